@@ -1,0 +1,32 @@
+// The platform-free heart of loading and saving a rule list: list text <-> file content.
+#pragma once
+#include "CString.h"
+#include "DeviceForm.h"
+
+#include <string>
+
+// List texts of this many bytes or more are not saved.
+inline constexpr int kMaxListTextLength = 10 * 1024 * 1024;
+
+// The whole content of the file of an empty list, stored unscrambled.
+inline constexpr char kEmptyRuleFile[] = " ";
+
+// Turns raw (scrambled) file content into list text: damaged records are skipped, entries are
+// trimmed, brought into drive form when drives is given, and de-duplicated.
+CString DecodeRuleList(const std::string& content, int recordWidth, const DriveDeviceTable* drives);
+
+// Turns list text into the bytes of a rule list file: entries trimmed, too long ones dropped,
+// brought into device form when drives is given, de-duplicated, one scrambled record each.
+// A list with no entry gives the one-space file.
+std::string EncodeRuleList(const CString& text, int recordWidth, const DriveDeviceTable* drives);
+
+enum class DirectoryVerdict { Accepted, OnSystemDrive, BadFormat };
+
+struct DirectoryCheck {
+    DirectoryVerdict verdict = DirectoryVerdict::Accepted;
+    CString message;   // the text to show when not accepted
+};
+
+// Checks every line of a list of monitored directories, in order, against the system drive
+// root (such as "C:\"): the first line on the system drive or without a drive root stops it.
+DirectoryCheck CheckMonitoredDirectories(const CString& text, const char* systemDriveRoot);

@@ -1,0 +1,32 @@
+#include "RuleRecord.h"
+
+#include <cstring>
+
+void AppendRecord(const CString& entry, int recordWidth, std::string& out)
+{
+    const size_t width = static_cast<size_t>(recordWidth);
+    std::string record(width, ' ');
+    const size_t length = static_cast<size_t>(entry.GetLength());
+    std::memcpy(&record[0], entry.GetString(), length);
+    record[length] = '\0';
+    record[width - 3] = '\t';
+    record[width - 2] = '\r';
+    record[width - 1] = '\n';
+    out += record;
+}
+
+std::vector<CString> ParseRecords(const std::string& content, int recordWidth)
+{
+    std::vector<CString> entries;
+    const size_t width = static_cast<size_t>(recordWidth);
+    for (size_t at = 0; content.size() - at >= width; at += width) {
+        const char* record = content.data() + at;
+        if (record[width - 3] != '\t' || record[width - 2] != '\r' || record[width - 1] != '\n')
+            continue;
+        const void* zero = std::memchr(record, '\0', width - 3);
+        size_t length = zero ? static_cast<size_t>(static_cast<const char*>(zero) - record) : width - 3;
+        if (length > 0)
+            entries.emplace_back(record, static_cast<int>(length));
+    }
+    return entries;
+}

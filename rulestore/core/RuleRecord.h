@@ -1,0 +1,20 @@
+// One fixed-width record of a rule list file: the entry, a zero byte, space padding, TAB CR LF.
+#pragma once
+#include "CString.h"
+
+#include <string>
+#include <vector>
+
+inline constexpr int kMinRecordWidth = 5;
+inline constexpr int kMaxRecordWidth = 260;
+inline constexpr int kRecordTerminatorLength = 3;
+
+// Longest entry a record of this width holds: width - 4 bytes.
+inline int MaxEntryLength(int recordWidth) { return recordWidth - 4; }
+
+// Appends the record of entry (1 to width - 4 bytes, not scrambled) to out.
+void AppendRecord(const CString& entry, int recordWidth, std::string& out);
+
+// Cuts unscrambled content into records and returns the raw entry of every whole record whose
+// terminator is intact and whose entry is not empty, in file order. A trailing fragment is ignored.
+std::vector<CString> ParseRecords(const std::string& content, int recordWidth);

@@ -1,0 +1,96 @@
+#include "RuleList.h"
+
+#include "AfxMessageBox.h"
+#include "RuleListCodec.h"
+#include "RuleRecord.h"
+#include "RuleStoreTexts.h"
+#include "VolumeDevices.h"
+#include "WholeFile.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+bool IsUsablePath(const char* path)
+{
+    if (!path)
+        return false;
+    size_t length = std::strlen(path);
+    return length > 0 && length < MAX_PATH;
+}
+
+bool IsUsableWidth(int recordWidth) { return recordWidth >= kMinRecordWidth && recordWidth <= kMaxRecordWidth; }
+
+void ShowNotice(const CString& text) { AfxMessageBox(text, MB_OK | MB_ICONINFORMATION); }
+
+bool GetSystemDriveRoot(char (&root)[4])
+{
+    char folder[MAX_PATH] = {};
+    UINT length = GetSystemWindowsDirectoryA(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH || folder[1] != ':' || folder[2] != '\\')
+        return false;
+    std::memcpy(root, folder, 3);
+    root[3] = '\0';
+    return true;
+}
+
+int WriteRuleFile(const char* path, const std::string& content)
+{
+    if (ReplaceWholeFile(path, content.data(), content.size()))
+        return 1;
+    CString message;
+    message.Format(kTextSaveFailed, path);
+    ShowNotice(message);
+    return 0;
+}
+}
+
+int LoadRuleList(const char* path, int recordWidth, int useDeviceNames, CString* text)
+{
+    if (!IsUsablePath(path) || !text || !IsUsableWidth(recordWidth))
+        return 0;
+    CString content;
+    if (!ReadWholeFile(path, content))
+        content.Empty();
+    if (content.GetLength() < recordWidth) {
+        text->Empty();
+        return 1;
+    }
+    DriveDeviceTable drives;
+    if (useDeviceNames == 1)
+        drives = SnapshotDriveDevices();
+    *text = DecodeRuleList(content.Bytes(), recordWidth, useDeviceNames == 1 ? &drives : nullptr);
+    return 1;
+}
+
+int SaveRuleList(const char* path, int checkDirectories, int recordWidth, int useDeviceNames, CString text)
+{
+    if (!IsUsablePath(path) || !IsUsableWidth(recordWidth))
+        return 0;
+    if (text.GetLength() >= kMaxListTextLength) {
+        CString message;
+        message.Format(kTextListTooLarge, path);
+        ShowNotice(message);
+        return 0;
+    }
+    if (text.IsEmpty())
+        return WriteRuleFile(path, kEmptyRuleFile);
+
+    char systemRoot[4] = {};
+    if (!GetSystemDriveRoot(systemRoot)) {
+        ShowNotice(kTextWindowsFolderFailed);
+        return 0;
+    }
+    if (checkDirectories == 1) {
+        DirectoryCheck check = CheckMonitoredDirectories(text, systemRoot);
+        if (check.verdict != DirectoryVerdict::Accepted) {
+            ShowNotice(check.message);
+            return 0;
+        }
+    }
+    DriveDeviceTable drives;
+    if (useDeviceNames == 1)
+        drives = SnapshotDriveDevices();
+    return WriteRuleFile(path, EncodeRuleList(text, recordWidth, useDeviceNames == 1 ? &drives : nullptr));
+}

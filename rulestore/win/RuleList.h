@@ -1,0 +1,23 @@
+// Loading a rule list file into list text, and saving list text as a rule list file.
+#pragma once
+#include "CString.h"
+#include "RuleFiles.h"
+
+// 1 with text set to the entries read (possibly none), also for a missing or damaged file;
+// 0 with text untouched for a refused path (null, empty, 260 characters or more).
+int LoadRuleList(const char* path, int recordWidth, int useDeviceNames, CString* text);
+
+// 1 when the file now holds the list; 0, with the file as it was, when the path is refused, the
+// list is too large, a monitored directory is refused, or the file cannot be written. Every 0
+// but a refused path has told the user why.
+int SaveRuleList(const char* path, int checkDirectories, int recordWidth, int useDeviceNames, CString text);
+
+inline int LoadRuleList(const RuleFile& file, CString* text)
+{
+    return LoadRuleList(file.path, file.recordWidth, file.useDeviceNames, text);
+}
+
+inline int SaveRuleList(const RuleFile& file, const CString& text)
+{
+    return SaveRuleList(file.path, file.checkDirectories, file.recordWidth, file.useDeviceNames, text);
+}

@@ -1,0 +1,15 @@
+// Drive letters, volume GUID paths and volume device names (\Device\HarddiskVolume2\).
+#pragma once
+#include "CString.h"
+#include "DeviceForm.h"
+
+// Looks the volume GUID path (\\?\Volume{...}\) up among the system's volumes and gives its
+// device name with a trailing backslash (buffer of at least 261 bytes) and its length; 1 if found.
+int GetVolumeDeviceName(const char* volumeName, char* deviceName, int& length);
+
+// The drives c to z that have a volume and a device name, read once.
+DriveDeviceTable SnapshotDriveDevices();
+
+// Brings one entry into device form, or back into drive form, from a fresh look at the volumes.
+void ToDeviceForm(CString& entry);
+void ToDriveForm(CString& entry);

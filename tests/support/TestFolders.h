@@ -1,0 +1,17 @@
+// Folders and files on the test bed's drives, made and removed by tests.
+#pragma once
+#include <string>
+
+// Removes a folder with everything in it (no error if it is missing).
+void RemoveTree(const std::string& folder);
+
+// Creates a folder and its missing parents.
+void MakeFolders(const std::string& folder);
+
+// Writes bytes to a file, replacing it; reads a whole file ("" when missing).
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+bool FileExists(const std::string& path);
+
+// Files in a folder matching a pattern such as "*.tmp".
+int CountFiles(const std::string& folder, const char* pattern);
