@@ -1,0 +1,62 @@
+#include "DeviceForm.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const DriveDeviceTable kDrives = {
+    {'c', "\\Device\\HarddiskVolume1\\"},
+    {'d', "\\Device\\HarddiskVolume2\\"},
+    {'e', "\\Device\\HarddiskVolume10\\"},
+    {'f', "\\Device\\HarddiskVolume2\\"},   // the same volume under a second letter
+};
+
+struct Case {
+    const char* entry;
+    const char* expected;
+};
+}
+
+TEST(DeviceFormTest, ToDeviceFormReplacesTheFirstRootFound)
+{
+    const Case cases[] = {
+        {"d:\\web", "\\Device\\HarddiskVolume2\\web"},
+        {"D:\\web", "\\Device\\HarddiskVolume2\\web"},
+        {"d:\\a;d:\\b", "\\Device\\HarddiskVolume2\\a;\\Device\\HarddiskVolume2\\b"},
+        {"d:\\a;D:\\b", "\\Device\\HarddiskVolume2\\a;D:\\b"},          // lower case wins, upper stays
+        {"x e:\\s d:\\t", "x e:\\s \\Device\\HarddiskVolume2\\t"},     // d comes before e
+        {"a:\\web", "a:\\web"},
+        {"z:\\web", "z:\\web"},                                        // no such drive
+        {"web", "web"},
+        {"\\Device\\HarddiskVolume2\\web", "\\Device\\HarddiskVolume2\\web"},
+    };
+    for (const Case& c : cases) {
+        CString entry(c.entry);
+        ConvertToDeviceForm(entry, kDrives);
+        EXPECT_EQ(entry, c.expected) << c.entry;
+    }
+}
+
+TEST(DeviceFormTest, ToDriveFormMatchesWholeDeviceNames)
+{
+    const Case cases[] = {
+        {"\\Device\\HarddiskVolume2\\web", "d:\\web"},                  // first letter of the volume
+        {"\\Device\\HarddiskVolume10\\x", "e:\\x"},                     // not Volume1
+        {"\\Device\\HarddiskVolume1\\x", "c:\\x"},                      // not Volume10
+        {"\\Device\\HarddiskVolume3\\gone", "\\Device\\HarddiskVolume3\\gone"},
+        {"\\Device\\HarddiskVolume1", "\\Device\\HarddiskVolume1"},     // no trailing backslash
+        {"d:\\web", "d:\\web"},
+    };
+    for (const Case& c : cases) {
+        CString entry(c.entry);
+        ConvertToDriveForm(entry, kDrives);
+        EXPECT_EQ(entry, c.expected) << c.entry;
+    }
+}
+
+TEST(DeviceFormTest, ARootHiddenInADoubleByteCharacterIsNotTaken)
+{
+    // 81 64 is one double-byte character whose trail byte is 'd': with ":\" after it, it is no drive.
+    CString entry("\x81" "d:\\web");
+    ConvertToDeviceForm(entry, kDrives);
+    EXPECT_EQ(entry, "\x81" "d:\\web");
+}
