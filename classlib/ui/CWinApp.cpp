@@ -1,0 +1,59 @@
+#include "CWinApp.h"
+
+#include "AfxMessageBox.h"
+
+namespace {
+CWinApp* g_app = nullptr;
+HINSTANCE g_instance = nullptr;
+}
+
+CWinApp::CWinApp(const char* appName) : m_pszAppName(appName) { g_app = this; }
+
+CWinApp::~CWinApp()
+{
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::Run()
+{
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return ExitInstance();
+}
+
+int CWinApp::ExitInstance() { return 0; }
+
+CWinApp* AfxGetApp() { return g_app; }
+
+CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+
+HINSTANCE AfxGetInstanceHandle() { return g_instance ? g_instance : GetModuleHandleA(nullptr); }
+
+HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
+
+BOOL AfxWinInit(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    g_instance = instance;
+    if (g_app) {
+        g_app->m_hInstance = instance;
+        if (!g_app->m_pszAppName)
+            g_app->m_pszAppName = AfxGetAppName();
+    }
+    return TRUE;
+}
+
+int AfxWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !AfxWinInit(instance, previous, commandLine, showCommand))
+        return -1;
+    if (!app->InitInstance())
+        return app->ExitInstance();
+    return app->Run();
+}

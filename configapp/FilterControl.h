@@ -1,0 +1,30 @@
+// Switching the file filter on and off and showing its state, through the ini switch that the
+// watchdog reads and the filter's batch files; opening the product's web pages. The commands are
+// button handlers shared by the main window and the editors.
+#pragma once
+#include "CString.h"
+
+inline constexpr char kFilterIniPath[] = "C:\\OrviFileMon\\qelFileMon.ini";
+inline constexpr char kFilterIniSection[] = "qelFileMon";
+inline constexpr char kFilterIniAutorun[] = "autorun";
+inline constexpr char kLoadBatch[] = "C:\\OrviFileMon\\load.bat";
+inline constexpr char kUnloadBatch[] = "C:\\OrviFileMon\\unload.bat";
+inline constexpr char kShowStatusBatch[] = "C:\\OrviFileMon\\ShowStatus.bat";
+
+inline constexpr char kProductPagePath[] = "/FileSysMon.asp?from=qelFileMonConfig&version=V130";
+inline constexpr char kHelpPagePath[] = "/FileSysMonHelp.asp?from=qelFileMonConfig&version=V130";
+
+inline constexpr int kCommandLineSize = 260;
+
+// Starts a command line (at most 259 bytes, in a writable buffer); with wait 1 returns only once
+// the process has ended. Nonzero when the process was started, 0 when it could not be.
+int RunProcess(char* commandLine, int wait);
+
+// explorer.exe with the page's address in double quotes.
+CString PageCommandLine(const char* pathAndQuery);
+
+void RestartFilter();
+void StopFilter();
+void ShowFilterStatus();
+void OpenProductPage();
+void OpenHelpPage();

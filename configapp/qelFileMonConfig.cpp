@@ -1,0 +1,4 @@
+#include "CqelFileMonConfigApp.h"
+
+// The one application object, run by WinMain.
+CqelFileMonConfigApp theApp;
