@@ -1,1 +1,81 @@
-int main() { return 0; }
+// Saves and loads the largest rule list a file holds (5,242 monitored directories on d:, device
+// names on) and compares it with a raw write and read of 1 MiB in the same folder.
+#include "RuleList.h"
+#include "VolumeDevices.h"
+#include "WholeFile.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+const char kFolder[] = "C:\\OrviFileMon\\config";
+const int kEntries = 5242;
+const int kRounds = 5;
+
+double Now()
+{
+    static LARGE_INTEGER frequency = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+}
+
+int main()
+{
+    CreateDirectoryA("C:\\OrviFileMon", nullptr);
+    CreateDirectoryA(kFolder, nullptr);
+    const std::string list = std::string(kFolder) + "\\FileMonChkDir.dat";
+    const std::string raw = std::string(kFolder) + "\\raw.bin";
+
+    CString text;
+    for (int i = 0; i < kEntries; ++i)
+        text.AppendFormat("d:\\sites\\customer%05d\\wwwroot\r\n", i);
+
+    std::vector<double> listTimes, rawTimes;
+    CString loaded;
+    for (int round = 0; round < kRounds; ++round) {
+        double start = Now();
+        if (!SaveRuleList(list.c_str(), 1, 200, 1, text) || !LoadRuleList(list.c_str(), 200, 1, &loaded))
+            return std::printf("save or load failed\n"), 1;
+        listTimes.push_back(Now() - start);
+
+        std::string bytes(static_cast<size_t>(kEntries) * 200, 'r');
+        CString back;
+        start = Now();
+        if (!WriteWholeFile(raw.c_str(), bytes.data(), bytes.size()) || !ReadWholeFile(raw.c_str(), back))
+            return std::printf("raw write or read failed\n"), 1;
+        rawTimes.push_back(Now() - start);
+    }
+    if (loaded != text)
+        return std::printf("the list did not come back as saved\n"), 1;
+
+    // For comparison: the conversion done entry by entry, each with its own look at the volumes.
+    double start = Now();
+    for (int i = 0; i < 200; ++i) {
+        CString entry;
+        entry.Format("d:\\sites\\customer%05d\\wwwroot", i);
+        ToDeviceForm(entry);
+    }
+    double perEntry = (Now() - start) / 200.0;
+
+    double listMs = Median(listTimes), rawMs = Median(rawTimes);
+    std::printf("maximal list (%d entries, 200-byte records, device names): save+load %.1f ms\n", kEntries, listMs);
+    std::printf("raw 1 MiB write+read in the same folder:                    %.1f ms\n", rawMs);
+    std::printf("ratio: %.2f (target: at most 3)\n", listMs / rawMs);
+    std::printf("device form looked up entry by entry: %.3f ms an entry, %.0f ms for the list\n", perEntry,
+                perEntry * kEntries);
+    DeleteFileA(raw.c_str());
+    DeleteFileA(list.c_str());
+    return 0;
+}

@@ -57,13 +57,18 @@ size_t CString::BoundaryAtOrAfter(size_t start) const
 
 size_t CString::FindBytes(const char* sub, size_t subLength, size_t start) const
 {
-    const char* text = m_text.data();
-    size_t length = m_text.size();
-    for (size_t i = BoundaryAtOrAfter(start); i < length; i += mbcs::CharLength(text, length, i)) {
-        if (length - i >= subLength && std::memcmp(text + i, sub, subLength) == 0)
-            return i;
+    // Find candidates quickly, then accept only one that starts a character.
+    size_t boundary = BoundaryAtOrAfter(start);
+    for (size_t from = boundary;;) {
+        size_t candidate = m_text.find(sub, from, subLength);
+        if (candidate == std::string::npos)
+            return candidate;
+        while (boundary < candidate)
+            boundary += mbcs::CharLength(m_text.data(), m_text.size(), boundary);
+        if (boundary == candidate)
+            return candidate;
+        from = boundary;
     }
-    return std::string::npos;
 }
 
 int CString::Find(char ch, int start) const
@@ -93,21 +98,28 @@ int CString::ReverseFind(char ch) const
 
 int CString::Replace(const char* oldText, const char* newText)
 {
-    size_t oldLength = SafeLength(oldText);
+    const size_t oldLength = SafeLength(oldText);
     if (oldLength == 0)
         return 0;
+    const char* text = m_text.data();
+    const size_t length = m_text.size();
     std::string result;
     int count = 0;
     size_t copied = 0;
-    for (size_t at = FindBytes(oldText, oldLength, 0); at != std::string::npos;
-         at = FindBytes(oldText, oldLength, at + oldLength)) {
-        result.append(m_text, copied, at - copied);
-        result.append(newText ? newText : "");
-        copied = at + oldLength;
-        ++count;
+    // One walk over the characters; a match is looked for only where a character begins.
+    for (size_t i = 0; i + oldLength <= length;) {
+        if (text[i] == oldText[0] && std::memcmp(text + i, oldText, oldLength) == 0) {
+            result.append(text + copied, i - copied);
+            result.append(newText ? newText : "");
+            i += oldLength;
+            copied = i;
+            ++count;
+        } else {
+            i += mbcs::CharLength(text, length, i);
+        }
     }
     if (count) {
-        result.append(m_text, copied, std::string::npos);
+        result.append(text + copied, length - copied);
         m_text.swap(result);
     }
     return count;

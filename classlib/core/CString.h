@@ -11,6 +11,7 @@ public:
     CString(const char* text, int length);
     CString(char ch, int repeat = 1);
     CString(const std::string& bytes) : m_text(bytes) {}
+    CString(std::string&& bytes) : m_text(std::move(bytes)) {}
 
     CString& operator=(const char* text);
 
@@ -20,6 +21,7 @@ public:
     const char* GetString() const { return m_text.c_str(); }
     operator const char*() const { return m_text.c_str(); }
     const std::string& Bytes() const { return m_text; }
+    std::string TakeBytes() { return std::move(m_text); }
 
     char GetAt(int index) const { return m_text.at(static_cast<size_t>(index)); }
     char operator[](int index) const { return GetAt(index); }

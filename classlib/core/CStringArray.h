@@ -22,6 +22,11 @@ public:
         m_items.push_back(item);
         return GetUpperBound();
     }
+    int Add(CString&& item)
+    {
+        m_items.push_back(std::move(item));
+        return GetUpperBound();
+    }
     void InsertAt(int index, const CString& item) { m_items.insert(m_items.begin() + index, item); }
     void RemoveAt(int index, int count = 1)
     {

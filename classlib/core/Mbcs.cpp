@@ -14,11 +14,40 @@ std::string FoldAsciiCase(const char* text, size_t length)
     return folded;
 }
 
+namespace {
+// Walks one text byte by byte, lowering the bytes that are single-byte characters.
+class FoldingCursor {
+public:
+    FoldingCursor(const char* text, size_t length) : m_text(text), m_length(length) {}
+    unsigned char At(size_t k)
+    {
+        unsigned char c = static_cast<unsigned char>(m_text[k]);
+        if (k != m_nextStart)
+            return c;
+        size_t n = CharLength(m_text, m_length, k);
+        m_nextStart = k + n;
+        return n == 1 ? static_cast<unsigned char>(AsciiLower(static_cast<char>(c))) : c;
+    }
+
+private:
+    const char* m_text;
+    size_t m_length;
+    size_t m_nextStart = 0;
+};
+}
+
 int CompareNoCase(const char* a, size_t aLength, const char* b, size_t bLength)
 {
-    std::string fa = FoldAsciiCase(a, aLength), fb = FoldAsciiCase(b, bLength);
-    int c = fa.compare(fb);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    FoldingCursor ca(a, aLength), cb(b, bLength);
+    size_t n = aLength < bLength ? aLength : bLength;
+    for (size_t k = 0; k < n; ++k) {
+        unsigned char x = ca.At(k), y = cb.At(k);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (aLength == bLength)
+        return 0;
+    return aLength < bLength ? -1 : 1;
 }
 
 } // namespace mbcs

@@ -12,15 +12,29 @@ CString DriveRoot(char letter)
 
 void ConvertToDeviceForm(CString& entry, const DriveDeviceTable& drives)
 {
+    // One pass finds every drive root that begins a character of the entry.
+    bool lowerRoot[26] = {}, upperRoot[26] = {};
+    const char* text = entry.GetString();
+    const size_t length = entry.Bytes().size();
+    bool any = false;
+    for (size_t i = 0; i + 2 < length; i += mbcs::CharLength(text, length, i)) {
+        if (text[i + 1] != ':' || text[i + 2] != '\\')
+            continue;
+        if (text[i] >= 'a' && text[i] <= 'z')
+            any = lowerRoot[text[i] - 'a'] = true;
+        else if (text[i] >= 'A' && text[i] <= 'Z')
+            any = upperRoot[text[i] - 'A'] = true;
+    }
+    if (!any)
+        return;
     for (const DriveDevice& drive : drives) {
-        CString lower = DriveRoot(drive.letter);
-        if (entry.Find(lower) >= 0) {
-            entry.Replace(lower, drive.device.c_str());
+        const int slot = drive.letter - 'a';
+        if (lowerRoot[slot]) {
+            entry.Replace(DriveRoot(drive.letter), drive.device.c_str());
             return;
         }
-        CString upper = DriveRoot(mbcs::AsciiUpper(drive.letter));
-        if (entry.Find(upper) >= 0) {
-            entry.Replace(upper, drive.device.c_str());
+        if (upperRoot[slot]) {
+            entry.Replace(DriveRoot(mbcs::AsciiUpper(drive.letter)), drive.device.c_str());
             return;
         }
     }

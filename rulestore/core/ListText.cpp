@@ -2,40 +2,74 @@
 
 #include "Mbcs.h"
 
+#include <cstdint>
+
+namespace {
+// A zero byte ends a line too: no record could hold it.
+bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == '\0'; }
+}
+
 std::vector<CString> SplitListLines(const CString& text)
 {
     std::vector<CString> lines;
-    const std::string& bytes = text.Bytes();
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        CString line(bytes.substr(start, end - start));
-        line.Trim();
-        if (!line.IsEmpty())
-            lines.push_back(line);
+    const char* bytes = text.GetString();
+    const size_t length = text.Bytes().size();
+    for (size_t start = 0; start < length;) {
+        size_t end = start;
+        while (end < length && !IsLineEnd(bytes[end]))
+            ++end;
+        size_t first = start, last = end;
+        while (first < last && mbcs::IsAsciiSpace(static_cast<unsigned char>(bytes[first])))
+            ++first;
+        while (last > first && mbcs::IsAsciiSpace(static_cast<unsigned char>(bytes[last - 1])))
+            --last;
+        if (last > first)
+            lines.emplace_back(bytes + first, static_cast<int>(last - first));
         start = end + 1;
     }
     return lines;
 }
 
-bool EntryList::Add(const CString& entry)
+EntryList::EntryList() : m_kept(1024, FoldedHash{this}, FoldedEqual{this}) {}
+
+// Lowering every byte, trail bytes too, folds at least as much as the comparison does, so
+// entries that compare equal always hash alike.
+size_t EntryList::FoldedHash::operator()(int index) const
+{
+    const std::string& bytes = list->m_entries[index].Bytes();
+    uint64_t hash = 14695981039346656037ull;   // FNV-1a
+    for (char c : bytes)
+        hash = (hash ^ static_cast<unsigned char>(mbcs::AsciiLower(c))) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+}
+
+bool EntryList::FoldedEqual::operator()(int a, int b) const
+{
+    return list->m_entries[a].CompareNoCase(list->m_entries[b]) == 0;
+}
+
+bool EntryList::Add(CString entry)
 {
     if (entry.IsEmpty())
         return false;
-    if (!m_folded.insert(mbcs::FoldAsciiCase(entry.GetString(), entry.Bytes().size())).second)
+    int index = m_entries.Add(std::move(entry));
+    if (!m_kept.insert(index).second) {
+        m_entries.RemoveAt(index);
         return false;
-    m_entries.Add(entry);
+    }
     return true;
 }
 
 CString JoinListText(const CStringArray& entries)
 {
+    size_t size = 0;
+    for (int i = 0; i < entries.GetSize(); ++i)
+        size += entries[i].Bytes().size() + 2;
     std::string text;
+    text.reserve(size);
     for (int i = 0; i < entries.GetSize(); ++i) {
         text += entries[i].Bytes();
         text += "\r\n";
     }
-    return CString(text);
+    return CString(std::move(text));
 }

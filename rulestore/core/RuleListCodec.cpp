@@ -14,11 +14,10 @@ bool FitsRecord(const CString& entry, int recordWidth)
 }
 }
 
-CString DecodeRuleList(const std::string& content, int recordWidth, const DriveDeviceTable* drives)
+CString DecodeRuleList(std::string plain, int recordWidth, const DriveDeviceTable* drives)
 {
-    if (content.size() < static_cast<size_t>(recordWidth))
+    if (plain.size() < static_cast<size_t>(recordWidth))
         return CString();
-    std::string plain(content);
     ScrambleBuffer(kRuleScrambleKey, reinterpret_cast<unsigned char*>(&plain[0]), plain.size());
 
     EntryList list;
@@ -28,7 +27,7 @@ CString DecodeRuleList(const std::string& content, int recordWidth, const DriveD
             continue;
         if (drives)
             ConvertToDriveForm(entry, *drives);
-        list.Add(entry);
+        list.Add(std::move(entry));
     }
     return JoinListText(list.Entries());
 }
@@ -41,14 +40,14 @@ std::string EncodeRuleList(const CString& text, int recordWidth, const DriveDevi
             continue;
         if (drives)
             ConvertToDeviceForm(entry, *drives);
-        list.Add(entry);
+        list.Add(std::move(entry));
     }
 
     std::string content;
+    content.reserve(static_cast<size_t>(list.GetSize()) * static_cast<size_t>(recordWidth));
     for (int i = 0; i < list.GetSize(); ++i) {
-        CString entry = list.Entries()[i];
-        entry.Trim();
-        // A device name may have made the entry too long for its record.
+        const CString& entry = list.Entries()[i];
+        // Entries were trimmed when split; a device name may have made one too long.
         if (FitsRecord(entry, recordWidth))
             AppendRecord(entry, recordWidth, content);
     }

@@ -13,7 +13,7 @@ inline constexpr char kEmptyRuleFile[] = " ";
 
 // Turns raw (scrambled) file content into list text: damaged records are skipped, entries are
 // trimmed, brought into drive form when drives is given, and de-duplicated.
-CString DecodeRuleList(const std::string& content, int recordWidth, const DriveDeviceTable* drives);
+CString DecodeRuleList(std::string content, int recordWidth, const DriveDeviceTable* drives);
 
 // Turns list text into the bytes of a rule list file: entries trimmed, too long ones dropped,
 // brought into device form when drives is given, de-duplicated, one scrambled record each.

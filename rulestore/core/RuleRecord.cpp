@@ -5,14 +5,15 @@
 void AppendRecord(const CString& entry, int recordWidth, std::string& out)
 {
     const size_t width = static_cast<size_t>(recordWidth);
-    std::string record(width, ' ');
     const size_t length = static_cast<size_t>(entry.GetLength());
-    std::memcpy(&record[0], entry.GetString(), length);
+    const size_t at = out.size();
+    out.resize(at + width, ' ');
+    char* record = &out[at];
+    std::memcpy(record, entry.GetString(), length);
     record[length] = '\0';
     record[width - 3] = '\t';
     record[width - 2] = '\r';
     record[width - 1] = '\n';
-    out += record;
 }
 
 std::vector<CString> ParseRecords(const std::string& content, int recordWidth)

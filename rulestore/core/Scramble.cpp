@@ -1,5 +1,8 @@
 #include "Scramble.h"
 
+#include <cstdint>
+#include <cstring>
+
 int ScrambleBuffer(const char* key, unsigned char* buffer, size_t length)
 {
     if (!buffer || length == 0 || !key || !*key)
@@ -8,7 +11,15 @@ int ScrambleBuffer(const char* key, unsigned char* buffer, size_t length)
     unsigned char mask = 0;
     for (const char* k = key; *k; ++k)
         mask ^= static_cast<unsigned char>(*k);
-    for (size_t i = 0; i < length; ++i)
+    uint64_t wide = 0x0101010101010101ull * mask;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, buffer + i, 8);
+        word ^= wide;
+        std::memcpy(buffer + i, &word, 8);
+    }
+    for (; i < length; ++i)
         buffer[i] ^= mask;
     return 1;
 }

@@ -60,7 +60,7 @@ int LoadRuleList(const char* path, int recordWidth, int useDeviceNames, CString*
     DriveDeviceTable drives;
     if (useDeviceNames == 1)
         drives = SnapshotDriveDevices();
-    *text = DecodeRuleList(content.Bytes(), recordWidth, useDeviceNames == 1 ? &drives : nullptr);
+    *text = DecodeRuleList(content.TakeBytes(), recordWidth, useDeviceNames == 1 ? &drives : nullptr);
     return 1;
 }
 

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr DWORD kNameBufferSize = 260;
@@ -14,58 +16,88 @@ bool IsVolumeGuidPath(const char* name)
 }
 }
 
-int GetVolumeDeviceName(const char* volumeName, char* deviceName, int& length)
+namespace {
+// What the enumeration says of one volume, in enumeration order.
+struct ListedVolume {
+    enum Outcome { Named, NoDevice, Unusable, EndOfList } outcome;
+    std::string volume;   // GUID path with its closing backslash
+    std::string device;   // with a backslash appended, when Named
+};
+
+// One walk over the system's volumes; it ends, like a lookup, at a malformed name.
+std::vector<ListedVolume> ListVolumes()
 {
-    if (!volumeName || !deviceName)
-        return 0;
+    std::vector<ListedVolume> listed;
     char volume[kNameBufferSize + 1] = {};
     HANDLE enumeration = FindFirstVolumeA(volume, kNameBufferSize);
     if (enumeration == INVALID_HANDLE_VALUE)
-        return 0;
-
-    int found = 0;
+        return listed;
     for (;;) {
-        if (!IsVolumeGuidPath(volume))
+        if (!IsVolumeGuidPath(volume)) {
+            listed.push_back({ListedVolume::EndOfList, volume, ""});
             break;
-        if (_stricmp(volume, volumeName) == 0) {
-            size_t last = std::strlen(volume) - 1;
-            volume[last] = '\0';
-            char device[kNameBufferSize + 1] = {};
-            DWORD chars = QueryDosDeviceA(volume + 4, device, kNameBufferSize);
-            if (chars == 0)
-                break;
-            if (chars < kNameBufferSize && device[0]) {
-                size_t deviceLength = std::strlen(device);
-                std::memcpy(deviceName, device, deviceLength);
-                deviceName[deviceLength] = '\\';
-                deviceName[deviceLength + 1] = '\0';
-                length = static_cast<int>(deviceLength + 1);
-                found = 1;
-                break;
-            }
-            volume[last] = '\\';
         }
+        std::string name(volume);
+        name.pop_back();
+        char device[kNameBufferSize + 1] = {};
+        DWORD chars = QueryDosDeviceA(name.c_str() + 4, device, kNameBufferSize);
+        if (chars == 0)
+            listed.push_back({ListedVolume::NoDevice, volume, ""});
+        else if (chars < kNameBufferSize && device[0])
+            listed.push_back({ListedVolume::Named, volume, std::string(device) + '\\'});
+        else
+            listed.push_back({ListedVolume::Unusable, volume, ""});
         std::memset(volume, 0, sizeof(volume));
         if (!FindNextVolumeA(enumeration, volume, kNameBufferSize))
             break;
     }
     FindVolumeClose(enumeration);
-    return found;
+    return listed;
+}
+
+// The first volume of that name decides; a volume without a device name ends the lookup.
+const ListedVolume* FindVolume(const std::vector<ListedVolume>& listed, const char* volumeName)
+{
+    for (const ListedVolume& v : listed) {
+        if (v.outcome == ListedVolume::EndOfList)
+            return nullptr;
+        if (_stricmp(v.volume.c_str(), volumeName) != 0 || v.outcome == ListedVolume::Unusable)
+            continue;
+        return v.outcome == ListedVolume::Named ? &v : nullptr;
+    }
+    return nullptr;
+}
+}
+
+int GetVolumeDeviceName(const char* volumeName, char* deviceName, int& length)
+{
+    if (!volumeName || !deviceName)
+        return 0;
+    const std::vector<ListedVolume> listed = ListVolumes();
+    const ListedVolume* found = FindVolume(listed, volumeName);
+    if (!found)
+        return 0;
+    std::memcpy(deviceName, found->device.c_str(), found->device.size() + 1);
+    length = static_cast<int>(found->device.size());
+    return 1;
 }
 
 DriveDeviceTable SnapshotDriveDevices()
 {
     DriveDeviceTable drives;
+    const std::vector<ListedVolume> listed = ListVolumes();
+    // A letter without a drive has no volume name: skip the query for it.
+    const DWORD present = GetLogicalDrives();
     for (char letter = 'c'; letter <= 'z'; ++letter) {
+        if (!(present & (1u << (letter - 'a'))))
+            continue;
         const char root[] = {letter, ':', '\\', '\0'};
         char volume[kNameBufferSize + 1] = {};
         if (!GetVolumeNameForVolumeMountPointA(root, volume, kNameBufferSize))
             continue;
-        char device[kNameBufferSize + 1] = {};
-        int length = 0;
-        if (!GetVolumeDeviceName(volume, device, length) || length < 1 || length > 259)
-            continue;
-        drives.push_back({letter, std::string(device, static_cast<size_t>(length))});
+        const ListedVolume* found = FindVolume(listed, volume);
+        if (found && found->device.size() >= 1 && found->device.size() <= 259)
+            drives.push_back({letter, found->device});
     }
     return drives;
 }

@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <new>
-#include <vector>
 
 int ReadWholeFile(const char* path, CString& text)
 {
@@ -23,19 +22,20 @@ int ReadWholeFile(const char* path, CString& text)
             text.Empty();
             return 0;
         }
-        std::vector<char> buffer;
+        std::string buffer;
         try {
             buffer.assign(static_cast<size_t>(length) + 10, '\0');
         } catch (const std::bad_alloc&) {
             text.Empty();
             return 0;
         }
-        unsigned got = file.Read(buffer.data(), static_cast<unsigned>(length));
+        unsigned got = file.Read(&buffer[0], static_cast<unsigned>(length));
         if (got != length) {
             text.Empty();
             return 0;
         }
-        text = CString(buffer.data(), static_cast<int>(length));
+        buffer.resize(static_cast<size_t>(length));
+        text = CString(std::move(buffer));
         return 1;
     } catch (const CFileException&) {
         return 0;
