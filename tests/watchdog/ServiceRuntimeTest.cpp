@@ -1,0 +1,185 @@
+#include "FakeEventLog.h"
+#include "FilterKeeper.h"
+#include "ServiceRuntime.h"
+#include "WineHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace {
+
+// Stands in for the service control manager's side of the runtime: records every status report.
+class FakeRuntime {
+public:
+    FakeRuntime()
+    {
+        s_current = this;
+        wd::RuntimeApi& api = wd::CurrentRuntimeApi();
+        api.registerHandler = [](LPCSTR, LPHANDLER_FUNCTION) { return reinterpret_cast<SERVICE_STATUS_HANDLE>(0x51); };
+        api.reportStatus = [](SERVICE_STATUS_HANDLE, LPSERVICE_STATUS status) {
+            std::lock_guard<std::mutex> lock(s_current->m_lock);
+            s_current->m_reports.push_back(*status);
+            return TRUE;
+        };
+        api.keeper = [](LPVOID param) -> UINT {
+            s_keeperRuns = true;
+            SetEvent(static_cast<KeeperStartRecord*>(param)->started);
+            return 0;
+        };
+        s_keeperRuns = false;
+    }
+    ~FakeRuntime() { wd::CurrentRuntimeApi() = wd::WindowsRuntimeApi(); }
+
+    std::vector<SERVICE_STATUS> Reports()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_reports;
+    }
+    bool WaitForState(DWORD state)
+    {
+        for (int i = 0; i < 100; ++i) {
+            for (const auto& report : Reports())
+                if (report.dwCurrentState == state)
+                    return true;
+            Sleep(50);
+        }
+        return false;
+    }
+
+    static inline std::atomic<bool> s_keeperRuns{false};
+
+private:
+    static inline FakeRuntime* s_current = nullptr;
+    std::mutex m_lock;
+    std::vector<SERVICE_STATUS> m_reports;
+};
+
+void ExpectReport(const SERVICE_STATUS& s, DWORD state, DWORD accepted, DWORD checkPoint, DWORD waitHint)
+{
+    EXPECT_EQ(s.dwServiceType, static_cast<DWORD>(SERVICE_WIN32_OWN_PROCESS));
+    EXPECT_EQ(s.dwCurrentState, state);
+    EXPECT_EQ(s.dwControlsAccepted, accepted);
+    EXPECT_EQ(s.dwWin32ExitCode, 0u);
+    EXPECT_EQ(s.dwServiceSpecificExitCode, 0u);
+    EXPECT_EQ(s.dwCheckPoint, checkPoint);
+    EXPECT_EQ(s.dwWaitHint, waitHint);
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+} // namespace
+
+TEST(ServiceRuntime, StartInterrogateAndStopReportTheStatesInOrder)
+{
+    FakeEventLog events;
+    FakeRuntime runtime;
+    std::thread service([] { ServiceEntry(0, nullptr); });
+    ASSERT_TRUE(runtime.WaitForState(SERVICE_RUNNING));
+    for (int i = 0; i < 100 && !FakeRuntime::s_keeperRuns; ++i)
+        Sleep(50);
+    EXPECT_TRUE(FakeRuntime::s_keeperRuns);
+    EXPECT_EQ(std::string(IniPath()), OwnFolder() + "qelFileMon.ini");
+
+    SvcControl(SERVICE_CONTROL_INTERROGATE);
+    SvcControl(SERVICE_CONTROL_STOP);
+    service.join();
+
+    auto reports = runtime.Reports();
+    ASSERT_EQ(reports.size(), 5u);
+    DWORD first = reports[0].dwCheckPoint;
+    EXPECT_GE(first, 1u);
+    ExpectReport(reports[0], SERVICE_START_PENDING, 0, first, 3000);
+    ExpectReport(reports[1], SERVICE_RUNNING, SERVICE_ACCEPT_STOP, 0, 0);
+    ExpectReport(reports[2], SERVICE_RUNNING, SERVICE_ACCEPT_STOP, 0, 0);
+    ExpectReport(reports[3], SERVICE_STOP_PENDING, SERVICE_ACCEPT_STOP, first + 1, 0);
+    ExpectReport(reports[4], SERVICE_STOPPED, SERVICE_ACCEPT_STOP, 0, 0);
+
+    auto logged = events.Events();
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0].type, EVENTLOG_INFORMATION_TYPE);
+    EXPECT_TRUE(StartsWith(logged[0].strings[1], "SvcInit()...; GetLastError() = ")) << logged[0].strings[1];
+    EXPECT_EQ(logged[1].type, EVENTLOG_INFORMATION_TYPE);
+    EXPECT_TRUE(StartsWith(logged[1].strings[1], "SvcInit()...while return; GetLastError() = ")) << logged[1].strings[1];
+}
+
+TEST(ServiceRuntime, NoKeeperThreadMeansAnErrorEventAndStoppedWithoutWaiting)
+{
+    FakeEventLog events;
+    FakeRuntime runtime;
+    wd::CurrentRuntimeApi().beginThread = [](AFX_THREADPROC, LPVOID, int, UINT, DWORD, LPSECURITY_ATTRIBUTES) -> CWinThread* {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    };
+    auto done = std::async(std::launch::async, [] { SvcInit(); });
+    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        SvcControl(SERVICE_CONTROL_STOP); // let the service thread go before failing
+        done.wait();
+        FAIL() << "SvcInit waited for a keeper that was never started";
+    }
+    auto reports = runtime.Reports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].dwCurrentState, static_cast<DWORD>(SERVICE_RUNNING));
+    ExpectReport(reports[1], SERVICE_STOPPED, SERVICE_ACCEPT_STOP, 0, 0);
+
+    auto logged = events.Events();
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[1].type, EVENTLOG_ERROR_TYPE);
+    EXPECT_EQ(logged[1].strings[1], "AfxBeginThread; GetLastError() = 8");
+}
+
+TEST(ServiceRuntime, ConcurrentReportsNeverShareOrReorderCheckPoints)
+{
+    FakeRuntime runtime;
+    constexpr int kPerThread = 2000;
+    auto pending = [] {
+        for (int i = 0; i < kPerThread; ++i)
+            SetSvcState(SERVICE_START_PENDING, 3000);
+    };
+    auto handler = [] {
+        for (int i = 0; i < kPerThread; ++i)
+            SvcControl(SERVICE_CONTROL_INTERROGATE);
+    };
+    SetSvcState(SERVICE_START_PENDING, 3000);
+    std::thread a(pending), b(pending), c(handler);
+    a.join();
+    b.join();
+    c.join();
+
+    auto reports = runtime.Reports();
+    ASSERT_EQ(reports.size(), 3u * kPerThread + 1);
+    // Every report is a pending one (the handler repeats the current state) and takes the next
+    // check point, in the order the reports were made.
+    for (size_t i = 1; i < reports.size(); ++i) {
+        ASSERT_EQ(reports[i].dwCurrentState, static_cast<DWORD>(SERVICE_START_PENDING));
+        ASSERT_EQ(reports[i].dwCheckPoint, reports[i - 1].dwCheckPoint + 1) << "report " << i;
+    }
+}
+
+TEST(AfxThread, RunsTheFunctionWithItsParameterAndPriority)
+{
+    struct Probe {
+        HANDLE done;
+        int priority;
+        int seen;
+    } probe = {CreateEventA(nullptr, TRUE, FALSE, nullptr), 0, 0};
+    CWinThread* thread = AfxBeginThread(
+        [](LPVOID param) -> UINT {
+            Probe* p = static_cast<Probe*>(param);
+            p->priority = GetThreadPriority(GetCurrentThread());
+            p->seen = 42;
+            SetEvent(p->done);
+            return 0;
+        },
+        &probe, THREAD_PRIORITY_BELOW_NORMAL);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(probe.done, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(probe.seen, 42);
+    EXPECT_EQ(probe.priority, THREAD_PRIORITY_BELOW_NORMAL);
+    CloseHandle(probe.done);
+
+    EXPECT_EQ(AfxBeginThread(nullptr, nullptr), nullptr);
+}
