@@ -3,6 +3,10 @@
 namespace {
 MessageBoxCatcher* g_active = nullptr;
 
+// The box is not shown yet when WM_INITDIALOG returns: ask the control's own style, not
+// IsWindowVisible, which also looks at the (still hidden) box.
+bool IsShownControl(HWND control) { return control && (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE); }
+
 std::string WindowText(HWND window)
 {
     char text[8192] = {};
@@ -13,7 +17,7 @@ std::string WindowText(HWND window)
 int DefaultButtonOf(HWND box)
 {
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if ((GetWindowLongA(child, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON && IsWindowVisible(child))
+        if ((GetWindowLongA(child, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON && IsShownControl(child))
             return GetDlgCtrlID(child);
     }
     return IDOK;
@@ -43,7 +47,7 @@ bool IsMessageBoxWindow(HWND dialog)
 
 unsigned RebuildMessageBoxStyle(HWND box)
 {
-    auto has = [box](int id) { HWND b = GetDlgItem(box, id); return b && IsWindowVisible(b); };
+    auto has = [box](int id) { return IsShownControl(GetDlgItem(box, id)); };
     unsigned style = MB_OK;
     int order[3] = {IDOK, 0, 0};
     if (has(IDYES) && has(IDNO) && has(IDCANCEL)) { style = MB_YESNOCANCEL; order[0] = IDYES; order[1] = IDNO; order[2] = IDCANCEL; }

@@ -1,0 +1,196 @@
+#include "CqelFileMonConfigDlg.h"
+#include "DialogDriver.h"
+#include "EditorTestSupport.h"
+
+namespace {
+class StrictEditorTest : public EditorTest {};
+
+const RuleFile* const kStrictFiles[] = {&kStrictMonitoredDirs, &kStrictAllowedTypes, &kStrictAllowedDirs,
+                                        &kStrictAllowedDirTypes};
+
+bool NoStrictFileWritten()
+{
+    for (const RuleFile* file : kStrictFiles) {
+        if (FileExists(file->path))
+            return false;
+    }
+    return true;
+}
+}
+
+TEST_F(StrictEditorTest, OpensWithTheStoredListsAndTheFocusOnSave)
+{
+    StoreList(kStrictMonitoredDirs, "d:\\home\\web1\\wwwroot\r\nd:\\home\\web2");
+    StoreList(kStrictAllowedTypes, "MDB\r\nLDB");
+    StoreList(kStrictAllowedDirs, "d:\\home\\web1\\wwwroot\\UploadFiles");
+    StoreList(kStrictAllowedDirTypes, "jpg");
+
+    CqelFileMonConfigDlg dialog;
+    int focused = 0;
+    std::string dirs, types, allowedDirs, dirTypes;
+    RunDialog(dialog, [&](HWND h) {
+        focused = FocusedId(h);
+        dirs = GetText(h, 1002);
+        types = GetText(h, 1005);
+        allowedDirs = GetText(h, 1004);
+        dirTypes = GetText(h, 1006);
+    });
+    EXPECT_EQ(focused, 1007);
+    EXPECT_EQ(dirs, "d:\\home\\web1\\wwwroot\r\nd:\\home\\web2\r\n");
+    EXPECT_EQ(types, "MDB\r\nLDB\r\n");
+    EXPECT_EQ(allowedDirs, "d:\\home\\web1\\wwwroot\\UploadFiles\r\n");
+    EXPECT_EQ(dirTypes, "jpg\r\n");
+}
+
+TEST_F(StrictEditorTest, SavesTheFourListsAndLeavesTheEditBoxesAsTyped)
+{
+    const std::string typedDirs = "\r\n\r\n  d:\\home\\web1\\wwwroot \r\n\r\n\r\n\r\nD:\\HOME\\WEB1\\WWWROOT\r\nd:\\网站一\r\n\r\n";
+    MessageBoxCatcher boxes({IDYES});
+    CqelFileMonConfigDlg dialog;
+    std::string shownAfterSave;
+    HWND window = nullptr;
+    RunDialog(dialog, [&](HWND h) {
+        window = h;
+        SetText(h, 1002, typedDirs);
+        SetText(h, 1005, ".jpg\r\nMDB");
+        SetText(h, 1004, "c:\\inetpub\\upload");   // not a monitored directory: the system drive is allowed
+        SetText(h, 1006, "rar\r\n\r\nzip");
+        Click(h, 1007);
+        shownAfterSave = GetText(h, 1002);
+    });
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    ExpectBox(boxes.Boxes()[0], kExpectAskSave, kAskYesDefault, window);
+    ExpectBox(boxes.Boxes()[1], kExpectSaved, kNotice, window);
+    EXPECT_EQ(StoredList(kStrictMonitoredDirs), "d:\\home\\web1\\wwwroot\r\nd:\\网站一\r\n");
+    EXPECT_EQ(StoredList(kStrictAllowedTypes), ".jpg\r\nMDB\r\n");
+    EXPECT_EQ(StoredList(kStrictAllowedDirs), "c:\\inetpub\\upload\r\n");
+    EXPECT_EQ(StoredList(kStrictAllowedDirTypes), "rar\r\nzip\r\n");
+    EXPECT_EQ(shownAfterSave, typedDirs);
+    EXPECT_EQ(dialog.m_monitoredDirs, "d:\\home\\web1\\wwwroot \r\nD:\\HOME\\WEB1\\WWWROOT\r\nd:\\网站一");
+}
+
+TEST_F(StrictEditorTest, NoToTheFirstQuestionChangesNothing)
+{
+    StoreList(kStrictMonitoredDirs, "d:\\old");
+    std::string before = RawFile(kStrictMonitoredDirs);
+    MessageBoxCatcher boxes({IDNO});
+    CqelFileMonConfigDlg dialog;
+    RunDialog(dialog, [&](HWND h) {
+        SetText(h, 1002, "d:\\new");
+        Click(h, 1007);
+    });
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].style, kAskYesDefault);
+    EXPECT_EQ(RawFile(kStrictMonitoredDirs), before);
+    EXPECT_FALSE(FileExists(kStrictAllowedTypes.path));
+    EXPECT_EQ(dialog.m_monitoredDirs, "d:\\old\r\n");   // the members were not updated either
+}
+
+TEST_F(StrictEditorTest, AnEmptyDirectoryListAnsweredNoWritesNothing)
+{
+    for (const char* dirs : {"", "d:", "  \r\n\r\n \t ", "\r\n\r\nd:\r\n\r\n"}) {
+        SCOPED_TRACE(dirs);
+        MessageBoxCatcher boxes({IDYES, IDNO});
+        CqelFileMonConfigDlg dialog;
+        int focused = 0;
+        HWND window = nullptr;
+        RunDialog(dialog, [&](HWND h) {
+            window = h;
+            SetText(h, 1002, dirs);
+            SetText(h, 1005, "MDB");
+            Click(h, 1007);
+            focused = FocusedId(h);
+        });
+        ASSERT_EQ(boxes.Boxes().size(), 2u);
+        ExpectBox(boxes.Boxes()[1], kExpectNoDirs, kAskNoDefault, window);
+        EXPECT_EQ(focused, 1002);
+        EXPECT_TRUE(NoStrictFileWritten());
+    }
+}
+
+TEST_F(StrictEditorTest, AnEmptyDirectoryListAnsweredYesSavesEveryListEmpty)
+{
+    StoreList(kStrictMonitoredDirs, "d:\\old");
+    StoreList(kStrictAllowedTypes, "MDB");
+    MessageBoxCatcher boxes({IDYES, IDYES});
+    CqelFileMonConfigDlg dialog;
+    RunDialog(dialog, [&](HWND h) {
+        for (int id : {1002, 1005, 1004, 1006})
+            SetText(h, id, " \r\n \r\n");
+        Click(h, 1007);
+    });
+    ASSERT_EQ(boxes.Boxes().size(), 3u);
+    EXPECT_EQ(boxes.Boxes()[2].text, kExpectSaved);
+    for (const RuleFile* file : kStrictFiles)
+        EXPECT_EQ(RawFile(*file), " ") << file->path;
+}
+
+TEST_F(StrictEditorTest, AThreeCharacterRootPassesTheEmptinessTest)
+{
+    MessageBoxCatcher boxes({IDYES});
+    CqelFileMonConfigDlg dialog;
+    RunDialog(dialog, [&](HWND h) {
+        SetText(h, 1002, "d:\\");
+        Click(h, 1007);
+    });
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].text, kExpectSaved);
+    EXPECT_EQ(StoredList(kStrictMonitoredDirs), "d:\\\r\n");
+}
+
+TEST_F(StrictEditorTest, ADirectoryOnTheSystemDriveStopsTheSaveWithNoFileWritten)
+{
+    MessageBoxCatcher boxes({IDYES});
+    CqelFileMonConfigDlg dialog;
+    int focused = 0;
+    HWND window = nullptr;
+    RunDialog(dialog, [&](HWND h) {
+        window = h;
+        SetText(h, 1002, "d:\\home\\web1\r\nC:\\inetpub\\wwwroot");
+        SetText(h, 1005, "MDB");
+        SetText(h, 1004, "d:\\home\\web1\\upload");
+        SetText(h, 1006, "jpg");
+        Click(h, 1007);
+        focused = FocusedId(h);
+    });
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    ExpectBox(boxes.Boxes()[1], kExpectSystemDrive, kNotice, window);
+    EXPECT_EQ(focused, 1002);
+    EXPECT_TRUE(NoStrictFileWritten());
+}
+
+TEST_F(StrictEditorTest, AFailedWhiteListWriteIsReportedAndTheOthersAreStillSaved)
+{
+    BlockFile(kStrictAllowedTypes);
+    MessageBoxCatcher boxes({IDYES});
+    CqelFileMonConfigDlg dialog;
+    RunDialog(dialog, [&](HWND h) {
+        SetText(h, 1002, "d:\\web");
+        SetText(h, 1005, "MDB");
+        SetText(h, 1004, "d:\\web\\upload");
+        SetText(h, 1006, "jpg");
+        Click(h, 1007);
+    });
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].style, kNotice);
+    EXPECT_NE(boxes.Boxes()[1].text.find("FileMonChkExFile.dat"), std::string::npos);
+    EXPECT_EQ(StoredList(kStrictMonitoredDirs), "d:\\web\r\n");
+    EXPECT_EQ(StoredList(kStrictAllowedDirs), "d:\\web\\upload\r\n");
+    EXPECT_EQ(StoredList(kStrictAllowedDirTypes), "jpg\r\n");
+}
+
+TEST_F(StrictEditorTest, ClosingSavesNothingAndAsksNothing)
+{
+    struct Case { int button; INT_PTR result; };
+    for (Case c : {Case{IDOK, IDOK}, Case{IDCANCEL, IDCANCEL}}) {
+        MessageBoxCatcher boxes;
+        CqelFileMonConfigDlg dialog;
+        INT_PTR result = RunDialog(dialog, [&](HWND h) {
+            SetText(h, 1002, "d:\\web");
+            Click(h, c.button);
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_TRUE(NoStrictFileWritten());
+    }
+}
