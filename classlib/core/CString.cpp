@@ -104,6 +104,7 @@ int CString::Replace(const char* oldText, const char* newText)
     const char* text = m_text.data();
     const size_t length = m_text.size();
     std::string result;
+    result.reserve(length + SafeLength(newText));
     int count = 0;
     size_t copied = 0;
     // One walk over the characters; a match is looked for only where a character begins.

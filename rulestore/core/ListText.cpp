@@ -2,6 +2,7 @@
 
 #include "Mbcs.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -14,6 +15,7 @@ std::vector<CString> SplitListLines(const CString& text)
     std::vector<CString> lines;
     const char* bytes = text.GetString();
     const size_t length = text.Bytes().size();
+    lines.reserve(static_cast<size_t>(std::count(bytes, bytes + length, '\n')) + 1);
     for (size_t start = 0; start < length;) {
         size_t end = start;
         while (end < length && !IsLineEnd(bytes[end]))
@@ -30,33 +32,46 @@ std::vector<CString> SplitListLines(const CString& text)
     return lines;
 }
 
-EntryList::EntryList() : m_kept(1024, FoldedHash{this}, FoldedEqual{this}) {}
-
 // Lowering every byte, trail bytes too, folds at least as much as the comparison does, so
 // entries that compare equal always hash alike.
-size_t EntryList::FoldedHash::operator()(int index) const
+size_t EntryList::HashOf(const CString& entry) const
 {
-    const std::string& bytes = list->m_entries[index].Bytes();
     uint64_t hash = 14695981039346656037ull;   // FNV-1a
-    for (char c : bytes)
+    for (char c : entry.Bytes())
         hash = (hash ^ static_cast<unsigned char>(mbcs::AsciiLower(c))) * 1099511628211ull;
-    return static_cast<size_t>(hash);
+    return static_cast<size_t>(hash ^ (hash >> 29));
 }
 
-bool EntryList::FoldedEqual::operator()(int a, int b) const
+void EntryList::Grow()
 {
-    return list->m_entries[a].CompareNoCase(list->m_entries[b]) == 0;
+    std::vector<Slot> old;
+    old.swap(m_slots);
+    m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{0, -1});
+    const size_t mask = m_slots.size() - 1;
+    for (const Slot& kept : old) {
+        if (kept.index < 0)
+            continue;
+        size_t slot = kept.hash & mask;
+        while (m_slots[slot].index >= 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = kept;
+    }
 }
 
 bool EntryList::Add(CString entry)
 {
     if (entry.IsEmpty())
         return false;
-    int index = m_entries.Add(std::move(entry));
-    if (!m_kept.insert(index).second) {
-        m_entries.RemoveAt(index);
-        return false;
+    if (static_cast<size_t>(m_entries.GetSize() + 1) * 2 > m_slots.size())
+        Grow();
+    const size_t mask = m_slots.size() - 1;
+    const size_t hash = HashOf(entry);
+    size_t slot = hash & mask;
+    for (; m_slots[slot].index >= 0; slot = (slot + 1) & mask) {
+        if (m_slots[slot].hash == hash && m_entries[m_slots[slot].index].CompareNoCase(entry) == 0)
+            return false;
     }
+    m_slots[slot] = Slot{hash, m_entries.Add(std::move(entry))};
     return true;
 }
 

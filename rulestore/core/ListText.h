@@ -3,7 +3,6 @@
 #include "CString.h"
 #include "CStringArray.h"
 
-#include <unordered_set>
 #include <vector>
 
 // Splits at every CR and LF (a run counts as one; a zero byte ends a line too), trims each line
@@ -14,23 +13,21 @@ std::vector<CString> SplitListLines(const CString& text);
 // the case of single-byte ASCII letters, is not added.
 class EntryList {
 public:
-    EntryList();
     bool Add(CString entry);
     const CStringArray& Entries() const { return m_entries; }
     int GetSize() const { return m_entries.GetSize(); }
 
 private:
-    struct FoldedHash {
-        const EntryList* list;
-        size_t operator()(int index) const;
-    };
-    struct FoldedEqual {
-        const EntryList* list;
-        bool operator()(int a, int b) const;
-    };
+    size_t HashOf(const CString& entry) const;
+    void Grow();
 
     CStringArray m_entries;
-    std::unordered_set<int, FoldedHash, FoldedEqual> m_kept;
+    struct Slot {
+        size_t hash;
+        int index;   // into m_entries; -1 when free
+    };
+    // Open addressing, never more than half full.
+    std::vector<Slot> m_slots;
 };
 
 // Every entry followed by CR LF; no entries give the empty string.

@@ -20,6 +20,7 @@ std::vector<CString> ParseRecords(const std::string& content, int recordWidth)
 {
     std::vector<CString> entries;
     const size_t width = static_cast<size_t>(recordWidth);
+    entries.reserve(content.size() / width);
     for (size_t at = 0; content.size() - at >= width; at += width) {
         const char* record = content.data() + at;
         if (record[width - 3] != '\t' || record[width - 2] != '\r' || record[width - 1] != '\n')
