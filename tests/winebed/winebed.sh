@@ -15,7 +15,6 @@ export WINEPREFIX="$bed/prefix"
 export WINEDEBUG=-all
 export LOCPATH="$bed/locale"
 export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY
 
 wine_env() { LC_ALL=zh_CN.UTF-8 "$@"; }
 
