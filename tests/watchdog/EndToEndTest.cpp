@@ -220,3 +220,39 @@ TEST_F(Watchdog, LogProbeWritesBesideItselfWhereverItIs)
         DeleteFileA(program.c_str());
     }
 }
+
+TEST_F(Watchdog, IniPathOf260CharactersStopsTheServiceBeforeTheKeeper)
+{
+    // The program "rp.exe" in a folder of `length` characters: its ini path is length + 15.
+    struct {
+        size_t length;
+        const char* expected;
+    } cases[] = {
+        {244, "keeper 1\nreport 4\nreport 3\nreport 1\n"
+              "event 4 SvcInit()...\nevent 4 SvcInit()...while return\n"},
+        {245, "keeper 0\nreport 4\nreport 1\n"
+              "event 4 SvcInit()...\nevent 4 SvcInit()...EXE Path > 260 Err\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::string outer = kInstallFolder + "\\" + std::string(100, 'a');
+        std::string folder = outer + "\\" + std::string(c.length - outer.size() - 1, 'b');
+        ASSERT_EQ(folder.size(), c.length);
+        CreateDirectoryA(outer.c_str(), nullptr);
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+        std::string program = folder + "\\rp.exe";
+        ASSERT_TRUE(CopyFileA((OwnFolder() + "watchdog_runtime_probe.exe").c_str(), program.c_str(), FALSE));
+        std::string output;
+        ASSERT_EQ(RunCaptured("\"" + program + "\"", output), 0) << output;
+        // Event texts end in "; GetLastError() = <code>": keep the text alone.
+        std::string shown;
+        for (size_t at = 0; at < output.size();) {
+            size_t end = output.find('\n', at);
+            std::string line = output.substr(at, end - at);
+            shown += line.substr(0, line.find(';')) + "\n";
+            at = end + 1;
+        }
+        EXPECT_EQ(shown, c.expected);
+        RemoveTree(outer);
+    }
+}

@@ -1,4 +1,5 @@
 #include "FakeEventLog.h"
+#include "FakeRuntime.h"
 #include "FilterKeeper.h"
 #include "ServiceRuntime.h"
 #include "WineHelpers.h"
@@ -11,52 +12,6 @@
 #include <thread>
 
 namespace {
-
-// Stands in for the service control manager's side of the runtime: records every status report.
-class FakeRuntime {
-public:
-    FakeRuntime()
-    {
-        s_current = this;
-        wd::RuntimeApi& api = wd::CurrentRuntimeApi();
-        api.registerHandler = [](LPCSTR, LPHANDLER_FUNCTION) { return reinterpret_cast<SERVICE_STATUS_HANDLE>(0x51); };
-        api.reportStatus = [](SERVICE_STATUS_HANDLE, LPSERVICE_STATUS status) {
-            std::lock_guard<std::mutex> lock(s_current->m_lock);
-            s_current->m_reports.push_back(*status);
-            return TRUE;
-        };
-        api.keeper = [](LPVOID param) -> UINT {
-            s_keeperRuns = true;
-            SetEvent(static_cast<KeeperStartRecord*>(param)->started);
-            return 0;
-        };
-        s_keeperRuns = false;
-    }
-    ~FakeRuntime() { wd::CurrentRuntimeApi() = wd::WindowsRuntimeApi(); }
-
-    std::vector<SERVICE_STATUS> Reports()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_reports;
-    }
-    bool WaitForState(DWORD state)
-    {
-        for (int i = 0; i < 100; ++i) {
-            for (const auto& report : Reports())
-                if (report.dwCurrentState == state)
-                    return true;
-            Sleep(50);
-        }
-        return false;
-    }
-
-    static inline std::atomic<bool> s_keeperRuns{false};
-
-private:
-    static inline FakeRuntime* s_current = nullptr;
-    std::mutex m_lock;
-    std::vector<SERVICE_STATUS> m_reports;
-};
 
 void ExpectReport(const SERVICE_STATUS& s, DWORD state, DWORD accepted, DWORD checkPoint, DWORD waitHint)
 {
@@ -79,9 +34,9 @@ TEST(ServiceRuntime, StartInterrogateAndStopReportTheStatesInOrder)
     FakeRuntime runtime;
     std::thread service([] { ServiceEntry(0, nullptr); });
     ASSERT_TRUE(runtime.WaitForState(SERVICE_RUNNING));
-    for (int i = 0; i < 100 && !FakeRuntime::s_keeperRuns; ++i)
+    for (int i = 0; i < 100 && !FakeRuntime::KeeperRuns(); ++i)
         Sleep(50);
-    EXPECT_TRUE(FakeRuntime::s_keeperRuns);
+    EXPECT_TRUE(FakeRuntime::KeeperRuns());
     EXPECT_EQ(std::string(IniPath()), OwnFolder() + "qelFileMon.ini");
 
     SvcControl(SERVICE_CONTROL_INTERROGATE);
@@ -104,6 +59,23 @@ TEST(ServiceRuntime, StartInterrogateAndStopReportTheStatesInOrder)
     EXPECT_TRUE(StartsWith(logged[0].strings[1], "SvcInit()...; GetLastError() = ")) << logged[0].strings[1];
     EXPECT_EQ(logged[1].type, EVENTLOG_INFORMATION_TYPE);
     EXPECT_TRUE(StartsWith(logged[1].strings[1], "SvcInit()...while return; GetLastError() = ")) << logged[1].strings[1];
+}
+
+TEST(ServiceRuntime, AnUnregisteredHandlerMeansOneErrorEventAndNoStatus)
+{
+    FakeEventLog events;
+    FakeRuntime runtime;
+    wd::CurrentRuntimeApi().registerHandler = [](LPCSTR, LPHANDLER_FUNCTION) -> SERVICE_STATUS_HANDLE {
+        SetLastError(ERROR_INVALID_NAME);
+        return nullptr;
+    };
+    ServiceEntry(0, nullptr);
+    EXPECT_TRUE(runtime.Reports().empty());
+    auto logged = events.Events();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].type, EVENTLOG_ERROR_TYPE);
+    EXPECT_EQ(logged[0].strings[1], "RegisterServiceCtrlHandler; GetLastError() = 123");
+    EXPECT_FALSE(FakeRuntime::KeeperRuns());
 }
 
 TEST(ServiceRuntime, NoKeeperThreadMeansAnErrorEventAndStoppedWithoutWaiting)
