@@ -23,8 +23,11 @@ FakeRuntime::~FakeRuntime()
 
 BOOL FakeRuntime::Report(SERVICE_STATUS_HANDLE, LPSERVICE_STATUS status)
 {
+    // A real report is a call into the service control manager: give other threads their chance.
+    SERVICE_STATUS copy = *status;
+    SwitchToThread();
     std::lock_guard<std::mutex> lock(s_current->m_lock);
-    s_current->m_reports.push_back(*status);
+    s_current->m_reports.push_back(copy);
     return TRUE;
 }
 
