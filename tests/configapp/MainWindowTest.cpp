@@ -1,0 +1,129 @@
+#include "CqelFileMonDlg.h"
+#include "DialogDriver.h"
+#include "EditorTestSupport.h"
+
+#include <windows.h>
+
+namespace {
+bool IsFolder(const std::string& path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { RemoveTree(kInstallFolder); }
+    void TearDown() override { RemoveTree(kInstallFolder); }
+};
+}
+
+TEST_F(MainWindowTest, OpeningCreatesTheInstallationFoldersSilently)
+{
+    MessageBoxCatcher boxes;
+    CqelFileMonDlg dialog;
+    std::string caption;
+    int focused = 0;
+    bool bigIcon = false, smallIcon = false;
+    RunDialog(dialog, [&](HWND h) {
+        caption = GetWindowTextOf(h).Bytes();
+        focused = FocusedId(h);
+        bigIcon = SendMessageA(h, WM_GETICON, ICON_BIG, 0) != 0;
+        smallIcon = SendMessageA(h, WM_GETICON, ICON_SMALL, 0) != 0;
+    });
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(IsFolder("C:\\OrviFileMon\\Config"));
+    EXPECT_TRUE(IsFolder("C:\\OrviFileMon\\Log"));
+    EXPECT_EQ(caption, "Orvi网站文件防篡改助手 V1.30 官方网站 www.orvi-soft.example");
+    EXPECT_EQ(focused, 1033);
+    EXPECT_TRUE(bigIcon);
+    EXPECT_TRUE(smallIcon);
+    EXPECT_STREQ(dialog.GetRuntimeClass()->m_lpszClassName, "CqelFileMonDlg");
+    EXPECT_TRUE(dialog.IsKindOf(RUNTIME_CLASS(CDialog)));
+}
+
+TEST_F(MainWindowTest, AFileNamedLikeTheInstallationFolderStillLetsTheWindowOpen)
+{
+    WriteBytes(kInstallFolder, "not a folder");
+    MessageBoxCatcher boxes;
+    CqelFileMonDlg dialog;
+    bool opened = false;
+    INT_PTR result = RunDialog(dialog, [&](HWND) { opened = true; });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(ReadBytes(kInstallFolder), "not a folder");
+}
+
+TEST_F(MainWindowTest, CloseEndsWithOkAndEscWithCancel)
+{
+    CqelFileMonDlg first;
+    EXPECT_EQ(RunDialog(first, [](HWND h) { Click(h, IDOK); }), IDOK);
+    CqelFileMonDlg second;
+    EXPECT_EQ(RunDialog(second, [](HWND h) { Click(h, IDCANCEL); }), IDCANCEL);
+}
+
+TEST_F(MainWindowTest, EachButtonOpensItsEditorOverADisabledMainWindow)
+{
+    struct Case { int button; const char* caption; };
+    const Case cases[] = {
+        {1033, "文件关键字过滤拦截"},
+        {1020, "文件防篡改（常规保护模式） - 只拦截黑名单中设置的文件名"},
+        {1021, "文件防篡改（严格保护模式） - 只允许白名单内的文件写入或修改，其他文件一概拦截"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        CqelFileMonDlg dialog;
+        std::string editorCaption;
+        HWND editorOwner = nullptr, main = nullptr;
+        bool mainEnabledDuring = true, mainEnabledAfter = false;
+        RunDialog(dialog, [&](HWND h) {
+            main = h;
+            OnNextDialog(h, [&](HWND editor) {
+                editorCaption = GetWindowTextOf(editor).Bytes();
+                editorOwner = GetWindow(editor, GW_OWNER);
+                mainEnabledDuring = IsWindowEnabled(h);
+            });
+            Click(h, c.button);
+            mainEnabledAfter = IsWindowEnabled(h);
+        });
+        EXPECT_EQ(editorCaption, c.caption);
+        EXPECT_EQ(editorOwner, main);
+        EXPECT_FALSE(mainEnabledDuring);
+        EXPECT_TRUE(mainEnabledAfter);
+    }
+}
+
+TEST_F(MainWindowTest, EnterRightAfterOpeningOpensTheKeywordEditor)
+{
+    CqelFileMonDlg dialog;
+    std::string editorCaption;
+    RunDialog(dialog, [&](HWND h) {
+        OnNextDialog(h, [&](HWND editor) { editorCaption = GetWindowTextOf(editor).Bytes(); });
+        HWND focus = GetFocus();
+        PostMessageA(focus, WM_KEYDOWN, VK_RETURN, 0);
+        PostMessageA(focus, WM_KEYUP, VK_RETURN, 0xC0000001);
+        PumpMessages(h);
+    });
+    EXPECT_EQ(editorCaption, "文件关键字过滤拦截");
+}
+
+TEST_F(MainWindowTest, ReopeningAnEditorShowsWhatWasSavedNotWhatWasTyped)
+{
+    MessageBoxCatcher boxes({IDYES});
+    CqelFileMonDlg dialog;
+    std::string shownSecondTime;
+    RunDialog(dialog, [&](HWND h) {
+        OnNextDialog(h, [](HWND editor) {
+            SetText(editor, 1002, "\r\n d:\\web1 \r\n\r\n\r\nD:\\WEB1\r\n");
+            Click(editor, 1007);
+            SetText(editor, 1002, "typed but not saved");
+        });
+        Click(h, 1021);
+        OnNextDialog(h, [&](HWND editor) { shownSecondTime = GetText(editor, 1002); });
+        Click(h, 1021);
+    });
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].text, kExpectSaved);
+    EXPECT_EQ(shownSecondTime, "d:\\web1\r\n");
+}
