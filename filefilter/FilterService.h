@@ -1,0 +1,13 @@
+// The service qelFileMon: loads the rule lists, reports running, and runs until stopped.
+#pragma once
+
+namespace ff {
+
+// Hands the process to the service control dispatcher; returns when the service has stopped.
+// false when the dispatcher refused (not started by the service control manager).
+bool RunFilterService();
+
+// The test aid's hold time in ms from the ini file, 0 (off) unless set, at most kMaxHoldRuleFilesMs.
+unsigned ReadHoldSetting(const char* iniPath);
+
+} // namespace ff

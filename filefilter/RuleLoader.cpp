@@ -1,0 +1,90 @@
+#include "RuleLoader.h"
+
+#include "FilterTexts.h"
+#include "SharingRetry.h"
+#include "StatusReport.h"
+#include "VolumeDevices.h"
+#include "WholeFile.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace ff {
+
+void HeldFiles::Hold(const char* path)
+{
+    auto file = std::make_unique<CFile>();
+    if (OpenWithSharingRetry(*file, path, CFile::modeRead | CFile::shareDenyWrite | CFile::modeNoTruncate))
+        m_files.push_back(std::move(file));
+}
+
+namespace {
+
+CString PathIn(const char* folder, const RuleFile& file)
+{
+    CString path = folder;
+    if (!path.IsEmpty() && path[path.GetLength() - 1] != '\\')
+        path += '\\';
+    return path + RuleFileName(file);
+}
+
+bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+CString Now()
+{
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    CString text;
+    text.Format("%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    return text;
+}
+
+// The folder part of a path, without its trailing backslash.
+CString FolderOf(const char* path)
+{
+    CString folder = path;
+    int slash = folder.ReverseFind('\\');
+    return slash > 0 ? folder.Left(slash) : CString();
+}
+
+} // namespace
+
+std::vector<ListReport> LoadRuleLists(const char* configFolder, HeldFiles* held)
+{
+    DriveDeviceTable drives = SnapshotDriveDevices();
+    std::vector<ListReport> reports;
+    for (const RuleFile* file : kAllRuleFiles) {
+        CString path = PathIn(configFolder, *file);
+        CString content;
+        ListReport report = ReadWholeFile(path, content)
+            ? ExamineRuleList(*file, content.Bytes(), drives)
+            : UnreadRuleList(*file, Exists(path) ? ListState::Unreadable : ListState::Missing);
+        report.path = path;
+        reports.push_back(std::move(report));
+        if (held && Exists(path))
+            held->Hold(path);
+    }
+    return reports;
+}
+
+std::vector<ListReport> LoadAndReport(const char* configFolder, const char* statusFile, EventSink& events,
+                                      HeldFiles* held)
+{
+    std::vector<ListReport> reports = LoadRuleLists(configFolder, held);
+
+    CString status = FormatStatus(reports, Now());
+    CreateDirectoryA(FolderOf(statusFile), nullptr);
+    if (!ReplaceWholeFile(statusFile, status.GetString(), static_cast<size_t>(status.GetLength()))) {
+        CString message;
+        message.Format(text::kEventStatusNotWritten, statusFile);
+        events.Report(true, message);
+    }
+    bool problems = false;
+    CString message = FormatLoadEvent(reports, problems);
+    events.Report(problems, message);
+    return reports;
+}
+
+} // namespace ff
