@@ -30,6 +30,5 @@ CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority = THR
                            UINT stackSize = 0, DWORD createFlags = 0,
                            LPSECURITY_ATTRIBUTES security = nullptr);
 
-// Program start-up of the class library: records the module handle and command line.
+// Program start-up of the class library; TRUE when the program can go on.
 BOOL AfxWinInit(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int cmdShow);
-HINSTANCE AfxGetInstanceHandle();

@@ -1,13 +1,8 @@
 #include "AfxThread.h"
 
-namespace {
-HINSTANCE g_instance = nullptr;
-}
-
-BOOL AfxWinInit(HINSTANCE instance, HINSTANCE, LPSTR, int)
+// For programs without an application object (console programs, services). Weak, so that the
+// application-object library's own AfxWinInit takes its place where a program links both.
+__attribute__((weak)) BOOL AfxWinInit(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
-    g_instance = instance ? instance : GetModuleHandleA(nullptr);
-    return g_instance != nullptr;
+    return instance != nullptr || GetModuleHandleA(nullptr) != nullptr;
 }
-
-HINSTANCE AfxGetInstanceHandle() { return g_instance; }
