@@ -157,6 +157,22 @@ TEST_F(Watchdog, KeeperStartsTheStoppedFilterWhenAutorunIsOne)
     RunWatchdog("/uninstall");
 }
 
+TEST_F(Watchdog, KeeperLogsAFailedTryWhenTheFilterIsNotInstalled)
+{
+    if (GetTickCount64() < 5 * 60000 + 10000)
+        GTEST_SKIP() << "the host has been up for less than 5 minutes; the keeper would not act yet";
+    SetIni("autorun", "1");
+    SetIni("autoruntime", "5");
+    ASSERT_EQ(RunWatchdog("/install"), kInstallHeader + kInstalled + kSeparator + kStartHeader + kStarted);
+    std::vector<std::wstring> expected = {L"服务“qelFileMon”未启动，尝试启动……", L"启动服务“qelFileMon”失败"};
+    for (int i = 0; i < 100 && LogLines().size() < 2; ++i)
+        Sleep(100);
+    EXPECT_EQ(LogLines(), expected);
+    // The watchdog itself goes on running.
+    EXPECT_EQ(ServiceState(kWatchdogService), static_cast<DWORD>(SERVICE_RUNNING));
+    RunWatchdog("/uninstall");
+}
+
 TEST_F(Watchdog, KeeperLeavesTheFilterAloneWhenAutorunIsZero)
 {
     if (GetTickCount64() < 5 * 60000 + 10000)
