@@ -58,9 +58,10 @@ Section "Install"
 
   ; The filter service, demand start: load.bat and the watchdog start it. The image path is
   ; quoted so that a path with spaces can never start another program.
+  StrCpy $4 '"$INSTDIR\qelFileMon.exe"'
   System::Call 'advapi32::OpenSCManagerW(p 0, p 0, i 0xF003F) p.r1'
   ${If} $1 P<> 0
-    System::Call 'advapi32::CreateServiceW(p r1, w "${FILTER_SERVICE}", w "${FILTER_SERVICE}", i 0xF01FF, i 0x10, i 3, i 1, w "$\"$INSTDIR\qelFileMon.exe$\"", p 0, p 0, p 0, p 0, p 0) p.r2 ?e'
+    System::Call 'advapi32::CreateServiceW(p r1, w "${FILTER_SERVICE}", w "${FILTER_SERVICE}", i 0xF01FF, i 0x10, i 3, i 1, w r4, p 0, p 0, p 0, p 0, p 0) p.r2 ?e'
     Pop $3
     ${If} $2 P<> 0
       DetailPrint "已注册服务 ${FILTER_SERVICE}"
