@@ -30,8 +30,12 @@ void RemoveTree(const std::string& folder)
 
 void MakeFolders(const std::string& folder)
 {
-    for (size_t at = folder.find('\\', 3); at != std::string::npos; at = folder.find('\\', at + 1))
-        CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
+    // Walk by characters: the second byte of a character such as 玕 is a backslash.
+    const char* start = folder.c_str();
+    for (const char* p = start; *p; p = CharNextA(p)) {
+        if (*p == '\\' && p - start > 2)
+            CreateDirectoryA(folder.substr(0, static_cast<size_t>(p - start)).c_str(), nullptr);
+    }
     CreateDirectoryA(folder.c_str(), nullptr);
 }
 

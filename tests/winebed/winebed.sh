@@ -40,7 +40,8 @@ case "$action" in
   setup)
     make_locale
     make_prefix
-    wine_env wineserver -p </dev/null >/dev/null 2>&1
+    # Fails when this prefix's server already runs (a setup without teardown): that one serves too.
+    wine_env wineserver -p </dev/null >/dev/null 2>&1 || true
     # Warm up with closed standard streams: services.exe must not inherit a pipe of CTest's.
     wine_env wine cmd /c exit </dev/null >/dev/null 2>&1
     ;;
