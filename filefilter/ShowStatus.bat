@@ -4,5 +4,5 @@ title qelFileMon
 sc query qelFileMon
 echo.
 if exist C:\OrviFileMon\Log\qelFileMon-status.txt type C:\OrviFileMon\Log\qelFileMon-status.txt
-rem About eight seconds to read it: ping waits one second between its echoes.
-ping -n 9 127.0.0.1 >nul
+rem About six seconds to read it: ping waits one second between its echoes.
+ping -n 7 127.0.0.1 >nul

@@ -27,8 +27,8 @@ export WINEPREFIX="$prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-# Paths with Chinese characters need a real zh_CN.UTF-8 locale; make one beside the prefix if
-# the system has none.
+# Paths with Chinese characters need a real zh_CN.UTF-8 locale; make one in the prefix if
+# neither the system nor the caller's LOCPATH has one.
 if [ "$(LC_ALL=zh_CN.UTF-8 locale charmap 2>/dev/null)" != UTF-8 ]; then
   export LOCPATH="$prefix/.locale"
   if [ ! -d "$LOCPATH/zh_CN.UTF-8" ]; then
