@@ -24,11 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     CString loaded = DecodeRuleList(content, width, nullptr);
-    EntryList seen;
-    for (const CString& line : SplitListLines(loaded)) {
-        if (line.GetLength() > MaxEntryLength(width) || !seen.Add(line))
+    std::string kept;
+    KeptEntries seen(kept);
+    ForEachListLine(loaded, [&](const char* line, size_t length) {
+        size_t hash = KeptEntries::Hash(line, length);
+        if (length > static_cast<size_t>(MaxEntryLength(width)) || seen.Contains(line, length, hash))
             std::abort();
-    }
+        seen.Keep(kept.size(), length, hash);
+        kept.append(line, length);
+    });
 
     CString copy(text);
     copy.Replace("d:\\", "\\Device\\HarddiskVolume2\\");

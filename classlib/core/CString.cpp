@@ -57,18 +57,7 @@ size_t CString::BoundaryAtOrAfter(size_t start) const
 
 size_t CString::FindBytes(const char* sub, size_t subLength, size_t start) const
 {
-    // Find candidates quickly, then accept only one that starts a character.
-    size_t boundary = BoundaryAtOrAfter(start);
-    for (size_t from = boundary;;) {
-        size_t candidate = m_text.find(sub, from, subLength);
-        if (candidate == std::string::npos)
-            return candidate;
-        while (boundary < candidate)
-            boundary += mbcs::CharLength(m_text.data(), m_text.size(), boundary);
-        if (boundary == candidate)
-            return candidate;
-        from = boundary;
-    }
+    return mbcs::FindAtBoundary(m_text.data(), m_text.size(), sub, subLength, BoundaryAtOrAfter(start));
 }
 
 int CString::Find(char ch, int start) const
@@ -101,28 +90,13 @@ int CString::Replace(const char* oldText, const char* newText)
     const size_t oldLength = SafeLength(oldText);
     if (oldLength == 0)
         return 0;
-    const char* text = m_text.data();
-    const size_t length = m_text.size();
+    const size_t newLength = SafeLength(newText);
     std::string result;
-    result.reserve(length + SafeLength(newText));
-    int count = 0;
-    size_t copied = 0;
-    // One walk over the characters; a match is looked for only where a character begins.
-    for (size_t i = 0; i + oldLength <= length;) {
-        if (text[i] == oldText[0] && std::memcmp(text + i, oldText, oldLength) == 0) {
-            result.append(text + copied, i - copied);
-            result.append(newText ? newText : "");
-            i += oldLength;
-            copied = i;
-            ++count;
-        } else {
-            i += mbcs::CharLength(text, length, i);
-        }
-    }
-    if (count) {
-        result.append(text + copied, length - copied);
+    result.reserve(m_text.size() + newLength);
+    int count = mbcs::ReplaceInto(m_text.data(), m_text.size(), oldText, oldLength, newText ? newText : "",
+                                  newLength, result);
+    if (count)
         m_text.swap(result);
-    }
     return count;
 }
 

@@ -1,5 +1,7 @@
 #include "Mbcs.h"
 
+#include <cstring>
+
 namespace mbcs {
 
 std::string FoldAsciiCase(const char* text, size_t length)
@@ -12,6 +14,33 @@ std::string FoldAsciiCase(const char* text, size_t length)
         i += n;
     }
     return folded;
+}
+
+size_t FindAtBoundary(const char* text, size_t length, const char* needle, size_t needleLength, size_t from)
+{
+    if (needleLength == 0)
+        return std::string::npos;
+    for (size_t at = from; at + needleLength <= length; at += CharLength(text, length, at)) {
+        if (text[at] == needle[0] && std::memcmp(text + at, needle, needleLength) == 0)
+            return at;
+    }
+    return std::string::npos;
+}
+
+int ReplaceInto(const char* text, size_t length, const char* oldText, size_t oldLength, const char* newText,
+                size_t newLength, std::string& out)
+{
+    int count = 0;
+    size_t copied = 0;
+    for (size_t at = FindAtBoundary(text, length, oldText, oldLength); at != std::string::npos;
+         at = FindAtBoundary(text, length, oldText, oldLength, at + oldLength)) {
+        out.append(text + copied, at - copied);
+        out.append(newText, newLength);
+        copied = at + oldLength;
+        ++count;
+    }
+    out.append(text + copied, length - copied);
+    return count;
 }
 
 namespace {

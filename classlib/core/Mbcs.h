@@ -23,6 +23,15 @@ inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 
 // even where its value is that of a letter (e.g. 0x81 0x41 stays as it is).
 std::string FoldAsciiCase(const char* text, size_t length);
 
+// Offset of the first occurrence of needle that begins a character, at or after byte from
+// (which must begin a character); npos when there is none.
+size_t FindAtBoundary(const char* text, size_t length, const char* needle, size_t needleLength, size_t from = 0);
+
+// Appends text to out with every occurrence of oldText that begins a character replaced.
+// Returns the number of replacements.
+int ReplaceInto(const char* text, size_t length, const char* oldText, size_t oldLength, const char* newText,
+                size_t newLength, std::string& out);
+
 // Compares ignoring the case of single-byte ASCII letters only; -1, 0 or 1.
 int CompareNoCase(const char* a, size_t aLength, const char* b, size_t bLength);
 

@@ -2,50 +2,70 @@
 
 #include "Mbcs.h"
 
-namespace {
-CString DriveRoot(char letter)
+bool AppendDeviceForm(const char* entry, size_t length, const DriveDeviceTable& drives, std::string& out)
 {
-    const char root[] = {letter, ':', '\\', '\0'};
-    return CString(root);
+    // One pass finds every drive root that begins a character of the entry.
+    bool lowerRoot[26] = {}, upperRoot[26] = {};
+    bool any = false;
+    for (size_t i = 0; i + 2 < length; i += mbcs::CharLength(entry, length, i)) {
+        if (entry[i + 1] != ':' || entry[i + 2] != '\\')
+            continue;
+        if (entry[i] >= 'a' && entry[i] <= 'z')
+            any = lowerRoot[entry[i] - 'a'] = true;
+        else if (entry[i] >= 'A' && entry[i] <= 'Z')
+            any = upperRoot[entry[i] - 'A'] = true;
+    }
+    if (!any)
+        return false;
+    for (const DriveDevice& drive : drives) {
+        const int slot = drive.letter - 'a';
+        if (!lowerRoot[slot] && !upperRoot[slot])
+            continue;
+        const char letter = lowerRoot[slot] ? drive.letter : mbcs::AsciiUpper(drive.letter);
+        const char root[] = {letter, ':', '\\'};
+        mbcs::ReplaceInto(entry, length, root, sizeof(root), drive.device.data(), drive.device.size(), out);
+        return true;
+    }
+    return false;
 }
+
+bool AppendDriveForm(const char* entry, size_t length, const DriveDeviceTable& drives, std::string& out)
+{
+    for (const DriveDevice& drive : drives) {
+        if (mbcs::FindAtBoundary(entry, length, drive.device.data(), drive.device.size()) == std::string::npos)
+            continue;
+        const char root[] = {drive.letter, ':', '\\'};
+        mbcs::ReplaceInto(entry, length, drive.device.data(), drive.device.size(), root, sizeof(root), out);
+        return true;
+    }
+    return false;
+}
+
+std::bitset<26> DriveRootsNamedIn(const CString& text)
+{
+    std::bitset<26> letters;
+    const char* bytes = text.GetString();
+    const size_t length = text.Bytes().size();
+    for (size_t i = 0; i + 2 < length; i += mbcs::CharLength(bytes, length, i)) {
+        if (bytes[i + 1] != ':' || bytes[i + 2] != '\\')
+            continue;
+        const char letter = mbcs::AsciiLower(bytes[i]);
+        if (letter >= 'c' && letter <= 'z')
+            letters.set(static_cast<size_t>(letter - 'a'));
+    }
+    return letters;
 }
 
 void ConvertToDeviceForm(CString& entry, const DriveDeviceTable& drives)
 {
-    // One pass finds every drive root that begins a character of the entry.
-    bool lowerRoot[26] = {}, upperRoot[26] = {};
-    const char* text = entry.GetString();
-    const size_t length = entry.Bytes().size();
-    bool any = false;
-    for (size_t i = 0; i + 2 < length; i += mbcs::CharLength(text, length, i)) {
-        if (text[i + 1] != ':' || text[i + 2] != '\\')
-            continue;
-        if (text[i] >= 'a' && text[i] <= 'z')
-            any = lowerRoot[text[i] - 'a'] = true;
-        else if (text[i] >= 'A' && text[i] <= 'Z')
-            any = upperRoot[text[i] - 'A'] = true;
-    }
-    if (!any)
-        return;
-    for (const DriveDevice& drive : drives) {
-        const int slot = drive.letter - 'a';
-        if (lowerRoot[slot]) {
-            entry.Replace(DriveRoot(drive.letter), drive.device.c_str());
-            return;
-        }
-        if (upperRoot[slot]) {
-            entry.Replace(DriveRoot(mbcs::AsciiUpper(drive.letter)), drive.device.c_str());
-            return;
-        }
-    }
+    std::string converted;
+    if (AppendDeviceForm(entry.GetString(), entry.Bytes().size(), drives, converted))
+        entry = CString(std::move(converted));
 }
 
 void ConvertToDriveForm(CString& entry, const DriveDeviceTable& drives)
 {
-    for (const DriveDevice& drive : drives) {
-        if (entry.Find(drive.device.c_str()) >= 0) {
-            entry.Replace(drive.device.c_str(), DriveRoot(drive.letter));
-            return;
-        }
-    }
+    std::string converted;
+    if (AppendDriveForm(entry.GetString(), entry.Bytes().size(), drives, converted))
+        entry = CString(std::move(converted));
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include "CString.h"
 
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,17 @@ struct DriveDevice {
 // The drives that have a device name, in the order c to z.
 using DriveDeviceTable = std::vector<DriveDevice>;
 
-// Replaces every occurrence of the root of the first drive (in the order c to z) whose root the
-// entry holds, looking for the lower-case root first and the upper-case one only without it.
-void ConvertToDeviceForm(CString& entry, const DriveDeviceTable& drives);
+// Appends the entry to out with every occurrence of the root of the first drive (in the order
+// c to z) whose root it holds replaced by the drive's device name; the lower-case root is looked
+// for first, the upper-case one only without it. False, with out untouched, when no root is held.
+bool AppendDeviceForm(const char* entry, size_t length, const DriveDeviceTable& drives, std::string& out);
 
-// Replaces every occurrence of the first device name (in the order c to z) that the entry holds
-// by the lower-case drive root.
+// Appends the entry to out with every occurrence of the first device name (in the order c to z)
+// that it holds replaced by the lower-case drive root. False, with out untouched, when none is held.
+bool AppendDriveForm(const char* entry, size_t length, const DriveDeviceTable& drives, std::string& out);
+
+// The drives c to z whose root (d:\ or D:\) begins a character somewhere in the text ('a' is bit 0).
+std::bitset<26> DriveRootsNamedIn(const CString& text);
+
+void ConvertToDeviceForm(CString& entry, const DriveDeviceTable& drives);
 void ConvertToDriveForm(CString& entry, const DriveDeviceTable& drives);

@@ -7,50 +7,96 @@
 #include "Scramble.h"
 #include "ScrambleKey.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
-bool FitsRecord(const CString& entry, int recordWidth)
+constexpr size_t kMaxReadableRecords = 5242;   // 200-byte records under 1 MiB
+
+void Trim(const char*& bytes, size_t& length)
 {
-    return !entry.IsEmpty() && entry.GetLength() <= MaxEntryLength(recordWidth);
+    while (length && mbcs::IsAsciiSpace(static_cast<unsigned char>(bytes[0])))
+        ++bytes, --length;
+    while (length && mbcs::IsAsciiSpace(static_cast<unsigned char>(bytes[length - 1])))
+        --length;
+}
+
+// The entry as converted into scratch, or as it stands when there was nothing to convert.
+template <typename Converter>
+void Convert(const char*& bytes, size_t& length, std::string& scratch, Converter convert)
+{
+    scratch.clear();
+    if (convert(bytes, length, scratch)) {
+        bytes = scratch.data();
+        length = scratch.size();
+    }
 }
 }
 
 CString DecodeRuleList(std::string plain, int recordWidth, const DriveDeviceTable* drives)
 {
-    if (plain.size() < static_cast<size_t>(recordWidth))
+    const size_t width = static_cast<size_t>(recordWidth);
+    if (plain.size() < width)
         return CString();
     ScrambleBuffer(kRuleScrambleKey, reinterpret_cast<unsigned char*>(&plain[0]), plain.size());
 
-    EntryList list;
-    for (CString& entry : ParseRecords(plain, recordWidth)) {
-        entry.Trim();
-        if (entry.IsEmpty())
+    std::string text;
+    text.reserve(plain.size() / 4);
+    KeptEntries kept(text);
+    std::string scratch;
+    for (size_t at = 0; plain.size() - at >= width; at += width) {
+        const char* record = plain.data() + at;
+        if (record[width - 3] != '\t' || record[width - 2] != '\r' || record[width - 1] != '\n')
+            continue;
+        const void* zero = std::memchr(record, '\0', width - 3);
+        const char* entry = record;
+        size_t length = zero ? static_cast<size_t>(static_cast<const char*>(zero) - record) : width - 3;
+        Trim(entry, length);
+        if (!length)
             continue;
         if (drives)
-            ConvertToDriveForm(entry, *drives);
-        list.Add(std::move(entry));
+            Convert(entry, length, scratch, [&](const char* b, size_t n, std::string& out) {
+                return AppendDriveForm(b, n, *drives, out);
+            });
+        const size_t hash = KeptEntries::Hash(entry, length);
+        if (kept.Contains(entry, length, hash))
+            continue;
+        kept.Keep(text.size(), length, hash);
+        text.append(entry, length);
+        text += "\r\n";
     }
-    return JoinListText(list.Entries());
+    return CString(std::move(text));
 }
 
 std::string EncodeRuleList(const CString& text, int recordWidth, const DriveDeviceTable* drives)
 {
-    EntryList list;
-    for (CString& entry : SplitListLines(text)) {
-        if (!FitsRecord(entry, recordWidth))
-            continue;
-        if (drives)
-            ConvertToDeviceForm(entry, *drives);
-        list.Add(std::move(entry));
-    }
-
+    const size_t maxLength = static_cast<size_t>(MaxEntryLength(recordWidth));
+    const size_t width = static_cast<size_t>(recordWidth);
+    const char* bytes = text.GetString();
+    size_t lines = static_cast<size_t>(std::count(bytes, bytes + text.GetLength(), '\n')) + 1;
     std::string content;
-    content.reserve(static_cast<size_t>(list.GetSize()) * static_cast<size_t>(recordWidth));
-    for (int i = 0; i < list.GetSize(); ++i) {
-        const CString& entry = list.Entries()[i];
-        // Entries were trimmed when split; a device name may have made one too long.
-        if (FitsRecord(entry, recordWidth))
-            AppendRecord(entry, recordWidth, content);
-    }
+    // Room for every line, up to what a file that can be read back holds.
+    content.reserve(std::min(lines, kMaxReadableRecords * 200 / width + 1) * width);
+    KeptEntries kept(content);
+    std::string scratch;
+    ForEachListLine(text, [&](const char* entry, size_t length) {
+        if (length > maxLength)
+            return;
+        if (drives)
+            Convert(entry, length, scratch, [&](const char* b, size_t n, std::string& out) {
+                return AppendDeviceForm(b, n, *drives, out);
+            });
+        Trim(entry, length);
+        // A device name may have made the entry too long for its record; an equal entry later
+        // in the list is just as long, so leaving this one out of the kept ones changes nothing.
+        if (!length || length > maxLength)
+            return;
+        const size_t hash = KeptEntries::Hash(entry, length);
+        if (kept.Contains(entry, length, hash))
+            return;
+        kept.Keep(content.size(), length, hash);
+        AppendRecord(entry, length, recordWidth, content);
+    });
     if (content.empty())
         return kEmptyRuleFile;
     ScrambleBuffer(kRuleScrambleKey, reinterpret_cast<unsigned char*>(&content[0]), content.size());
@@ -64,20 +110,20 @@ DirectoryCheck CheckMonitoredDirectories(const CString& text, const char* system
     upperRoot.MakeUpper();
 
     DirectoryCheck check;
-    for (const CString& line : SplitListLines(text)) {
-        const CString* root = line.Find(lowerRoot) >= 0 ? &lowerRoot
-                            : line.Find(upperRoot) >= 0 ? &upperRoot
-                            : nullptr;
+    ForEachListLine(text, [&](const char* line, size_t length) {
+        if (check.verdict != DirectoryVerdict::Accepted)
+            return;
+        auto holds = [&](const CString& root) {
+            return mbcs::FindAtBoundary(line, length, root.GetString(), root.Bytes().size()) != std::string::npos;
+        };
+        const CString* root = holds(lowerRoot) ? &lowerRoot : holds(upperRoot) ? &upperRoot : nullptr;
         if (root) {
             check.verdict = DirectoryVerdict::OnSystemDrive;
             check.message.Format(kTextOnSystemDrive, root->GetString(), root->GetString());
-            return check;
-        }
-        if (line.GetLength() < 3 || line[1] != ':' || line[2] != '\\') {
+        } else if (length < 3 || line[1] != ':' || line[2] != '\\') {
             check.verdict = DirectoryVerdict::BadFormat;
-            check.message.Format(kTextBadDirectoryFormat, line.GetString());
-            return check;
+            check.message.Format(kTextBadDirectoryFormat, CString(line, static_cast<int>(length)).GetString());
         }
-    }
+    });
     return check;
 }

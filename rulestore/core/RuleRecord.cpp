@@ -2,14 +2,13 @@
 
 #include <cstring>
 
-void AppendRecord(const CString& entry, int recordWidth, std::string& out)
+void AppendRecord(const char* entry, size_t length, int recordWidth, std::string& out)
 {
     const size_t width = static_cast<size_t>(recordWidth);
-    const size_t length = static_cast<size_t>(entry.GetLength());
     const size_t at = out.size();
     out.resize(at + width, ' ');
     char* record = &out[at];
-    std::memcpy(record, entry.GetString(), length);
+    std::memcpy(record, entry, length);
     record[length] = '\0';
     record[width - 3] = '\t';
     record[width - 2] = '\r';

@@ -12,8 +12,12 @@ inline constexpr int kRecordTerminatorLength = 3;
 // Longest entry a record of this width holds: width - 4 bytes.
 inline int MaxEntryLength(int recordWidth) { return recordWidth - 4; }
 
-// Appends the record of entry (1 to width - 4 bytes, not scrambled) to out.
-void AppendRecord(const CString& entry, int recordWidth, std::string& out);
+// Appends the record of an entry of 1 to width - 4 bytes to out, not scrambled.
+void AppendRecord(const char* entry, size_t length, int recordWidth, std::string& out);
+inline void AppendRecord(const CString& entry, int recordWidth, std::string& out)
+{
+    AppendRecord(entry.GetString(), entry.Bytes().size(), recordWidth, out);
+}
 
 // Cuts unscrambled content into records and returns the raw entry of every whole record whose
 // terminator is intact and whose entry is not empty, in file order. A trailing fragment is ignored.

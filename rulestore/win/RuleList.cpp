@@ -90,7 +90,9 @@ int SaveRuleList(const char* path, int checkDirectories, int recordWidth, int us
         }
     }
     DriveDeviceTable drives;
-    if (useDeviceNames == 1)
-        drives = SnapshotDriveDevices();
+    if (useDeviceNames == 1) {
+        const std::bitset<26> named = DriveRootsNamedIn(text);
+        drives = SnapshotDriveDevices(&named);
+    }
     return WriteRuleFile(path, EncodeRuleList(text, recordWidth, useDeviceNames == 1 ? &drives : nullptr));
 }

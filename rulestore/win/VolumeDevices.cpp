@@ -14,9 +14,7 @@ bool IsVolumeGuidPath(const char* name)
     size_t length = std::strlen(name);
     return length > 4 && std::strncmp(name, "\\\\?\\", 4) == 0 && name[length - 1] == '\\';
 }
-}
 
-namespace {
 // What the enumeration says of one volume, in enumeration order.
 struct ListedVolume {
     enum Outcome { Named, NoDevice, Unusable, EndOfList } outcome;
@@ -67,6 +65,15 @@ const ListedVolume* FindVolume(const std::vector<ListedVolume>& listed, const ch
     }
     return nullptr;
 }
+
+bool HasDevice(const std::vector<ListedVolume>& listed, const char* volumeName, DriveDevice& drive)
+{
+    const ListedVolume* found = FindVolume(listed, volumeName);
+    if (!found || found->device.empty() || found->device.size() > 259)
+        return false;
+    drive.device = found->device;
+    return true;
+}
 }
 
 int GetVolumeDeviceName(const char* volumeName, char* deviceName, int& length)
@@ -82,22 +89,20 @@ int GetVolumeDeviceName(const char* volumeName, char* deviceName, int& length)
     return 1;
 }
 
-DriveDeviceTable SnapshotDriveDevices()
+DriveDeviceTable SnapshotDriveDevices(const std::bitset<26>* onlyLetters)
 {
     DriveDeviceTable drives;
     const std::vector<ListedVolume> listed = ListVolumes();
-    // A letter without a drive has no volume name: skip the query for it.
-    const DWORD present = GetLogicalDrives();
+    // A letter without a drive has no volume name: ask only the letters that can answer.
+    const std::bitset<26> letters = onlyLetters ? *onlyLetters : std::bitset<26>(GetLogicalDrives());
     for (char letter = 'c'; letter <= 'z'; ++letter) {
-        if (!(present & (1u << (letter - 'a'))))
+        if (!letters.test(static_cast<size_t>(letter - 'a')))
             continue;
         const char root[] = {letter, ':', '\\', '\0'};
         char volume[kNameBufferSize + 1] = {};
-        if (!GetVolumeNameForVolumeMountPointA(root, volume, kNameBufferSize))
-            continue;
-        const ListedVolume* found = FindVolume(listed, volume);
-        if (found && found->device.size() >= 1 && found->device.size() <= 259)
-            drives.push_back({letter, found->device});
+        DriveDevice drive{letter, ""};
+        if (GetVolumeNameForVolumeMountPointA(root, volume, kNameBufferSize) && HasDevice(listed, volume, drive))
+            drives.push_back(drive);
     }
     return drives;
 }

@@ -60,3 +60,11 @@ TEST(DeviceFormTest, ARootHiddenInADoubleByteCharacterIsNotTaken)
     ConvertToDeviceForm(entry, kDrives);
     EXPECT_EQ(entry, "\x81" "d:\\web");
 }
+
+TEST(DeviceFormTest, FindsTheDrivesATextNames)
+{
+    std::bitset<26> named = DriveRootsNamedIn("d:\\a\r\nx E:\\b\r\na:\\c b:\\d\r\nz:web\r\n\x81" "f:\\g");
+    EXPECT_TRUE(named.test('d' - 'a'));
+    EXPECT_TRUE(named.test('e' - 'a'));
+    EXPECT_EQ(named.count(), 2u) << "a: and b: are never converted, z:web has no root, 81 66 is one character";
+}
