@@ -1,5 +1,5 @@
-// The silent uninstaller: no service and no program left, the rule lists kept unless asked.
-// Runs last: it takes the product away.
+// Installing over the running product, and the silent uninstaller: no service and no program
+// left, the rule lists kept unless asked. Runs last: it takes the product away.
 #include "ProductHelpers.h"
 #include "RuleFiles.h"
 #include "RuleList.h"
@@ -27,12 +27,34 @@ void ExpectNoServiceAndNoProgram()
         EXPECT_FALSE(FileExists(kInstallFolder + "\\" + name)) << name;
 }
 
+const char* SetupExe()
+{
+    const char* setup = std::getenv("E2E_SETUP_EXE");
+    return setup ? setup : "";
+}
+
 } // namespace
+
+TEST(Uninstall, AReinstallOverTheRunningProductReplacesItAndKeepsTheRules)
+{
+    ASSERT_NE(*SetupExe(), '\0') << "E2E_SETUP_EXE names the installer";
+    ASSERT_EQ(SaveRuleList(kScanKeywords.path, 0, 200, 0, CString("eval(")), 1);
+    ASSERT_TRUE(StartServiceNow(kFilterService));
+    ASSERT_EQ(ServiceState(kWatchdogService), static_cast<DWORD>(SERVICE_RUNNING));
+
+    ASSERT_EQ(RunAndWait("\"" + std::string(SetupExe()) + "\" /S", kProgramDeadlineMs), 0);
+    EXPECT_EQ(ServiceRegistryString(kFilterService, "ImagePath"), "\"C:\\OrviFileMon\\qelFileMon.exe\"");
+    EXPECT_EQ(ServiceState(kWatchdogService), static_cast<DWORD>(SERVICE_RUNNING));
+    for (const char* name : {"qelFileMonConfig.exe", "qelFileMonSvc.exe", "qelFileMon.exe", "load.bat"})
+        EXPECT_TRUE(FileExists(kInstallFolder + "\\" + name)) << name;
+    CString text;
+    LoadRuleList(kScanKeywords.path, 200, 0, &text);
+    EXPECT_EQ(text.Bytes(), "eval(\r\n");
+}
 
 TEST(Uninstall, KeepsTheRuleListsUnlessAskedToRemoveThem)
 {
-    const char* setup = std::getenv("E2E_SETUP_EXE");
-    ASSERT_TRUE(setup) << "E2E_SETUP_EXE names the installer";
+    ASSERT_NE(*SetupExe(), '\0') << "E2E_SETUP_EXE names the installer";
 
     // Both services running while the uninstaller runs.
     ASSERT_EQ(SaveRuleList(kStrictMonitoredDirs.path, 1, 200, 1, CString("d:\\web")), 1);
@@ -46,7 +68,7 @@ TEST(Uninstall, KeepsTheRuleListsUnlessAskedToRemoveThem)
     EXPECT_TRUE(FileExists(kIni));
 
     // Installed again over the kept lists, then removed with them.
-    ASSERT_EQ(RunAndWait("\"" + std::string(setup) + "\" /S", kProgramDeadlineMs), 0);
+    ASSERT_EQ(RunAndWait("\"" + std::string(SetupExe()) + "\" /S", kProgramDeadlineMs), 0);
     EXPECT_EQ(ServiceState(kWatchdogService), static_cast<DWORD>(SERVICE_RUNNING));
     EXPECT_TRUE(FileExists(kStrictMonitoredDirs.path));
     ASSERT_EQ(Uninstall("/REMOVERULES"), 0);
