@@ -2,6 +2,8 @@
 ; C:\OrviFileMon, the filter service qelFileMon and the watchdog service qelFileMonSvc.
 ;   qelFileMon-setup.exe [/S]             install (silently with /S)
 ;   uninstall.exe [/S] [/REMOVERULES]     remove; the rule lists stay unless /REMOVERULES is given
+; Exit code of the installer: 0, or 2 when the filter service could not be registered, 3 when
+; the watchdog service could not be installed.
 ; Built by CMake, which defines PROGRAM_DIR (the three programs and batch files) and OUTFILE.
 
 Unicode true
@@ -76,9 +78,18 @@ Section "Install"
     SetErrorLevel 2
   ${EndIf}
 
-  ; The watchdog installs and starts itself.
+  ; The watchdog installs and starts itself; its exit code is always 0, so look for the service.
   nsExec::ExecToLog '"$INSTDIR\qelFileMonSvc.exe" /install'
   Pop $0
+  System::Call 'advapi32::OpenSCManagerW(p 0, p 0, i 1) p.r1'
+  System::Call 'advapi32::OpenServiceW(p r1, w "qelFileMonSvc", i 4) p.r2'
+  ${If} $2 P<> 0
+    System::Call 'advapi32::CloseServiceHandle(p r2)'
+  ${Else}
+    DetailPrint "服务 qelFileMonSvc 未能安装"
+    SetErrorLevel 3
+  ${EndIf}
+  System::Call 'advapi32::CloseServiceHandle(p r1)'
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
