@@ -18,7 +18,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 scripts/install-into-prefix.sh "$prefix"
-. "$prefix/wine-env.sh"
+. "$prefix/wine-env.sh" 2>/dev/null   # bash itself may not know the prefix's locale
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   [ -z "$virtual_display" ] || kill "$virtual_display" 2>/dev/null || true
