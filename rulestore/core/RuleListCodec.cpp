@@ -70,11 +70,18 @@ CString DecodeRuleList(std::string plain, int recordWidth, const DriveDeviceTabl
 
 std::string EncodeRuleList(const CString& text, int recordWidth, const DriveDeviceTable* drives)
 {
+    std::string content;
+    EncodeRuleList(text, recordWidth, drives, content);
+    return content;
+}
+
+void EncodeRuleList(const CString& text, int recordWidth, const DriveDeviceTable* drives, std::string& content)
+{
     const size_t maxLength = static_cast<size_t>(MaxEntryLength(recordWidth));
     const size_t width = static_cast<size_t>(recordWidth);
     const char* bytes = text.GetString();
     size_t lines = static_cast<size_t>(std::count(bytes, bytes + text.GetLength(), '\n')) + 1;
-    std::string content;
+    content.clear();
     // Room for every line, up to what a file that can be read back holds.
     content.reserve(std::min(lines, kMaxReadableRecords * 200 / width + 1) * width);
     KeptEntries kept(content);
@@ -97,10 +104,11 @@ std::string EncodeRuleList(const CString& text, int recordWidth, const DriveDevi
         kept.Keep(content.size(), length, hash);
         AppendRecord(entry, length, recordWidth, content);
     });
-    if (content.empty())
-        return kEmptyRuleFile;
+    if (content.empty()) {
+        content = kEmptyRuleFile;
+        return;
+    }
     ScrambleBuffer(kRuleScrambleKey, reinterpret_cast<unsigned char*>(&content[0]), content.size());
-    return content;
 }
 
 DirectoryCheck CheckMonitoredDirectories(const CString& text, const char* systemDriveRoot)

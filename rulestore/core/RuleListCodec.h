@@ -20,6 +20,10 @@ CString DecodeRuleList(std::string content, int recordWidth, const DriveDeviceTa
 // A list with no entry gives the one-space file.
 std::string EncodeRuleList(const CString& text, int recordWidth, const DriveDeviceTable* drives);
 
+// The same into content, whose memory is reused: a caller that saves again and again keeps one
+// buffer instead of a fresh megabyte each time.
+void EncodeRuleList(const CString& text, int recordWidth, const DriveDeviceTable* drives, std::string& content);
+
 enum class DirectoryVerdict { Accepted, OnSystemDrive, BadFormat };
 
 struct DirectoryCheck {

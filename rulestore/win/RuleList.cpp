@@ -94,5 +94,7 @@ int SaveRuleList(const char* path, int checkDirectories, int recordWidth, int us
         const std::bitset<26> named = DriveRootsNamedIn(text);
         drives = SnapshotDriveDevices(&named);
     }
-    return WriteRuleFile(path, EncodeRuleList(text, recordWidth, useDeviceNames == 1 ? &drives : nullptr));
+    thread_local std::string content;
+    EncodeRuleList(text, recordWidth, useDeviceNames == 1 ? &drives : nullptr, content);
+    return WriteRuleFile(path, content);
 }
