@@ -154,3 +154,18 @@ TEST_F(KeywordEditorTest, ADirectoryOnTheSystemDriveWritesNoFile)
     EXPECT_EQ(focused, 1032);
     EXPECT_TRUE(NoScanFileWritten());
 }
+
+TEST_F(KeywordEditorTest, AFailedWhiteListWriteKeepsTheCompletionNoticeBack)
+{
+    BlockFile(kScanAllowedPaths);
+    MessageBoxCatcher boxes({IDYES});
+    CScanFileDlg dialog;
+    RunDialog(dialog, [&](HWND h) {
+        Type(h, {"d:\\web", "asp", "eval(", "d:\\web\\safe.asp"});
+        Click(h, 1007);
+    });
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].style, kNotice);
+    EXPECT_NE(boxes.Boxes()[1].text.find("FileMonScanExDir.dat"), std::string::npos);
+    EXPECT_EQ(StoredList(kScanKeywords), "eval(\r\n");
+}
