@@ -194,3 +194,21 @@ TEST_F(StrictEditorTest, ClosingSavesNothingAndAsksNothing)
         EXPECT_TRUE(NoStrictFileWritten());
     }
 }
+
+TEST_F(StrictEditorTest, TakesTheWholeTextOfALongList)
+{
+    // Far beyond the 30,000 characters an edit box lets the user type by default.
+    std::string dirs;
+    for (int i = 0; i < 3000; ++i)
+        dirs += "d:\\home\\site" + std::to_string(i) + "\\wwwroot\r\n";
+    ASSERT_GT(dirs.size(), 60000u);
+    MessageBoxCatcher boxes({IDYES});
+    CqelFileMonConfigDlg dialog;
+    RunDialog(dialog, [&](HWND h) {
+        SetText(h, 1002, dirs);
+        Click(h, 1007);
+    });
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].text, kExpectSaved);
+    EXPECT_EQ(StoredList(kStrictMonitoredDirs), dirs);
+}
