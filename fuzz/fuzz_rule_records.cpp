@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (entry.IsEmpty() || entry.GetLength() > width - 3)
             std::abort();
     }
-    CString text = DecodeRuleList(content, width, (data[0] & 1) ? &FuzzDrives() : nullptr);
+    DeviceLetters volumes(FuzzDrives());
+    CString text = DecodeRuleList(content, width, (data[0] & 1) ? &volumes : nullptr);
     if (!text.IsEmpty() && text.Right(2) != "\r\n")
         std::abort();
     // What was loaded can be saved again as whole records.

@@ -29,16 +29,48 @@ bool AppendDeviceForm(const char* entry, size_t length, const DriveDeviceTable& 
     return false;
 }
 
-bool AppendDriveForm(const char* entry, size_t length, const DriveDeviceTable& drives, std::string& out)
+DeviceLetters::DeviceLetters(const DriveDeviceTable& drives)
 {
     for (const DriveDevice& drive : drives) {
-        if (mbcs::FindAtBoundary(entry, length, drive.device.data(), drive.device.size()) == std::string::npos)
-            continue;
-        const char root[] = {drive.letter, ':', '\\'};
-        mbcs::ReplaceInto(entry, length, drive.device.data(), drive.device.size(), root, sizeof(root), out);
-        return true;
+        const char letter = drive.letter;
+        Add(drive.device, [letter] { return letter; });
     }
-    return false;
+}
+
+void DeviceLetters::Add(std::string device, LetterLookup lookup)
+{
+    // A volume reached by two letters is listed once, under the first.
+    for (const Volume& v : m_volumes)
+        if (v.device == device)
+            return;
+    m_volumes.push_back({std::move(device), std::move(lookup), -1});
+}
+
+const std::string* DeviceLetters::FirstHeld(const char* entry, size_t length, char& letter)
+{
+    const std::string* first = nullptr;
+    for (Volume& v : m_volumes) {
+        if (mbcs::FindAtBoundary(entry, length, v.device.data(), v.device.size()) == std::string::npos)
+            continue;
+        if (v.letter < 0)
+            v.letter = v.lookup ? v.lookup() : 0;
+        if (v.letter >= 'c' && v.letter <= 'z' && (!first || v.letter < letter)) {
+            first = &v.device;
+            letter = static_cast<char>(v.letter);
+        }
+    }
+    return first;
+}
+
+bool AppendDriveForm(const char* entry, size_t length, DeviceLetters& volumes, std::string& out)
+{
+    char letter = 0;
+    const std::string* device = volumes.FirstHeld(entry, length, letter);
+    if (!device)
+        return false;
+    const char root[] = {letter, ':', '\\'};
+    mbcs::ReplaceInto(entry, length, device->data(), device->size(), root, sizeof(root), out);
+    return true;
 }
 
 std::bitset<26> DriveRootsNamedIn(const CString& text)
@@ -65,7 +97,8 @@ void ConvertToDeviceForm(CString& entry, const DriveDeviceTable& drives)
 
 void ConvertToDriveForm(CString& entry, const DriveDeviceTable& drives)
 {
+    DeviceLetters volumes(drives);
     std::string converted;
-    if (AppendDriveForm(entry.GetString(), entry.Bytes().size(), drives, converted))
+    if (AppendDriveForm(entry.GetString(), entry.Bytes().size(), volumes, converted))
         entry = CString(std::move(converted));
 }

@@ -33,7 +33,7 @@ void Convert(const char*& bytes, size_t& length, std::string& scratch, Converter
 }
 }
 
-CString DecodeRuleList(std::string plain, int recordWidth, const DriveDeviceTable* drives)
+CString DecodeRuleList(std::string plain, int recordWidth, DeviceLetters* volumes)
 {
     const size_t width = static_cast<size_t>(recordWidth);
     if (plain.size() < width)
@@ -54,9 +54,9 @@ CString DecodeRuleList(std::string plain, int recordWidth, const DriveDeviceTabl
         Trim(entry, length);
         if (!length)
             continue;
-        if (drives)
+        if (volumes)
             Convert(entry, length, scratch, [&](const char* b, size_t n, std::string& out) {
-                return AppendDriveForm(b, n, *drives, out);
+                return AppendDriveForm(b, n, *volumes, out);
             });
         const size_t hash = KeptEntries::Hash(entry, length);
         if (kept.Contains(entry, length, hash))

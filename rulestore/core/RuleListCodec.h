@@ -12,8 +12,8 @@ inline constexpr int kMaxListTextLength = 10 * 1024 * 1024;
 inline constexpr char kEmptyRuleFile[] = " ";
 
 // Turns raw (scrambled) file content into list text: damaged records are skipped, entries are
-// trimmed, brought into drive form when drives is given, and de-duplicated.
-CString DecodeRuleList(std::string content, int recordWidth, const DriveDeviceTable* drives);
+// trimmed, brought into drive form when volumes are given, and de-duplicated.
+CString DecodeRuleList(std::string content, int recordWidth, DeviceLetters* volumes);
 
 // Turns list text into the bytes of a rule list file: entries trimmed, too long ones dropped,
 // brought into device form when drives is given, de-duplicated, one scrambled record each.

@@ -57,10 +57,10 @@ int LoadRuleList(const char* path, int recordWidth, int useDeviceNames, CString*
         text->Empty();
         return 1;
     }
-    DriveDeviceTable drives;
+    DeviceLetters volumes;
     if (useDeviceNames == 1)
-        drives = SnapshotDriveDevices();
-    *text = DecodeRuleList(content.TakeBytes(), recordWidth, useDeviceNames == 1 ? &drives : nullptr);
+        volumes = ListDeviceLetters();
+    *text = DecodeRuleList(content.TakeBytes(), recordWidth, useDeviceNames == 1 ? &volumes : nullptr);
     return 1;
 }
 

@@ -107,6 +107,45 @@ DriveDeviceTable SnapshotDriveDevices(const std::bitset<26>* onlyLetters)
     return drives;
 }
 
+namespace {
+// The lowest drive letter, c to z, at which the volume is mounted; 0 when there is none.
+char LowestDriveLetterOf(const std::string& volume)
+{
+    char names[4096] = {};
+    DWORD needed = 0;
+    if (!GetVolumePathNamesForVolumeNameA(volume.c_str(), names, sizeof(names) - 1, &needed))
+        return 0;
+    char lowest = 0;
+    for (const char* name = names; *name; name += std::strlen(name) + 1) {
+        const char letter = static_cast<char>(name[0] | 0x20);
+        if (std::strlen(name) == 3 && name[1] == ':' && name[2] == '\\' && letter >= 'c' && letter <= 'z' &&
+            (!lowest || letter < lowest))
+            lowest = letter;
+    }
+    return lowest;
+}
+}
+
+DeviceLetters ListDeviceLetters()
+{
+    DeviceLetters volumes;
+    for (const ListedVolume& v : ListVolumes()) {
+        if (v.outcome == ListedVolume::EndOfList)
+            break;
+        if (v.outcome != ListedVolume::Named || v.device.size() > 259)
+            continue;
+        const std::string volume = v.volume;
+        volumes.Add(v.device, [volume] { return LowestDriveLetterOf(volume); });
+    }
+    return volumes;
+}
+
 void ToDeviceForm(CString& entry) { ConvertToDeviceForm(entry, SnapshotDriveDevices()); }
 
-void ToDriveForm(CString& entry) { ConvertToDriveForm(entry, SnapshotDriveDevices()); }
+void ToDriveForm(CString& entry)
+{
+    DeviceLetters volumes = ListDeviceLetters();
+    std::string converted;
+    if (AppendDriveForm(entry.GetString(), entry.Bytes().size(), volumes, converted))
+        entry = CString(std::move(converted));
+}

@@ -13,6 +13,9 @@ int GetVolumeDeviceName(const char* volumeName, char* deviceName, int& length);
 // those letters ('a' is bit 0): a save needs only the drives its entries name.
 DriveDeviceTable SnapshotDriveDevices(const std::bitset<26>* onlyLetters = nullptr);
 
+// The system's volumes by device name; each one's drive letter is asked for when first needed.
+DeviceLetters ListDeviceLetters();
+
 // Brings one entry into device form, or back into drive form, from a fresh look at the volumes.
 void ToDeviceForm(CString& entry);
 void ToDriveForm(CString& entry);

@@ -68,3 +68,27 @@ TEST(DeviceFormTest, FindsTheDrivesATextNames)
     EXPECT_TRUE(named.test('e' - 'a'));
     EXPECT_EQ(named.count(), 2u) << "a: and b: are never converted, z:web has no root, 81 66 is one character";
 }
+
+TEST(DeviceFormTest, AVolumesLetterIsAskedForOnlyWhenAnEntryHoldsItsDevice)
+{
+    int asked[3] = {};
+    DeviceLetters volumes;
+    volumes.Add("\\Device\\HarddiskVolume3\\", [&] { ++asked[0]; return 'e'; });
+    volumes.Add("\\Device\\HarddiskVolume2\\", [&] { ++asked[1]; return 'd'; });
+    volumes.Add("\\Device\\CdRom0\\", [&] { ++asked[2]; return '\0'; });   // no drive letter
+
+    const Case cases[] = {
+        {"\\Device\\HarddiskVolume3\\a", "e:\\a"},
+        {"\\Device\\HarddiskVolume3\\a;\\Device\\HarddiskVolume2\\b", "\\Device\\HarddiskVolume3\\a;d:\\b"},
+        {"\\Device\\CdRom0\\x", "\\Device\\CdRom0\\x"},
+        {"\\Device\\HarddiskVolume3\\c", "e:\\c"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        bool converted = AppendDriveForm(c.entry, strlen(c.entry), volumes, out);
+        EXPECT_EQ(converted ? out : std::string(c.entry), c.expected) << c.entry;
+    }
+    EXPECT_EQ(asked[0], 1);
+    EXPECT_EQ(asked[1], 1);
+    EXPECT_EQ(asked[2], 1);
+}

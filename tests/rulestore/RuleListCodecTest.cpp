@@ -17,7 +17,10 @@ std::string Scrambled(std::string plain) { return Unscrambled(std::move(plain));
 
 CString RoundTrip(const CString& text, int width, const DriveDeviceTable* drives = nullptr)
 {
-    return DecodeRuleList(EncodeRuleList(text, width, drives), width, drives);
+    if (!drives)
+        return DecodeRuleList(EncodeRuleList(text, width, nullptr), width, nullptr);
+    DeviceLetters volumes(*drives);
+    return DecodeRuleList(EncodeRuleList(text, width, drives), width, &volumes);
 }
 }
 
@@ -70,7 +73,8 @@ TEST(RuleListCodecTest, DeviceFormOnSaveAndDriveFormOnLoad)
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0], "\\Device\\HarddiskVolume2\\Web");
     EXPECT_EQ(stored[1], "a:\\x");
-    EXPECT_EQ(DecodeRuleList(content, 200, &drives), "d:\\Web\r\na:\\x\r\n");
+    DeviceLetters volumes(drives);
+    EXPECT_EQ(DecodeRuleList(content, 200, &volumes), "d:\\Web\r\na:\\x\r\n");
 }
 
 TEST(RuleListCodecTest, EntryOutgrowingItsRecordInDeviceFormIsDropped)
@@ -78,7 +82,7 @@ TEST(RuleListCodecTest, EntryOutgrowingItsRecordInDeviceFormIsDropped)
     const DriveDeviceTable drives = {{'d', "\\Device\\HarddiskVolume2\\"}};
     CString tooLong = CString("d:\\") + CString(std::string(190, 'p'));   // 193 bytes typed, 214 stored
     CString fits = CString("d:\\") + CString(std::string(172, 'q'));     // 175 typed, 196 stored
-    EXPECT_EQ(DecodeRuleList(EncodeRuleList(tooLong + "\r\n" + fits, 200, &drives), 200, &drives), fits + "\r\n");
+    EXPECT_EQ(RoundTrip(tooLong + "\r\n" + fits, 200, &drives), fits + "\r\n");
 }
 
 TEST(RuleListCodecTest, DamagedFilesLoadWhatCanBeRead)
