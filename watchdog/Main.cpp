@@ -1,6 +1,6 @@
 // qelFileMonSvc: with a switch, installs, removes, starts or stops itself as a service; without
 // one, runs as the service. The exit status is 0 in every case.
-#include "AfxThread.h"
+#include "AfxWinInit.h"
 #include "CommandLine.h"
 #include "ConsoleCommands.h"
 #include "EventLog.h"

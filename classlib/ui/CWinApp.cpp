@@ -4,7 +4,6 @@
 
 namespace {
 CWinApp* g_app = nullptr;
-HINSTANCE g_instance = nullptr;
 }
 
 CWinApp::CWinApp(const char* appName) : m_pszAppName(appName) { g_app = this; }
@@ -33,26 +32,14 @@ CWinApp* AfxGetApp() { return g_app; }
 
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 
-HINSTANCE AfxGetInstanceHandle() { return g_instance ? g_instance : GetModuleHandleA(nullptr); }
-
-HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
-
-BOOL AfxWinInit(HINSTANCE instance, HINSTANCE, LPSTR, int)
-{
-    g_instance = instance;
-    if (g_app) {
-        g_app->m_hInstance = instance;
-        if (!g_app->m_pszAppName)
-            g_app->m_pszAppName = AfxGetAppName();
-    }
-    return TRUE;
-}
-
 int AfxWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand)
 {
     CWinApp* app = AfxGetApp();
     if (!app || !AfxWinInit(instance, previous, commandLine, showCommand))
         return -1;
+    app->m_hInstance = AfxGetInstanceHandle();
+    if (!app->m_pszAppName)
+        app->m_pszAppName = AfxGetAppName();
     if (!app->InitInstance())
         return app->ExitInstance();
     return app->Run();

@@ -1,5 +1,6 @@
 // The application object: one global instance, run by WinMain.
 #pragma once
+#include "AfxWinInit.h"
 #include "CWnd.h"
 
 class CWinApp {
@@ -22,8 +23,4 @@ public:
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
-HINSTANCE AfxGetInstanceHandle();
-HINSTANCE AfxGetResourceHandle();
-
-BOOL AfxWinInit(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 int AfxWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
