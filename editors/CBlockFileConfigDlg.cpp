@@ -2,6 +2,7 @@
 
 #include "AfxMessageBox.h"
 #include "DataExchange.h"
+#include "EditorSteps.h"
 #include "EditorTexts.h"
 #include "FilterControl.h"
 #include "ListEdits.h"
@@ -33,14 +34,10 @@ END_MESSAGE_MAP()
 BOOL CBlockFileConfigDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (LoadRuleList(kRegularMonitoredDirs, &m_monitoredDirs) != 1)
-        m_monitoredDirs.Empty();
-    if (LoadRuleList(kRegularBlockedNames, &m_blockedNames) != 1)
-        m_blockedNames.Empty();
-    if (LoadRuleList(kRegularBlockedParts, &m_blockedParts) != 1)
-        m_blockedParts.Empty();
-    if (LoadRuleList(kRegularAllowedDirs, &m_allowedDirs) != 1)
-        m_allowedDirs.Empty();
+    LoadListText(kRegularMonitoredDirs, m_monitoredDirs);
+    LoadListText(kRegularBlockedNames, m_blockedNames);
+    LoadListText(kRegularBlockedParts, m_blockedParts);
+    LoadListText(kRegularAllowedDirs, m_allowedDirs);
     UpdateData(FALSE);
     return TRUE;
 }
@@ -52,32 +49,19 @@ void CBlockFileConfigDlg::SaveRegularLists()
     UpdateData(TRUE);
 
     m_monitoredDirs = TidyListText(m_monitoredDirs);
-    if (!IsListFilledIn(m_monitoredDirs, 3) &&
-        AfxMessageBox(kAskNoMonitoredDirs, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
-        m_editMonitoredDirs.SetFocus();
+    if (!ConfirmUnfilledList(m_monitoredDirs, 3, kAskNoMonitoredDirs, m_editMonitoredDirs))
         return;
-    }
     m_blockedNames = TidyListText(m_blockedNames);
     m_blockedParts = TidyListText(m_blockedParts);
     // One filled-in black list is enough.
-    if (!IsListFilledIn(m_blockedNames, 1) && !IsListFilledIn(m_blockedParts, 1) &&
-        AfxMessageBox(kAskNoFileNames, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
-        m_editBlockedNames.SetFocus();
+    if (!IsListFilledIn(m_blockedParts, 1) &&
+        !ConfirmUnfilledList(m_blockedNames, 1, kAskNoFileNames, m_editBlockedNames))
         return;
-    }
 
-    if (SaveRuleList(kRegularMonitoredDirs, m_monitoredDirs) != 1) {
-        m_editMonitoredDirs.SetFocus();
+    if (!SaveListOrFocus(kRegularMonitoredDirs, m_monitoredDirs, m_editMonitoredDirs) ||
+        !SaveListOrFocus(kRegularBlockedNames, m_blockedNames, m_editBlockedNames) ||
+        !SaveListOrFocus(kRegularBlockedParts, m_blockedParts, m_editBlockedParts))
         return;
-    }
-    if (SaveRuleList(kRegularBlockedNames, m_blockedNames) != 1) {
-        m_editBlockedNames.SetFocus();
-        return;
-    }
-    if (SaveRuleList(kRegularBlockedParts, m_blockedParts) != 1) {
-        m_editBlockedParts.SetFocus();
-        return;
-    }
     // A failed white list has been reported; it only keeps the completion notice back.
     if (SaveRuleList(kRegularAllowedDirs, m_allowedDirs) == 1)
         AfxMessageBox(kSaveComplete, MB_OK | MB_ICONINFORMATION);

@@ -2,6 +2,7 @@
 
 #include "AfxMessageBox.h"
 #include "DataExchange.h"
+#include "EditorSteps.h"
 #include "EditorTexts.h"
 #include "FilterControl.h"
 #include "ListEdits.h"
@@ -34,14 +35,10 @@ END_MESSAGE_MAP()
 BOOL CScanFileDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (LoadRuleList(kScanMonitoredDirs, &m_monitoredDirs) != 1)
-        m_monitoredDirs.Empty();
-    if (LoadRuleList(kScanScriptTypes, &m_scriptTypes) != 1)
-        m_scriptTypes.Empty();
-    if (LoadRuleList(kScanKeywords, &m_keywords) != 1)
-        m_keywords.Empty();
-    if (LoadRuleList(kScanAllowedPaths, &m_allowedNames) != 1)
-        m_allowedNames.Empty();
+    LoadListText(kScanMonitoredDirs, m_monitoredDirs);
+    LoadListText(kScanScriptTypes, m_scriptTypes);
+    LoadListText(kScanKeywords, m_keywords);
+    LoadListText(kScanAllowedPaths, m_allowedNames);
     UpdateData(FALSE);
     return TRUE;
 }
@@ -52,37 +49,22 @@ void CScanFileDlg::SaveKeywordLists()
         return;
     UpdateData(TRUE);
 
-    const unsigned askEmpty = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
     m_monitoredDirs = TidyListText(m_monitoredDirs);
-    if (!IsListFilledIn(m_monitoredDirs, 3) && AfxMessageBox(kAskNoMonitoredDirs, askEmpty) != IDYES) {
-        m_editMonitoredDirs.SetFocus();
+    if (!ConfirmUnfilledList(m_monitoredDirs, 3, kAskNoMonitoredDirs, m_editMonitoredDirs))
         return;
-    }
     m_scriptTypes = TidyScriptTypes(m_scriptTypes);
-    if (!IsListFilledIn(m_scriptTypes, 1) && AfxMessageBox(kAskNoScriptTypes, askEmpty) != IDYES) {
-        m_editScriptTypes.SetFocus();
+    if (!ConfirmUnfilledList(m_scriptTypes, 1, kAskNoScriptTypes, m_editScriptTypes))
         return;
-    }
     m_keywords = TidyListText(m_keywords);
-    if (!IsListFilledIn(m_keywords, 1) && AfxMessageBox(kAskNoKeywords, askEmpty) != IDYES) {
-        m_editKeywords.SetFocus();
+    if (!ConfirmUnfilledList(m_keywords, 1, kAskNoKeywords, m_editKeywords))
         return;
-    }
     m_keywords = NormaliseKeywords(m_keywords);
     m_allowedNames = TidyListText(m_allowedNames);
 
-    if (SaveRuleList(kScanMonitoredDirs, m_monitoredDirs) != 1) {
-        m_editMonitoredDirs.SetFocus();
+    if (!SaveListOrFocus(kScanMonitoredDirs, m_monitoredDirs, m_editMonitoredDirs) ||
+        !SaveListOrFocus(kScanScriptTypes, m_scriptTypes, m_editScriptTypes) ||
+        !SaveListOrFocus(kScanKeywords, m_keywords, m_editKeywords))
         return;
-    }
-    if (SaveRuleList(kScanScriptTypes, m_scriptTypes) != 1) {
-        m_editScriptTypes.SetFocus();
-        return;
-    }
-    if (SaveRuleList(kScanKeywords, m_keywords) != 1) {
-        m_editKeywords.SetFocus();
-        return;
-    }
     // A failed white list has been reported; it only keeps the completion notice back.
     if (SaveRuleList(kScanAllowedPaths, m_allowedNames) == 1)
         AfxMessageBox(kSaveComplete, MB_OK | MB_ICONINFORMATION);

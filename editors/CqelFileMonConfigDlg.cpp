@@ -2,6 +2,7 @@
 
 #include "AfxMessageBox.h"
 #include "DataExchange.h"
+#include "EditorSteps.h"
 #include "EditorTexts.h"
 #include "FilterControl.h"
 #include "ListEdits.h"
@@ -28,14 +29,10 @@ END_MESSAGE_MAP()
 BOOL CqelFileMonConfigDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (LoadRuleList(kStrictMonitoredDirs, &m_monitoredDirs) != 1)
-        m_monitoredDirs.Empty();
-    if (LoadRuleList(kStrictAllowedTypes, &m_allowedTypes) != 1)
-        m_allowedTypes.Empty();
-    if (LoadRuleList(kStrictAllowedDirs, &m_allowedDirs) != 1)
-        m_allowedDirs.Empty();
-    if (LoadRuleList(kStrictAllowedDirTypes, &m_allowedDirTypes) != 1)
-        m_allowedDirTypes.Empty();
+    LoadListText(kStrictMonitoredDirs, m_monitoredDirs);
+    LoadListText(kStrictAllowedTypes, m_allowedTypes);
+    LoadListText(kStrictAllowedDirs, m_allowedDirs);
+    LoadListText(kStrictAllowedDirTypes, m_allowedDirTypes);
     UpdateData(FALSE);
     return TRUE;
 }
@@ -47,15 +44,9 @@ void CqelFileMonConfigDlg::SaveStrictLists()
     UpdateData(TRUE);
 
     m_monitoredDirs = TidyListText(m_monitoredDirs);
-    if (!IsListFilledIn(m_monitoredDirs, 3) &&
-        AfxMessageBox(kAskNoMonitoredDirs, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
-        m_editMonitoredDirs.SetFocus();
+    if (!ConfirmUnfilledList(m_monitoredDirs, 3, kAskNoMonitoredDirs, m_editMonitoredDirs) ||
+        !SaveListOrFocus(kStrictMonitoredDirs, m_monitoredDirs, m_editMonitoredDirs))
         return;
-    }
-    if (SaveRuleList(kStrictMonitoredDirs, m_monitoredDirs) != 1) {
-        m_editMonitoredDirs.SetFocus();
-        return;
-    }
 
     // The white lists are saved whatever the one before gave; a failure has been reported and
     // only keeps the completion notice from claiming success.
