@@ -1,5 +1,7 @@
 #include "ProductHelpers.h"
 
+#include "LogLines.h"
+
 #include "TestFolders.h"
 
 namespace {
@@ -181,19 +183,7 @@ int IniInt(const char* key) { return static_cast<int>(GetPrivateProfileIntA("qel
 
 std::vector<std::string> WatchdogLogLines()
 {
-    std::vector<std::string> lines;
-    std::string content = ReadBytes(kWatchdogLog);
-    for (size_t at = 0; at < content.size();) {
-        size_t end = content.find("\r\n", at);
-        if (end == std::string::npos)
-            break;
-        std::string line = content.substr(at, end - at);
-        // "YYYY-MM-DD HH:MM:SS - text"
-        bool prefixed = line.size() > 22 && line[4] == '-' && line[7] == '-' && line.compare(19, 3, " - ") == 0;
-        lines.push_back(prefixed ? line.substr(22) : "<no time prefix> " + line);
-        at = end + 2;
-    }
-    return lines;
+    return LogLinesWithoutTime(ReadBytes(kWatchdogLog));
 }
 
 DWORD WriteOpenError(const std::string& path)

@@ -1,5 +1,6 @@
 // qelFileMonSvc installed, run, stopped and removed through Wine's real service control manager,
 // next to a stand-in qelFileMon file filter service.
+#include "LogLines.h"
 #include "FilterService.h"
 #include "TestFolders.h"
 #include "WineHelpers.h"
@@ -53,16 +54,8 @@ std::string RegistryString(const char* value)
 std::vector<std::wstring> LogLines()
 {
     std::vector<std::wstring> lines;
-    std::string content = ReadBytes(kLog);
-    for (size_t at = 0; at < content.size();) {
-        size_t end = content.find("\r\n", at);
-        if (end == std::string::npos)
-            break;
-        std::string line = content.substr(at, end - at);
-        bool prefixed = line.size() > 22 && line[4] == '-' && line[7] == '-' && line.compare(19, 3, " - ") == 0;
-        lines.push_back(prefixed ? FromGbk(line.substr(22)) : L"<no time prefix> " + FromGbk(line));
-        at = end + 2;
-    }
+    for (const std::string& line : LogLinesWithoutTime(ReadBytes(kLog)))
+        lines.push_back(FromGbk(line));
     return lines;
 }
 
