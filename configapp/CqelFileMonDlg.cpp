@@ -6,6 +6,7 @@
 #include "CqelFileMonConfigDlg.h"
 #include "CreateFolderPath.h"
 #include "FilterControl.h"
+#include "ProductFacts.h"
 
 IMPLEMENT_DYNAMIC(CqelFileMonDlg, CDialog)
 
@@ -31,8 +32,8 @@ BOOL CqelFileMonDlg::OnInitDialog()
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     // Nothing to tell the user here: without these folders the saves report their own failure.
-    CreateFolderPath("C:\\OrviFileMon\\Config");
-    CreateFolderPath("C:\\OrviFileMon\\Log");
+    CreateFolderPath(product::kConfigFolder);
+    CreateFolderPath(product::kLogFolder);
     return TRUE;
 }
 

@@ -49,13 +49,13 @@ void CBlockFileConfigDlg::SaveRegularLists()
     UpdateData(TRUE);
 
     m_monitoredDirs = TidyListText(m_monitoredDirs);
-    if (!ConfirmUnfilledList(m_monitoredDirs, 3, kAskNoMonitoredDirs, m_editMonitoredDirs))
+    if (!ConfirmUnfilledList(m_monitoredDirs, kMinMonitoredDirsText, kAskNoMonitoredDirs, m_editMonitoredDirs))
         return;
     m_blockedNames = TidyListText(m_blockedNames);
     m_blockedParts = TidyListText(m_blockedParts);
     // One filled-in black list is enough.
-    if (!IsListFilledIn(m_blockedParts, 1) &&
-        !ConfirmUnfilledList(m_blockedNames, 1, kAskNoFileNames, m_editBlockedNames))
+    if (!IsListFilledIn(m_blockedParts, kMinOtherListText) &&
+        !ConfirmUnfilledList(m_blockedNames, kMinOtherListText, kAskNoFileNames, m_editBlockedNames))
         return;
 
     if (!SaveListOrFocus(kRegularMonitoredDirs, m_monitoredDirs, m_editMonitoredDirs) ||

@@ -50,13 +50,13 @@ void CScanFileDlg::SaveKeywordLists()
     UpdateData(TRUE);
 
     m_monitoredDirs = TidyListText(m_monitoredDirs);
-    if (!ConfirmUnfilledList(m_monitoredDirs, 3, kAskNoMonitoredDirs, m_editMonitoredDirs))
+    if (!ConfirmUnfilledList(m_monitoredDirs, kMinMonitoredDirsText, kAskNoMonitoredDirs, m_editMonitoredDirs))
         return;
     m_scriptTypes = TidyScriptTypes(m_scriptTypes);
-    if (!ConfirmUnfilledList(m_scriptTypes, 1, kAskNoScriptTypes, m_editScriptTypes))
+    if (!ConfirmUnfilledList(m_scriptTypes, kMinOtherListText, kAskNoScriptTypes, m_editScriptTypes))
         return;
     m_keywords = TidyListText(m_keywords);
-    if (!ConfirmUnfilledList(m_keywords, 1, kAskNoKeywords, m_editKeywords))
+    if (!ConfirmUnfilledList(m_keywords, kMinOtherListText, kAskNoKeywords, m_editKeywords))
         return;
     m_keywords = NormaliseKeywords(m_keywords);
     m_allowedNames = TidyListText(m_allowedNames);

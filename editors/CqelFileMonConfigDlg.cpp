@@ -44,7 +44,7 @@ void CqelFileMonConfigDlg::SaveStrictLists()
     UpdateData(TRUE);
 
     m_monitoredDirs = TidyListText(m_monitoredDirs);
-    if (!ConfirmUnfilledList(m_monitoredDirs, 3, kAskNoMonitoredDirs, m_editMonitoredDirs) ||
+    if (!ConfirmUnfilledList(m_monitoredDirs, kMinMonitoredDirsText, kAskNoMonitoredDirs, m_editMonitoredDirs) ||
         !SaveListOrFocus(kStrictMonitoredDirs, m_monitoredDirs, m_editMonitoredDirs))
         return;
 

@@ -5,6 +5,11 @@
 // A list text of this many bytes or more is treated like an empty one.
 inline constexpr int kListTextLimit = 266240;
 
+// Shortest tidied text that counts as filled in: a list of monitored directories needs at least
+// a drive root such as "d:\"; any other list one byte.
+inline constexpr int kMinMonitoredDirsText = 3;
+inline constexpr int kMinOtherListText = 1;
+
 // CR LF CR LF becomes CR LF (two passes), then white space is trimmed from both ends.
 CString TidyListText(const CString& text);
 

@@ -1,21 +1,22 @@
 // Where the stand-in file filter reads its lists and reports what it loaded.
 #pragma once
+#include "ProductFacts.h"
 
 namespace ff {
 
-inline constexpr char kServiceName[] = "qelFileMon";
-inline constexpr char kConfigFolder[] = "C:\\OrviFileMon\\config";
-inline constexpr char kLogFolder[] = "C:\\OrviFileMon\\Log";
-inline constexpr char kStatusFile[] = "C:\\OrviFileMon\\Log\\qelFileMon-status.txt";
+inline constexpr const char* kServiceName = product::kFilterService;
+inline constexpr const char* kConfigFolder = product::kRuleFolder;
+inline constexpr const char* kStatusFile = product::kFilterStatusFile;
 
 // Test aid, off unless set: how long the filter keeps its rule files open (read sharing only)
 // after loading them, so that a save meets a busy file as it would meet the real filter.
-inline constexpr char kIniPath[] = "C:\\OrviFileMon\\qelFileMon.ini";
+inline constexpr const char* kIniPath = product::kIniPath;
 inline constexpr char kTestSection[] = "qelFileMonTest";
 inline constexpr char kHoldRuleFilesKey[] = "HoldRuleFilesMs";
 inline constexpr unsigned kMaxHoldRuleFilesMs = 60000;
 
-// Wait hint while the lists load; loading twelve small files takes far less.
+// Wait hint while the lists load, and while the service stops; both take far less.
 inline constexpr unsigned kStartWaitHintMs = 5000;
+inline constexpr unsigned kStopWaitHintMs = 5000;
 
 } // namespace ff

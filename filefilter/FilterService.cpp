@@ -32,7 +32,7 @@ void SetState(DWORD state, DWORD waitHintMs = 0)
 void WINAPI ControlHandler(DWORD control)
 {
     if (control == SERVICE_CONTROL_STOP || control == SERVICE_CONTROL_SHUTDOWN) {
-        SetState(SERVICE_STOP_PENDING, kStartWaitHintMs);
+        SetState(SERVICE_STOP_PENDING, kStopWaitHintMs);
         SetEvent(g_stopEvent);
         return;
     }
@@ -73,7 +73,7 @@ unsigned ReadHoldSetting(const char* iniPath)
 
 bool RunFilterService()
 {
-    char name[] = "qelFileMon";
+    char name[] = PRODUCT_FILTER_SERVICE;
     SERVICE_TABLE_ENTRYA table[] = {{name, ServiceMain}, {nullptr, nullptr}};
     return StartServiceCtrlDispatcherA(table) != FALSE;
 }

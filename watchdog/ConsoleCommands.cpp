@@ -1,6 +1,5 @@
 #include "ConsoleCommands.h"
 
-#include "ProductInfo.h"
 #include "ProgramPath.h"
 #include "ScHandle.h"
 #include "Texts.h"
@@ -38,7 +37,7 @@ bool OpenManager(ScHandle& manager)
 
 bool OpenWatchdog(const ScHandle& manager, ScHandle& service, DWORD access)
 {
-    service.reset(OpenServiceA(manager.get(), wd::kServiceName, access));
+    service.reset(OpenServiceA(manager.get(), product::kWatchdogService, access));
     if (!service)
         SayLastError(console::kServiceNotOpened);
     return static_cast<bool>(service);
@@ -67,7 +66,7 @@ CString QuotedImagePath(const CString& path) { return "\"" + path + "\""; }
 CString DescriptionText()
 {
     CString text;
-    text.Format("%s(%s)", wd::kDescriptionName, kProductWebHost);
+    text.Format("%s(%s)", wd::kDescriptionName, product::kWebHost);
     return text;
 }
 
@@ -85,7 +84,7 @@ void CmdInstall()
         ScHandle manager;
         if (!OpenManager(manager))
             return;
-        ScHandle service(CreateServiceA(manager.get(), wd::kServiceName, wd::kServiceName, SERVICE_ALL_ACCESS,
+        ScHandle service(CreateServiceA(manager.get(), product::kWatchdogService, product::kWatchdogService, SERVICE_ALL_ACCESS,
                                         SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_NORMAL,
                                         QuotedImagePath(path), nullptr, nullptr, nullptr, nullptr, nullptr));
         if (!service) {

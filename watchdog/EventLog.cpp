@@ -26,12 +26,12 @@ void ReportTrace(WORD type, const char* text)
     // Taken before our own calls can overwrite the code of the failure being reported.
     DWORD code = GetLastError();
     wd::EventLogApi& api = wd::CurrentEventLogApi();
-    HANDLE source = api.registerSource(nullptr, wd::kServiceName);
+    HANDLE source = api.registerSource(nullptr, product::kWatchdogService);
     if (!source)
         return;
     char message[1024];
     std::snprintf(message, sizeof(message), "%s; GetLastError() = %d", text ? text : "", static_cast<int>(code));
-    LPCSTR strings[2] = {wd::kServiceName, message};
+    LPCSTR strings[2] = {product::kWatchdogService, message};
     api.report(source, type, 0, wd::events::kTraceEventId, nullptr, 2, 0, strings, nullptr);
     api.deregisterSource(source);
 }
@@ -45,9 +45,9 @@ void EventLogInfo(const char* text) { ReportTrace(EVENTLOG_INFORMATION_TYPE, tex
 void EventLogPathError()
 {
     wd::EventLogApi& api = wd::CurrentEventLogApi();
-    HANDLE source = api.registerSource(nullptr, wd::kServiceName);
+    HANDLE source = api.registerSource(nullptr, product::kWatchdogService);
     if (!source)
-        source = api.registerSource(nullptr, wd::kServiceName);
+        source = api.registerSource(nullptr, product::kWatchdogService);
     if (!source)
         return;
     LPCSTR strings[3] = {wd::events::kPathErrorModule, wd::events::kPathErrorText, ""};

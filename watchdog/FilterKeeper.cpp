@@ -9,19 +9,17 @@
 
 namespace {
 
-constexpr uint64_t kLogLimit = 1048576; // 1 MiB
-
 class WindowsKeeperWorld : public wd::KeeperWorld {
 public:
     uint32_t TickCount() override { return GetTickCount(); }
     void SleepStep() override { Sleep(wd::kKeeperSleepStepMs); }
     unsigned ReadIniUInt(const char* key, unsigned defaultValue) override
     {
-        return GetPrivateProfileIntA(wd::kIniSection, key, static_cast<INT>(defaultValue), IniPath());
+        return GetPrivateProfileIntA(product::kIniSection, key, static_cast<INT>(defaultValue), IniPath());
     }
     int QueryFilterState() override { return ::QueryFilterState(); }
     int StartFilterService() override { return ::StartFilterService(); }
-    void WriteLogLine(const char* text) override { WriteLog(text, "", wd::kLogFileName, kLogLimit); }
+    void WriteLogLine(const char* text) override { WriteLog(text, "", product::kWatchdogLogFileName, wd::kKeeperLogLimit); }
 };
 
 } // namespace

@@ -11,7 +11,7 @@ int QueryFilterState()
     ScHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
     if (!manager)
         return wd::kFilterUnknown;
-    ScHandle service(OpenServiceA(manager.get(), wd::kFilterServiceName, SERVICE_ALL_ACCESS));
+    ScHandle service(OpenServiceA(manager.get(), product::kFilterService, SERVICE_ALL_ACCESS));
     if (!service)
         return wd::kFilterUnknown;
     SERVICE_STATUS status = {};
@@ -32,7 +32,7 @@ int StartFilterService()
     ScHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
     if (!manager)
         return 0;
-    ScHandle service(OpenServiceA(manager.get(), wd::kFilterServiceName, SERVICE_ALL_ACCESS));
+    ScHandle service(OpenServiceA(manager.get(), product::kFilterService, SERVICE_ALL_ACCESS));
     if (!service)
         return 0;
     SERVICE_STATUS status = {};

@@ -14,10 +14,10 @@ uint32_t KeeperThresholdMs(unsigned autoRunTimeMinutes)
 
 void RunKeeperPass(KeeperWorld& world)
 {
-    uint32_t threshold = KeeperThresholdMs(world.ReadIniUInt(kIniAutoRunTime, kDefaultAutoRunTimeMin));
+    uint32_t threshold = KeeperThresholdMs(world.ReadIniUInt(product::kIniAutoRunTime, kDefaultAutoRunTimeMin));
     // Unsigned 32-bit uptime: after the wrap the keeper waits out the threshold again.
     if (world.TickCount() > threshold) {
-        if (world.ReadIniUInt(kIniAutoRun, 0) == 1 && world.QueryFilterState() != kFilterRunning) {
+        if (world.ReadIniUInt(product::kIniAutoRun, 0) == 1 && world.QueryFilterState() != kFilterRunning) {
             world.WriteLogLine(logline::kTrying);
             world.WriteLogLine(world.StartFilterService() == 1 ? logline::kStarted : logline::kFailed);
         }

@@ -9,6 +9,8 @@ namespace wd {
 
 inline constexpr uint64_t kLogLimitMin = 1048576;    // 1 MiB, also the limit for values out of range
 inline constexpr uint64_t kLogLimitMax = 52428800;   // 50 MiB
+// The keeper's log is emptied once it grows past this.
+inline constexpr uint64_t kKeeperLogLimit = 1048576;   // 1 MiB
 inline constexpr int kMinLogTextBytes = 10;
 inline constexpr int kMaxProgramFolderChars = 255;
 

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
             }
         }
     }
-    static char serviceName[] = "qelFileMonSvc";
+    static char serviceName[] = PRODUCT_WATCHDOG_SERVICE;
     SERVICE_TABLE_ENTRYA table[] = {{serviceName, ServiceEntry}, {nullptr, nullptr}};
     if (!StartServiceCtrlDispatcherA(table))
         EventLogError(wd::events::kDispatcherFailed);

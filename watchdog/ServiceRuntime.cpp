@@ -61,7 +61,7 @@ const char* IniPath() { return g_iniPath; }
 
 void WINAPI ServiceEntry(DWORD, LPSTR*)
 {
-    SERVICE_STATUS_HANDLE handle = wd::CurrentRuntimeApi().registerHandler(wd::kServiceName, SvcControl);
+    SERVICE_STATUS_HANDLE handle = wd::CurrentRuntimeApi().registerHandler(product::kWatchdogService, SvcControl);
     if (!handle) {
         EventLogError(wd::events::kHandlerNotRegistered);
         return;
@@ -142,7 +142,7 @@ void SvcInit()
         SetSvcState(SERVICE_STOPPED, 0);
         return;
     }
-    CString iniPath = wd::FolderOf(path) + "\\" + wd::kIniFileName;
+    CString iniPath = wd::FolderOf(path) + "\\" + product::kIniFileName;
     iniPath.Replace("\\\\", "\\");
     iniPath.Replace("\\\\", "\\");
     if (iniPath.GetLength() >= wd::kPathBufferChars) {

@@ -1,21 +1,14 @@
 // Every text the watchdog shows or writes: console messages (each opens a new line), event-log
 // texts and log lines. Narrow literals are compiled to code page 936.
 #pragma once
+#include "ProductFacts.h"
 
 namespace wd {
 
-inline constexpr char kServiceName[] = "qelFileMonSvc";
-inline constexpr char kFilterServiceName[] = "qelFileMon";
-inline constexpr char kServiceKey[] = "SYSTEM\\CurrentControlSet\\Services\\qelFileMonSvc";
+inline constexpr char kServiceKey[] = "SYSTEM\\CurrentControlSet\\Services\\" PRODUCT_WATCHDOG_SERVICE;
 inline constexpr char kDescriptionValue[] = "Description";
 // Followed at once by the product's web host in ASCII parentheses.
 inline constexpr char kDescriptionName[] = "Orvi网站文件防篡改助手服务";
-
-inline constexpr char kIniFileName[] = "qelFileMon.ini";
-inline constexpr char kIniSection[] = "qelFileMon";
-inline constexpr char kIniAutoRun[] = "autorun";
-inline constexpr char kIniAutoRunTime[] = "autoruntime";
-inline constexpr char kLogFileName[] = "__qelFileMonSvc.log";
 
 namespace console {
 inline constexpr char kInitFailed[] = "错误: MFC 初始化失败\r\n";

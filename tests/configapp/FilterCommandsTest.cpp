@@ -153,8 +153,8 @@ TEST_F(FilterCommandsTest, RunProcessWaitsForTheEndWhenAsked)
 
 TEST(PageCommandLine, QuotesTheAddressOfTheProductsPages)
 {
-    EXPECT_EQ(PageCommandLine(kProductPagePath),
+    EXPECT_EQ(PageCommandLine(product::kProductPagePath),
               "explorer.exe \"http://www.orvi-soft.example/FileSysMon.asp?from=qelFileMonConfig&version=V130\"");
-    EXPECT_EQ(PageCommandLine(kHelpPagePath),
+    EXPECT_EQ(PageCommandLine(product::kHelpPagePath),
               "explorer.exe \"http://www.orvi-soft.example/FileSysMonHelp.asp?from=qelFileMonConfig&version=V130\"");
 }

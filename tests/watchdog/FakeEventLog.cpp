@@ -31,7 +31,7 @@ HANDLE FakeEventLog::Register(LPCSTR server, LPCSTR source)
 {
     std::lock_guard<std::mutex> lock(g_current->m_lock);
     ++g_current->registrations;
-    if (server || std::strcmp(source, wd::kServiceName) != 0)
+    if (server || std::strcmp(source, product::kWatchdogService) != 0)
         return nullptr;
     if (g_current->failRegistrations > 0) {
         --g_current->failRegistrations;

@@ -73,9 +73,9 @@ TEST_P(KeeperPass, DecidesAndSleeps)
     const PassCase& c = GetParam();
     FakeWorld world;
     if (c.autoRunTime)
-        world.ini[wd::kIniAutoRunTime] = *c.autoRunTime;
+        world.ini[product::kIniAutoRunTime] = *c.autoRunTime;
     if (c.autoRun)
-        world.ini[wd::kIniAutoRun] = *c.autoRun;
+        world.ini[product::kIniAutoRun] = *c.autoRun;
     world.tick = c.tick;
     world.filterState = c.filterState;
     world.startResult = c.startResult;
@@ -121,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Table, KeeperPass, ::testing::Values(
 TEST(KeeperLoop, FirstStartComesWithinAMinuteOfTheThreshold)
 {
     FakeWorld world;
-    world.ini[wd::kIniAutoRunTime] = 5;
-    world.ini[wd::kIniAutoRun] = 1;
+    world.ini[product::kIniAutoRunTime] = 5;
+    world.ini[product::kIniAutoRun] = 1;
     for (int pass = 0; pass < 20 && world.startTicks.empty(); ++pass)
         wd::RunKeeperPass(world);
     ASSERT_EQ(world.startTicks.size(), 1u);
@@ -143,11 +143,11 @@ TEST(KeeperLoop, SwitchTurnedOnWhileWatchingActsAtTheNextPass)
 {
     FakeWorld world;
     world.tick = 30 * kMinute;
-    world.ini[wd::kIniAutoRun] = 0;
+    world.ini[product::kIniAutoRun] = 0;
     wd::RunKeeperPass(world);
     EXPECT_TRUE(world.log.empty());
 
-    world.ini[wd::kIniAutoRun] = 1;
+    world.ini[product::kIniAutoRun] = 1;
     uint32_t switchedAt = world.tick;
     wd::RunKeeperPass(world);
     ASSERT_EQ(world.startTicks.size(), 1u);
@@ -159,7 +159,7 @@ TEST(KeeperLoop, AfterTheTickWrapItWaitsOutTheThresholdAgain)
 {
     FakeWorld world;
     world.tick = 0xFFFFFFFFu - 5000;
-    world.ini[wd::kIniAutoRun] = 1;
+    world.ini[product::kIniAutoRun] = 1;
     world.startResult = 0; // the filter stays stopped, so every check tries again
     wd::RunKeeperPass(world);
     ASSERT_EQ(world.startTicks.size(), 1u);

@@ -4,16 +4,6 @@
 #pragma once
 #include "CString.h"
 
-inline constexpr char kFilterIniPath[] = "C:\\OrviFileMon\\qelFileMon.ini";
-inline constexpr char kFilterIniSection[] = "qelFileMon";
-inline constexpr char kFilterIniAutorun[] = "autorun";
-inline constexpr char kLoadBatch[] = "C:\\OrviFileMon\\load.bat";
-inline constexpr char kUnloadBatch[] = "C:\\OrviFileMon\\unload.bat";
-inline constexpr char kShowStatusBatch[] = "C:\\OrviFileMon\\ShowStatus.bat";
-
-inline constexpr char kProductPagePath[] = "/FileSysMon.asp?from=qelFileMonConfig&version=V130";
-inline constexpr char kHelpPagePath[] = "/FileSysMonHelp.asp?from=qelFileMonConfig&version=V130";
-
 inline constexpr int kCommandLineSize = 260;
 
 // Starts a command line (at most 259 bytes, in a writable buffer); with wait 1 returns only once

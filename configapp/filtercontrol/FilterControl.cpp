@@ -1,7 +1,7 @@
 #include "FilterControl.h"
 
 #include "AfxMessageBox.h"
-#include "ProductInfo.h"
+#include "ProductFacts.h"
 
 #include <windows.h>
 
@@ -20,7 +20,7 @@ void ShowFailure(const char* text) { AfxMessageBox(text, MB_OK | MB_ICONINFORMAT
 
 void WriteAutorun(const char* value)
 {
-    WritePrivateProfileStringA(kFilterIniSection, kFilterIniAutorun, value, kFilterIniPath);
+    WritePrivateProfileStringA(product::kIniSection, product::kIniAutoRun, value, product::kIniPath);
 }
 
 // The command line in a zero-filled buffer of its own, since CreateProcessA may write into it.
@@ -55,7 +55,7 @@ int RunProcess(char* commandLine, int wait)
 CString PageCommandLine(const char* pathAndQuery)
 {
     CString commandLine;
-    commandLine.Format("explorer.exe \"http://%s%s\"", kProductWebHost, pathAndQuery);
+    commandLine.Format("explorer.exe \"http://%s%s\"", product::kWebHost, pathAndQuery);
     return commandLine;
 }
 
@@ -64,7 +64,7 @@ void RestartFilter()
     if (!Confirm(kAskRestart))
         return;
     WriteAutorun("1");
-    if (!RunCommand(kLoadBatch, 1))
+    if (!RunCommand(product::kLoadBatch, 1))
         ShowFailure(kRestartFailed);
 }
 
@@ -73,16 +73,16 @@ void StopFilter()
     if (!Confirm(kAskStop))
         return;
     WriteAutorun("0");
-    if (!RunCommand(kUnloadBatch, 1))
+    if (!RunCommand(product::kUnloadBatch, 1))
         ShowFailure(kStopFailed);
 }
 
 void ShowFilterStatus()
 {
-    if (!RunCommand(kShowStatusBatch, 1))
+    if (!RunCommand(product::kShowStatusBatch, 1))
         ShowFailure(kShowStatusFailed);
 }
 
-void OpenProductPage() { OpenPage(kProductPagePath); }
+void OpenProductPage() { OpenPage(product::kProductPagePath); }
 
-void OpenHelpPage() { OpenPage(kHelpPagePath); }
+void OpenHelpPage() { OpenPage(product::kHelpPagePath); }
