@@ -24,6 +24,18 @@ double Now()
     return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+bool WriteFlushed(const std::string& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+              written == bytes.size() && FlushFileBuffers(file);
+    CloseHandle(file);
+    return ok;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -42,7 +54,7 @@ int main()
     for (int i = 0; i < kEntries; ++i)
         text.AppendFormat("d:\\sites\\customer%05d\\wwwroot\r\n", i);
 
-    std::vector<double> listTimes, rawTimes;
+    std::vector<double> listTimes, rawTimes, rawFlushedTimes;
     CString loaded;
     for (int round = 0; round < kRounds; ++round) {
         double start = Now();
@@ -56,6 +68,12 @@ int main()
         if (!WriteWholeFile(raw.c_str(), bytes.data(), bytes.size()) || !ReadWholeFile(raw.c_str(), back))
             return std::printf("raw write or read failed\n"), 1;
         rawTimes.push_back(Now() - start);
+
+        // A save flushes its file before it takes the list's place; the fair raw figure does too.
+        start = Now();
+        if (!WriteFlushed(raw, bytes) || !ReadWholeFile(raw.c_str(), back))
+            return std::printf("raw flushed write or read failed\n"), 1;
+        rawFlushedTimes.push_back(Now() - start);
     }
     if (loaded != text)
         return std::printf("the list did not come back as saved\n"), 1;
@@ -69,10 +87,12 @@ int main()
     }
     double perEntry = (Now() - start) / 200.0;
 
-    double listMs = Median(listTimes), rawMs = Median(rawTimes);
+    double listMs = Median(listTimes), rawMs = Median(rawTimes), rawFlushedMs = Median(rawFlushedTimes);
     std::printf("maximal list (%d entries, 200-byte records, device names): save+load %.1f ms\n", kEntries, listMs);
-    std::printf("raw 1 MiB write+read in the same folder:                    %.1f ms\n", rawMs);
-    std::printf("ratio: %.2f (target: at most 3)\n", listMs / rawMs);
+    std::printf("raw 1 MiB write+flush+read in the same folder:              %.1f ms\n", rawFlushedMs);
+    std::printf("raw 1 MiB write+read, not flushed:                          %.1f ms\n", rawMs);
+    std::printf("ratio to the flushed raw write: %.2f (target: at most 3)\n", listMs / rawFlushedMs);
+    std::printf("ratio to the unflushed raw write: %.2f\n", listMs / rawMs);
     std::printf("device form looked up entry by entry: %.3f ms an entry, %.0f ms for the list\n", perEntry,
                 perEntry * kEntries);
     DeleteFileA(raw.c_str());

@@ -11,7 +11,6 @@
 #include <cstring>
 
 namespace {
-constexpr size_t kMaxReadableRecords = 5242;   // 200-byte records under 1 MiB
 
 void Trim(const char*& bytes, size_t& length)
 {
@@ -83,7 +82,7 @@ void EncodeRuleList(const CString& text, int recordWidth, const DriveDeviceTable
     size_t lines = static_cast<size_t>(std::count(bytes, bytes + text.GetLength(), '\n')) + 1;
     content.clear();
     // Room for every line, up to what a file that can be read back holds.
-    content.reserve(std::min(lines, kMaxReadableRecords * 200 / width + 1) * width);
+    content.reserve(std::min(lines, kMaxRuleFileLength / width + 1) * width);
     KeptEntries kept(content);
     std::string scratch;
     ForEachListLine(text, [&](const char* entry, size_t length) {

@@ -9,6 +9,12 @@ inline constexpr int kMinRecordWidth = 5;
 inline constexpr int kMaxRecordWidth = 260;
 inline constexpr int kRecordTerminatorLength = 3;
 
+// Rule list files of this size or more cannot be read back.
+inline constexpr size_t kMaxRuleFileLength = 1024 * 1024;
+
+// How many entries a readable file of this record width holds: 5,242 of 200 bytes, 32,767 of 32.
+inline int MaxReadableEntries(int recordWidth) { return static_cast<int>((kMaxRuleFileLength - 1) / recordWidth); }
+
 // Longest entry a record of this width holds: width - 4 bytes.
 inline int MaxEntryLength(int recordWidth) { return recordWidth - 4; }
 

@@ -17,6 +17,10 @@ inline constexpr char kTextSaveFailed[] =
     "保存规则文件“%s”失败，原有文件保持不变。\r\n\r\n"
     "请检查该文件是否被其他程序占用、所在目录是否存在、磁盘是否可写，然后重试。";
 
+// Placeholders: the rule list file's path, then how many entries such a file holds at most.
+inline constexpr char kTextTooManyEntries[] =
+    "列表条目过多，规则文件“%s”未保存：该文件最多能保存 %d 条，超出后将无法读回。\r\n\r\n请减少列表条目后重试。";
+
 // Placeholder: the rule list file's path.
 inline constexpr char kTextListTooLarge[] =
     "列表内容过大（达到 10 MB 或以上），规则文件“%s”未保存。\r\n\r\n请减少列表内容后重试。";

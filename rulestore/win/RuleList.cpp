@@ -96,5 +96,12 @@ int SaveRuleList(const char* path, int checkDirectories, int recordWidth, int us
     }
     thread_local std::string content;
     EncodeRuleList(text, recordWidth, useDeviceNames == 1 ? &drives : nullptr, content);
+    // Saved, such a list would read back empty, and the next save would wipe it.
+    if (content.size() >= kMaxRuleFileLength) {
+        CString message;
+        message.Format(kTextTooManyEntries, path, MaxReadableEntries(recordWidth));
+        ShowNotice(message);
+        return 0;
+    }
     return WriteRuleFile(path, content);
 }

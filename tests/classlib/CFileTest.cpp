@@ -101,3 +101,21 @@ TEST_F(CFileTest, FileFindListsFilesAndFolders)
     EXPECT_EQ(dots, 2);
     EXPECT_FALSE(find.FindFile((kFolder + "\\nothing*").c_str()));
 }
+
+TEST(SharingRetry, ABusyFileIsTriedThirtyOneTimesWithAPauseAfterEach)
+{
+    int attempts = 0;
+    DWORD start = GetTickCount();
+    EXPECT_FALSE(RetryWhileBusy(
+        [&](unsigned long& error) { ++attempts; error = ERROR_SHARING_VIOLATION; return false; },
+        [](unsigned long error) { return error == ERROR_SHARING_VIOLATION; }));
+    DWORD elapsed = GetTickCount() - start;
+    EXPECT_EQ(attempts, 31);
+    EXPECT_GE(elapsed, 3090u) << "a pause follows the last attempt too";
+    EXPECT_LT(elapsed, 4500u);
+
+    attempts = 0;
+    EXPECT_TRUE(RetryWhileBusy([&](unsigned long& error) { error = ERROR_SHARING_VIOLATION; return ++attempts == 3; },
+                               [](unsigned long) { return true; }));
+    EXPECT_EQ(attempts, 3);
+}

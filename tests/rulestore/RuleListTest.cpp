@@ -139,6 +139,34 @@ TEST_F(RuleListTest, AListOfTenMebibytesIsRefusedWithAMessage)
     EXPECT_EQ(ReadBytes(kList), " ");
 }
 
+TEST_F(RuleListTest, AListTooLongToBeReadBackIsRefused)
+{
+    // 5,243 records of 200 bytes make 1,048,600 bytes, 32,768 of 32 exactly 1 MiB: neither reads back.
+    struct Case { int width; int entries; bool saved; };
+    const Case cases[] = {{200, 5242, true}, {200, 5243, false}, {32, 32767, true}, {32, 32768, false}};
+    for (const Case& c : cases) {
+        std::string text;
+        for (int i = 0; i < c.entries; ++i)
+            text += "e" + std::to_string(i) + "\r\n";
+        WriteBytes(kList, "previous");
+        boxes.Clear();
+        EXPECT_EQ(SaveRuleList(kList.c_str(), 0, c.width, 0, CString(text)), c.saved ? 1 : 0) << c.entries;
+        if (c.saved) {
+            EXPECT_TRUE(boxes.Boxes().empty());
+            CString loaded;
+            EXPECT_EQ(LoadRuleList(kList.c_str(), c.width, 0, &loaded), 1);
+            EXPECT_EQ(loaded.Bytes(), text) << "every entry reads back";
+            continue;
+        }
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << c.entries;
+        CString expected;
+        expected.Format(kTextTooManyEntries, kList.c_str(), c.entries - 1);
+        EXPECT_EQ(boxes.Boxes()[0].text, expected.Bytes());
+        EXPECT_EQ(ReadBytes(kList), "previous");
+        EXPECT_EQ(CountFiles(kConfig, "*.tmp"), 0);
+    }
+}
+
 TEST_F(RuleListTest, AFailedWriteIsReportedAndTheOldFileKept)
 {
     RemoveTree(kConfig);

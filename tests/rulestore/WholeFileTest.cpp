@@ -65,7 +65,9 @@ TEST_F(WholeFileTest, ReadWaitsOutAWriterAndGivesUpAfterThirtyOneAttempts)
         ASSERT_TRUE(writer.Held());
         DWORD start = GetTickCount();
         EXPECT_EQ(ReadWholeFile(kFile.c_str(), text), 0);
-        EXPECT_GE(GetTickCount() - start, 3000u) << "31 attempts, 100 ms after each";
+        DWORD elapsed = GetTickCount() - start;
+        EXPECT_GE(elapsed, 3090u) << "31 attempts, 100 ms after each";
+        EXPECT_LT(elapsed, 4500u);
     }
     {
         FileHolder writer(kFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
@@ -122,4 +124,66 @@ TEST_F(WholeFileTest, ReplaceIntoAMissingFolderFailsAtOnce)
     DWORD start = GetTickCount();
     EXPECT_EQ(ReplaceWholeFile((kFolder + "\\gone\\list.dat").c_str(), "x", 1), 0);
     EXPECT_LT(GetTickCount() - start, 1000u);
+}
+
+TEST_F(WholeFileTest, ReadOnlyFileIsReportedAtOnceAndKept)
+{
+    WriteBytes(kFile, "old rules");
+    ASSERT_TRUE(SetFileAttributesA(kFile.c_str(), FILE_ATTRIBUTE_READONLY));
+    DWORD start = GetTickCount();
+    EXPECT_EQ(ReplaceWholeFile(kFile.c_str(), "new rules", 9), 0);
+    EXPECT_LT(GetTickCount() - start, 1000u) << "a read-only file never clears";
+    SetFileAttributesA(kFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadBytes(kFile), "old rules");
+    EXPECT_EQ(CountFiles(kFolder, "*.tmp"), 0);
+}
+
+// Wine lets root replace read-only and access-protected files, so the rule is checked on its inputs.
+TEST(ReplaceRetryRule, WaitsOnlyForWhatCanClear)
+{
+    const DWORD normal = FILE_ATTRIBUTE_NORMAL, readOnly = FILE_ATTRIBUTE_READONLY, missing = INVALID_FILE_ATTRIBUTES;
+    struct Case { DWORD error, attributes, deleteAccess; bool retry; const char* why; };
+    const Case cases[] = {
+        {ERROR_SHARING_VIOLATION, normal, ERROR_SHARING_VIOLATION, true, "a reader holds it without sharing"},
+        {ERROR_ACCESS_DENIED, normal, ERROR_SHARING_VIOLATION, true, "held open: replace denied, delete busy"},
+        {ERROR_ACCESS_DENIED, normal, 0, true, "held open with delete sharing"},
+        {ERROR_ACCESS_DENIED, readOnly, 0, false, "read-only"},
+        {ERROR_ACCESS_DENIED, readOnly | FILE_ATTRIBUTE_ARCHIVE, 0, false, "read-only among others"},
+        {ERROR_ACCESS_DENIED, normal, ERROR_ACCESS_DENIED, false, "its rights keep us out"},
+        {ERROR_ACCESS_DENIED, missing, ERROR_FILE_NOT_FOUND, true, "gone meanwhile: try again"},
+        {ERROR_PATH_NOT_FOUND, missing, ERROR_PATH_NOT_FOUND, false, "no folder"},
+        {ERROR_DISK_FULL, normal, 0, false, "disk full"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReplaceFailureMayClear(c.error, c.attributes, c.deleteAccess), c.retry) << c.why;
+}
+
+TEST_F(WholeFileTest, StaleTemporariesOfKilledSavesAreRemovedUnlessHeld)
+{
+    auto makeAged = [](const std::string& path, int minutesOld) {
+        WriteBytes(path, "partial");
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
+        t.QuadPart -= static_cast<ULONGLONG>(minutesOld) * 60 * 10000000;
+        FILETIME then{t.LowPart, t.HighPart};
+        HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        SetFileTime(h, nullptr, nullptr, &then);
+        CloseHandle(h);
+    };
+    makeAged(kFolder + "\\rulA1.tmp", 60);     // killed an hour ago
+    makeAged(kFolder + "\\rulB2.tmp", 6);      // just past the age
+    makeAged(kFolder + "\\rulC3.tmp", 1);      // a save may still be writing it
+    makeAged(kFolder + "\\rulD4.tmp", 60);     // old, but some process has it open
+    makeAged(kFolder + "\\other.tmp", 60);     // not ours
+    FileHolder holder(kFolder + "\\rulD4.tmp", GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_TRUE(holder.Held());
+
+    EXPECT_EQ(ReplaceWholeFile(kFile.c_str(), "new", 3), 1);
+    EXPECT_FALSE(FileExists(kFolder + "\\rulA1.tmp"));
+    EXPECT_FALSE(FileExists(kFolder + "\\rulB2.tmp"));
+    EXPECT_TRUE(FileExists(kFolder + "\\rulC3.tmp"));
+    EXPECT_TRUE(FileExists(kFolder + "\\rulD4.tmp"));
+    EXPECT_TRUE(FileExists(kFolder + "\\other.tmp"));
 }
