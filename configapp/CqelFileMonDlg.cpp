@@ -6,6 +6,7 @@
 #include "CqelFileMonConfigDlg.h"
 #include "CreateFolderPath.h"
 #include "FilterControl.h"
+#include "FolderSecurity.h"
 #include "ProductFacts.h"
 
 IMPLEMENT_DYNAMIC(CqelFileMonDlg, CDialog)
@@ -32,8 +33,11 @@ BOOL CqelFileMonDlg::OnInitDialog()
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     // Nothing to tell the user here: without these folders the saves report their own failure.
-    CreateFolderPath(product::kConfigFolder);
-    CreateFolderPath(product::kLogFolder);
+    // Folders made here are locked like the installer locks them: no user may replace a program
+    // or a rule list in them.
+    SecurityFromSddl security(product::kFolderSddl);
+    CreateFolderPath(product::kConfigFolder, security.Attributes());
+    CreateFolderPath(product::kLogFolder, security.Attributes());
     return TRUE;
 }
 

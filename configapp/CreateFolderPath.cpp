@@ -32,7 +32,13 @@ CStringArray SplitAtBackslashes(const CString& path)
 bool Exists(const CString& path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 }
 
-bool CreateFolderPath(const char* path)
+CreateDirectoryCall& CurrentCreateDirectoryCall()
+{
+    static CreateDirectoryCall call = CreateDirectoryA;
+    return call;
+}
+
+bool CreateFolderPath(const char* path, SECURITY_ATTRIBUTES* security)
 {
     if (!path)
         return false;
@@ -51,7 +57,7 @@ bool CreateFolderPath(const char* path)
             folder += parts[i];
             if (Exists(folder))
                 continue;
-            if (!CreateDirectoryA(folder, nullptr))
+            if (!CurrentCreateDirectoryCall()(folder, security))
                 return false;
             Sleep(10);
         }

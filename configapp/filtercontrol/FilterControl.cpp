@@ -30,10 +30,23 @@ int RunCommand(const char* commandLine, int wait)
     if (std::strlen(commandLine) >= sizeof(buffer))
         return 0;
     std::strcpy(buffer, commandLine);
-    return RunProcess(buffer, wait);
+    return CurrentProcessLauncher()(buffer, wait);
 }
 
-void OpenPage(const char* pathAndQuery) { RunCommand(PageCommandLine(pathAndQuery), 0); }
+void OpenPage(const char* pathAndQuery)
+{
+    char windowsFolder[MAX_PATH] = {};
+    UINT length = GetSystemWindowsDirectoryA(windowsFolder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    RunCommand(PageCommandLine(windowsFolder, pathAndQuery), 0);
+}
+}
+
+ProcessLauncher& CurrentProcessLauncher()
+{
+    static ProcessLauncher launcher = RunProcess;
+    return launcher;
 }
 
 int RunProcess(char* commandLine, int wait)
@@ -52,10 +65,12 @@ int RunProcess(char* commandLine, int wait)
     return started;
 }
 
-CString PageCommandLine(const char* pathAndQuery)
+CString PageCommandLine(const char* windowsFolder, const char* pathAndQuery)
 {
+    CString folder(windowsFolder);
+    folder.TrimRight('\\');
     CString commandLine;
-    commandLine.Format("explorer.exe \"http://%s%s\"", product::kWebHost, pathAndQuery);
+    commandLine.Format("\"%s\\explorer.exe\" \"http://%s%s\"", folder.GetString(), product::kWebHost, pathAndQuery);
     return commandLine;
 }
 

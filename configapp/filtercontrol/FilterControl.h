@@ -10,8 +10,13 @@ inline constexpr int kCommandLineSize = 260;
 // the process has ended. Nonzero when the process was started, 0 when it could not be.
 int RunProcess(char* commandLine, int wait);
 
-// explorer.exe with the page's address in double quotes.
-CString PageCommandLine(const char* pathAndQuery);
+// The shell, by its full path in the Windows folder (never found by search, which would try the
+// program's own and the current folder first), with the page's address in double quotes.
+CString PageCommandLine(const char* windowsFolder, const char* pathAndQuery);
+
+// How the commands start their processes: RunProcess, unless a test looks on.
+using ProcessLauncher = int (*)(char* commandLine, int wait);
+ProcessLauncher& CurrentProcessLauncher();
 
 void RestartFilter();
 void StopFilter();

@@ -1,9 +1,16 @@
 #include "CreateFolderPath.h"
+#include "FolderRecorder.h"
+#include "DaclSummary.h"
+#include "FolderSecurity.h"
+#include "ProductFacts.h"
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 const std::string kRoot = "C:\\folder_path_test";
@@ -62,4 +69,27 @@ TEST_F(CreateFolderPathTest, ASecondByteLikeABackslashDoesNotSplitAFolderName)
     ASSERT_EQ(name[1], '\\');
     EXPECT_TRUE(CreateFolderPath((kRoot + "\\" + name + "\\sub").c_str()));
     EXPECT_TRUE(IsFolder(kRoot + "\\" + name + "\\sub"));
+}
+
+TEST(ProductFolderSecurity, LocksTheTreeToAdministratorsAndSystem)
+{
+    SecurityFromSddl security(product::kFolderSddl);
+    ASSERT_TRUE(security.IsValid());
+    EXPECT_EQ(DaclSummary(security.Descriptor()), kLockedFolderDacl);
+    EXPECT_FALSE(security.Attributes()->bInheritHandle);
+
+    EXPECT_FALSE(SecurityFromSddl("D:P(A;;nonsense)").IsValid());
+    EXPECT_EQ(SecurityFromSddl("D:P(A;;nonsense)").Attributes(), nullptr);
+}
+
+TEST_F(CreateFolderPathTest, EveryFolderItMakesGetsTheGivenSecurity)
+{
+    SecurityFromSddl security(product::kFolderSddl);
+    MakeFolders(kRoot);
+    FolderRecorder recorder;
+    EXPECT_TRUE(CreateFolderPath((kRoot + "\\a\\b").c_str(), security.Attributes()));
+    ASSERT_EQ(recorder.Made().size(), 2u) << "the existing root is left as it is";
+    for (const MadeFolder& folder : recorder.Made())
+        EXPECT_EQ(folder.dacl, kLockedFolderDacl) << folder.path;
+    EXPECT_TRUE(IsFolder(kRoot + "\\a\\b"));
 }

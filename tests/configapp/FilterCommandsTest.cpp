@@ -5,9 +5,13 @@
 #include "DialogDriver.h"
 #include "EditorTestSupport.h"
 #include "FilterControl.h"
+#include "ProductFacts.h"
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 const std::string kIni = "C:\\OrviFileMon\\qelFileMon.ini";
@@ -151,10 +155,42 @@ TEST_F(FilterCommandsTest, RunProcessWaitsForTheEndWhenAsked)
     EXPECT_EQ(RunProcess(missing, 1), 0);
 }
 
-TEST(PageCommandLine, QuotesTheAddressOfTheProductsPages)
+TEST(PageCommandLine, StartsTheShellByItsFullPathWithTheQuotedAddress)
 {
-    EXPECT_EQ(PageCommandLine(product::kProductPagePath),
-              "explorer.exe \"http://www.orvi-soft.example/FileSysMon.asp?from=qelFileMonConfig&version=V130\"");
-    EXPECT_EQ(PageCommandLine(product::kHelpPagePath),
-              "explorer.exe \"http://www.orvi-soft.example/FileSysMonHelp.asp?from=qelFileMonConfig&version=V130\"");
+    EXPECT_EQ(PageCommandLine("C:\\windows", product::kProductPagePath),
+              "\"C:\\windows\\explorer.exe\" "
+              "\"http://www.orvi-soft.example/FileSysMon.asp?from=qelFileMonConfig&version=V130\"");
+    EXPECT_EQ(PageCommandLine("D:\\Win Dir\\", product::kHelpPagePath),
+              "\"D:\\Win Dir\\explorer.exe\" "
+              "\"http://www.orvi-soft.example/FileSysMonHelp.asp?from=qelFileMonConfig&version=V130\"");
+}
+
+namespace {
+std::vector<std::pair<std::string, int>> g_started;
+int RecordStart(char* commandLine, int wait)
+{
+    g_started.emplace_back(commandLine, wait);
+    return 1;
+}
+}
+
+TEST_F(FilterCommandsTest, EachPageButtonOpensItsOwnPageWithoutWaiting)
+{
+    char windows[MAX_PATH] = {};
+    GetSystemWindowsDirectoryA(windows, MAX_PATH);
+    g_started.clear();
+    CurrentProcessLauncher() = RecordStart;
+    MessageBoxCatcher boxes;
+    CqelFileMonDlg dialog;
+    RunDialog(dialog, [](HWND h) {
+        Click(h, 1034);
+        Click(h, 1008);
+    });
+    CurrentProcessLauncher() = RunProcess;
+    ASSERT_EQ(g_started.size(), 2u);
+    EXPECT_EQ(g_started[0].first, PageCommandLine(windows, product::kHelpPagePath).Bytes()) << "使用说明";
+    EXPECT_EQ(g_started[1].first, PageCommandLine(windows, product::kProductPagePath).Bytes()) << "官方网站";
+    EXPECT_EQ(g_started[0].second, 0);
+    EXPECT_EQ(g_started[1].second, 0);
+    EXPECT_TRUE(boxes.Boxes().empty());
 }

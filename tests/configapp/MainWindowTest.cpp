@@ -1,6 +1,7 @@
 #include "CqelFileMonDlg.h"
 #include "DialogDriver.h"
 #include "EditorTestSupport.h"
+#include "FolderRecorder.h"
 
 #include <windows.h>
 
@@ -21,6 +22,7 @@ protected:
 TEST_F(MainWindowTest, OpeningCreatesTheInstallationFoldersSilently)
 {
     MessageBoxCatcher boxes;
+    FolderRecorder folders;
     CqelFileMonDlg dialog;
     std::string caption;
     int focused = 0;
@@ -34,6 +36,13 @@ TEST_F(MainWindowTest, OpeningCreatesTheInstallationFoldersSilently)
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_TRUE(IsFolder("C:\\OrviFileMon\\Config"));
     EXPECT_TRUE(IsFolder("C:\\OrviFileMon\\Log"));
+    // Each folder it makes is locked down like the installer locks the tree.
+    ASSERT_EQ(folders.Made().size(), 3u);
+    EXPECT_EQ(folders.Made()[0].path, "C:\\OrviFileMon");
+    EXPECT_EQ(folders.Made()[1].path, "C:\\OrviFileMon\\Config");
+    EXPECT_EQ(folders.Made()[2].path, "C:\\OrviFileMon\\Log");
+    for (const MadeFolder& folder : folders.Made())
+        EXPECT_EQ(folder.dacl, kLockedFolderDacl) << folder.path;
     EXPECT_EQ(caption, "Orvi网站文件防篡改助手 V1.30 官方网站 www.orvi-soft.example");
     EXPECT_EQ(focused, 1033);
     EXPECT_TRUE(bigIcon);
