@@ -4,78 +4,51 @@
 #include "FilterPaths.h"
 #include "FilterTexts.h"
 #include "RuleLoader.h"
-
-#include <windows.h>
-
-#include <mutex>
+#include "ServiceBase.h"
 
 namespace ff {
 
 namespace {
 
-// Set by the service thread and by the control handler on the dispatcher thread.
-std::mutex g_statusLock;
-SERVICE_STATUS g_status = {SERVICE_WIN32_OWN_PROCESS, SERVICE_STOPPED, 0, 0, 0, 0, 0};
-SERVICE_STATUS_HANDLE g_statusHandle = nullptr;
-HANDLE g_stopEvent = nullptr;
+class FilterService : public CServiceBase {
+public:
+    FilterService()
+        : CServiceBase(kServiceName, SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN, kStartWaitHintMs, kStopWaitHintMs) {}
 
-void SetState(DWORD state, DWORD waitHintMs = 0)
-{
-    std::lock_guard<std::mutex> lock(g_statusLock);
-    g_status.dwCurrentState = state;
-    g_status.dwWaitHint = waitHintMs;
-    g_status.dwControlsAccepted = state == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN : 0;
-    g_status.dwCheckPoint = state == SERVICE_RUNNING || state == SERVICE_STOPPED ? 0 : g_status.dwCheckPoint + 1;
-    SetServiceStatus(g_statusHandle, &g_status);
-}
+protected:
+    void Body() override
+    {
+        CreateStopEvent();
+        WindowsEventSink events;
+        HeldFiles held;
+        unsigned holdMs = ReadHoldSetting(HKEY_LOCAL_MACHINE, kParametersKey);
+        LoadAndReport(kConfigFolder, kStatusFile, events, holdMs ? &held : nullptr);
+        ReportState(SERVICE_RUNNING, 0);
 
-void WINAPI ControlHandler(DWORD control)
-{
-    if (control == SERVICE_CONTROL_STOP || control == SERVICE_CONTROL_SHUTDOWN) {
-        SetState(SERVICE_STOP_PENDING, kStopWaitHintMs);
-        SetEvent(g_stopEvent);
-        return;
+        if (holdMs) {
+            WaitForSingleObject(StopEvent(), holdMs);
+            held.Release();
+        }
+        WaitForStop();
+        events.Report(false, text::kEventStopped);
+        ReportState(SERVICE_STOPPED, 0, ExitCodeOfStop());
     }
-    std::lock_guard<std::mutex> lock(g_statusLock);
-    SetServiceStatus(g_statusHandle, &g_status);
-}
-
-void WINAPI ServiceMain(DWORD, LPSTR*)
-{
-    g_statusHandle = RegisterServiceCtrlHandlerA(kServiceName, ControlHandler);
-    if (!g_statusHandle)
-        return;
-    g_stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    SetState(SERVICE_START_PENDING, kStartWaitHintMs);
-
-    WindowsEventSink events;
-    HeldFiles held;
-    unsigned holdMs = ReadHoldSetting(kIniPath);
-    LoadAndReport(kConfigFolder, kStatusFile, events, holdMs ? &held : nullptr);
-    SetState(SERVICE_RUNNING);
-
-    if (holdMs) {
-        WaitForSingleObject(g_stopEvent, holdMs);
-        held.Release();
-    }
-    WaitForSingleObject(g_stopEvent, INFINITE);
-    events.Report(false, text::kEventStopped);
-    SetState(SERVICE_STOPPED);
-}
+};
 
 } // namespace
 
-unsigned ReadHoldSetting(const char* iniPath)
+unsigned ReadHoldSetting(HKEY root, const char* subKey)
 {
-    unsigned ms = GetPrivateProfileIntA(kTestSection, kHoldRuleFilesKey, 0, iniPath);
+    DWORD ms = 0, size = sizeof(ms);
+    if (RegGetValueA(root, subKey, kHoldRuleFilesValue, RRF_RT_REG_DWORD, nullptr, &ms, &size) != ERROR_SUCCESS)
+        return 0;
     return ms > kMaxHoldRuleFilesMs ? kMaxHoldRuleFilesMs : ms;
 }
 
 bool RunFilterService()
 {
-    char name[] = PRODUCT_FILTER_SERVICE;
-    SERVICE_TABLE_ENTRYA table[] = {{name, ServiceMain}, {nullptr, nullptr}};
-    return StartServiceCtrlDispatcherA(table) != FALSE;
+    FilterService service;
+    return service.RunDispatcher();
 }
 
 } // namespace ff

@@ -1,5 +1,6 @@
 // The service qelFileMon: loads the rule lists, reports running, and runs until stopped.
 #pragma once
+#include <windows.h>
 
 namespace ff {
 
@@ -7,7 +8,8 @@ namespace ff {
 // false when the dispatcher refused (not started by the service control manager).
 bool RunFilterService();
 
-// The test aid's hold time in ms from the ini file, 0 (off) unless set, at most kMaxHoldRuleFilesMs.
-unsigned ReadHoldSetting(const char* iniPath);
+// The test aid's hold time in ms from the registry value kHoldRuleFilesValue under root\subKey,
+// 0 (off) unless set, at most kMaxHoldRuleFilesMs.
+unsigned ReadHoldSetting(HKEY root, const char* subKey);
 
 } // namespace ff

@@ -29,6 +29,6 @@ UINT FilterKeeper(LPVOID param)
     // The record lives in the starter's frame: signal and never touch it again.
     SetEvent(static_cast<KeeperStartRecord*>(param)->started);
     WindowsKeeperWorld world;
-    for (;;)
-        wd::RunKeeperPass(world);
+    wd::RunKeeper(world, KeeperFailed);
+    return 1;
 }

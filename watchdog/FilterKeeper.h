@@ -7,5 +7,6 @@ struct KeeperStartRecord {
     HANDLE started;
 };
 
-// Thread entry; the parameter is a KeeperStartRecord*. Never returns.
+// Thread entry; the parameter is a KeeperStartRecord*. Returns only when an exception ended the
+// keeper, after stopping the service with an error.
 UINT FilterKeeper(LPVOID param);

@@ -3,6 +3,8 @@
 #include "Texts.h"
 #include "Timing.h"
 
+#include <exception>
+
 namespace wd {
 
 uint32_t KeeperThresholdMs(unsigned autoRunTimeMinutes)
@@ -25,6 +27,18 @@ void RunKeeperPass(KeeperWorld& world)
     int sleeps = world.TickCount() > threshold ? kKeeperWatchingSleeps : kKeeperWaitingSleeps;
     for (int i = 0; i < sleeps; ++i)
         world.SleepStep();
+}
+
+void RunKeeper(KeeperWorld& world, void (*onFailure)(const char* what))
+{
+    try {
+        for (;;)
+            RunKeeperPass(world);
+    } catch (const std::exception& error) {
+        onFailure(error.what());
+    } catch (...) {
+        onFailure("unknown exception");
+    }
 }
 
 } // namespace wd

@@ -30,4 +30,7 @@ uint32_t KeeperThresholdMs(unsigned autoRunTimeMinutes);
 // One pass: check (past the threshold), then 60 or 600 sleep steps.
 void RunKeeperPass(KeeperWorld& world);
 
+// Passes for ever. An exception ends them: its text goes to onFailure, and the loop returns.
+void RunKeeper(KeeperWorld& world, void (*onFailure)(const char* what));
+
 } // namespace wd

@@ -34,9 +34,7 @@ int main(int argc, char** argv)
             }
         }
     }
-    static char serviceName[] = PRODUCT_WATCHDOG_SERVICE;
-    SERVICE_TABLE_ENTRYA table[] = {{serviceName, ServiceEntry}, {nullptr, nullptr}};
-    if (!StartServiceCtrlDispatcherA(table))
+    if (!RunWatchdogService())
         EventLogError(wd::events::kDispatcherFailed);
     return 0;
 }

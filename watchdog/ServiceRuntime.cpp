@@ -2,19 +2,17 @@
 
 #include "EventLog.h"
 #include "FilterKeeper.h"
+#include "LogWriter.h"
+#include "ProductFacts.h"
 #include "ProgramPath.h"
 #include "Texts.h"
 #include "Timing.h"
 
 #include <cstring>
-#include <mutex>
 
 namespace wd {
 
-RuntimeApi WindowsRuntimeApi()
-{
-    return {RegisterServiceCtrlHandlerA, SetServiceStatus, AfxBeginThread, FilterKeeper};
-}
+RuntimeApi WindowsRuntimeApi() { return {AfxBeginThread, FilterKeeper}; }
 
 RuntimeApi& CurrentRuntimeApi()
 {
@@ -26,86 +24,90 @@ RuntimeApi& CurrentRuntimeApi()
 
 namespace {
 
-// Written by the service thread and by the control handler on the dispatcher thread.
-std::mutex g_statusLock;
-SERVICE_STATUS g_status = {SERVICE_WIN32_OWN_PROCESS, 0, 0, 0, 0, 0, 0};
-DWORD g_checkPoint = 1;
-SERVICE_STATUS_HANDLE g_statusHandle = nullptr;
-
-HANDLE g_stopEvent = nullptr;
 char g_iniPath[wd::kPathBufferChars] = {};
 
-// With g_statusLock held: takes the next check point for a pending state, 0 otherwise.
-DWORD NextCheckPoint(DWORD state)
+// ERROR_UNHANDLED_EXCEPTION, which the cross compiler's headers lack.
+constexpr DWORD kKeeperCrashed = 574;
+
+class WatchdogService : public CServiceBase {
+public:
+    WatchdogService()
+        : CServiceBase(product::kWatchdogService, SERVICE_ACCEPT_STOP, wd::kStartPendingWaitHintMs, 0) {}
+
+    void Body() override;
+
+protected:
+    void OnHandlerNotRegistered() override { EventLogError(wd::events::kHandlerNotRegistered); }
+
+private:
+    // Reports stopped with the error the service gave up on; the event (information, as the
+    // trace around it) is written first, with the error as its code.
+    void GiveUp(const char* event, DWORD error)
+    {
+        if (event) {
+            SetLastError(error);
+            EventLogInfo(event);
+        }
+        ReportState(SERVICE_STOPPED, 0, error);
+    }
+};
+
+WatchdogService& Watchdog()
 {
-    if (state == SERVICE_RUNNING || state == SERVICE_STOPPED)
-        return 0;
-    return g_checkPoint++;
+    static WatchdogService service;
+    return service;
 }
 
-void ReportLocked() { wd::CurrentRuntimeApi().reportStatus(g_statusHandle, &g_status); }
-
-void SetStateLocked(DWORD state, DWORD waitHintMs)
+void WatchdogService::Body()
 {
-    g_status.dwCurrentState = state;
-    g_status.dwWin32ExitCode = 0;
-    g_status.dwWaitHint = waitHintMs;
-    g_status.dwControlsAccepted = state == SERVICE_START_PENDING ? 0 : SERVICE_ACCEPT_STOP;
-    g_status.dwCheckPoint = NextCheckPoint(state);
-    ReportLocked();
+    EventLogInfo(wd::events::kSvcInitBegins);
+
+    if (!CreateStopEvent()) {
+        GiveUp(nullptr, GetLastError());
+        return;
+    }
+    ReportState(SERVICE_RUNNING, 0);
+
+    CString path;
+    if (!wd::GetOwnPath(path)) {
+        GiveUp(wd::events::kSvcInitNoPath, GetLastError());
+        return;
+    }
+    CString iniPath = wd::FolderOf(path) + "\\" + product::kIniFileName;
+    iniPath.Replace("\\\\", "\\");
+    iniPath.Replace("\\\\", "\\");
+    if (iniPath.GetLength() >= wd::kPathBufferChars) {
+        GiveUp(wd::events::kSvcInitPathTooLong, ERROR_FILENAME_EXCED_RANGE);
+        return;
+    }
+    std::memcpy(g_iniPath, iniPath.GetString(), static_cast<size_t>(iniPath.GetLength()) + 1);
+
+    // Without a keeper the service would only pretend to protect: report the failure and stop.
+    if (!StartKeeperThread()) {
+        DWORD error = GetLastError();
+        EventLogError(wd::events::kKeeperNotStarted);
+        ReportState(SERVICE_STOPPED, 0, error ? error : ERROR_NOT_ENOUGH_MEMORY);
+        return;
+    }
+
+    WaitForStop();
+    ReportState(SERVICE_STOPPED, 0, ExitCodeOfStop());
+    EventLogInfo(wd::events::kSvcInitReturns);
 }
 
 } // namespace
 
 const char* IniPath() { return g_iniPath; }
 
-void WINAPI ServiceEntry(DWORD, LPSTR*)
-{
-    SERVICE_STATUS_HANDLE handle = wd::CurrentRuntimeApi().registerHandler(product::kWatchdogService, SvcControl);
-    if (!handle) {
-        EventLogError(wd::events::kHandlerNotRegistered);
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(g_statusLock);
-        g_statusHandle = handle;
-        g_status.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
-        g_status.dwCurrentState = SERVICE_START_PENDING;
-        g_status.dwControlsAccepted = 0;
-        g_status.dwWin32ExitCode = 0;
-        g_status.dwServiceSpecificExitCode = 0;
-        g_status.dwCheckPoint = g_checkPoint++;
-        g_status.dwWaitHint = wd::kStartPendingWaitHintMs;
-        ReportLocked();
-    }
-    SvcInit();
-}
+void WINAPI ServiceEntry(DWORD, LPSTR*) { Watchdog().Main(); }
 
-void SetSvcState(DWORD state, DWORD waitHintMs)
-{
-    std::lock_guard<std::mutex> lock(g_statusLock);
-    SetStateLocked(state, waitHintMs);
-}
+void SetSvcState(DWORD state, DWORD waitHintMs) { Watchdog().ReportState(state, waitHintMs); }
 
-void WINAPI SvcControl(DWORD control)
-{
-    if (control != SERVICE_CONTROL_STOP) {
-        std::lock_guard<std::mutex> lock(g_statusLock);
-        SetStateLocked(g_status.dwCurrentState, 0);
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(g_statusLock);
-        g_status.dwCurrentState = SERVICE_STOP_PENDING;
-        g_status.dwControlsAccepted = SERVICE_ACCEPT_STOP;
-        g_status.dwWin32ExitCode = 0;
-        g_status.dwWaitHint = 0;
-        g_status.dwCheckPoint = g_checkPoint++;
-        ReportLocked();
-    }
-    if (g_stopEvent)
-        SetEvent(g_stopEvent);
-}
+void WINAPI SvcControl(DWORD control) { Watchdog().HandleControl(control); }
+
+void SvcInit() { Watchdog().Body(); }
+
+bool RunWatchdogService() { return Watchdog().RunDispatcher(); }
 
 bool StartKeeperThread()
 {
@@ -125,41 +127,18 @@ bool StartKeeperThread()
     return true;
 }
 
-void SvcInit()
+void KeeperFailed(const char* what)
 {
-    EventLogInfo(wd::events::kSvcInitBegins);
-
-    g_stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!g_stopEvent) {
-        SetSvcState(SERVICE_STOPPED, 0);
-        return;
+    try {
+        CString line;
+        line.Format(wd::logline::kKeeperFailed, what);
+        WriteLog(line, "", product::kWatchdogLogFileName, wd::kKeeperLogLimit);
+        CString event;
+        event.Format(wd::events::kKeeperFailed, what);
+        SetLastError(kKeeperCrashed);
+        EventLogError(event);
+    } catch (...) {
+        // Out of memory even for the report: stopping with the error is what matters.
     }
-    SetSvcState(SERVICE_RUNNING, 0);
-
-    CString path;
-    if (!wd::GetOwnPath(path)) {
-        EventLogInfo(wd::events::kSvcInitNoPath);
-        SetSvcState(SERVICE_STOPPED, 0);
-        return;
-    }
-    CString iniPath = wd::FolderOf(path) + "\\" + product::kIniFileName;
-    iniPath.Replace("\\\\", "\\");
-    iniPath.Replace("\\\\", "\\");
-    if (iniPath.GetLength() >= wd::kPathBufferChars) {
-        EventLogInfo(wd::events::kSvcInitPathTooLong);
-        SetSvcState(SERVICE_STOPPED, 0);
-        return;
-    }
-    std::memcpy(g_iniPath, iniPath.GetString(), static_cast<size_t>(iniPath.GetLength()) + 1);
-
-    // Without a keeper the service would only pretend to protect: report the failure and stop.
-    if (!StartKeeperThread()) {
-        EventLogError(wd::events::kKeeperNotStarted);
-        SetSvcState(SERVICE_STOPPED, 0);
-        return;
-    }
-
-    WaitForSingleObject(g_stopEvent, INFINITE);
-    SetSvcState(SERVICE_STOPPED, 0);
-    EventLogInfo(wd::events::kSvcInitReturns);
+    Watchdog().StopWithError(kKeeperCrashed);
 }

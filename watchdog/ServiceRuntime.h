@@ -1,7 +1,8 @@
 // The watchdog running as the service qelFileMonSvc: status reports, control handling, the
-// service body and the start of the filter keeper.
+// service body and the start of the filter keeper, on the class library's service base.
 #pragma once
 #include "AfxThread.h"
+#include "ServiceBase.h"
 
 #include <windows.h>
 
@@ -24,12 +25,19 @@ bool StartKeeperThread();
 // Full path of qelFileMon.ini in the program folder, set by SvcInit before the keeper starts.
 const char* IniPath();
 
+// Hands the process to the service control dispatcher as qelFileMonSvc; false when refused.
+bool RunWatchdogService();
+
+// The keeper's way out: it met an error it cannot go on from. Writes the log line and the error
+// event, and stops the service with a Win32 exit code, so that the service control manager logs the
+// failure and runs the service's recovery actions.
+void KeeperFailed(const char* what);
+
 namespace wd {
 
-// The Windows calls of the runtime that tests replace; the Windows ones by default.
+// The Windows calls of the runtime that tests replace, besides the service base's own; the
+// Windows ones by default.
 struct RuntimeApi {
-    SERVICE_STATUS_HANDLE (*registerHandler)(LPCSTR name, LPHANDLER_FUNCTION handler);
-    BOOL (*reportStatus)(SERVICE_STATUS_HANDLE handle, LPSERVICE_STATUS status);
     CWinThread* (*beginThread)(AFX_THREADPROC proc, LPVOID param, int priority, UINT stackSize,
                                DWORD createFlags, LPSECURITY_ATTRIBUTES security);
     AFX_THREADPROC keeper;

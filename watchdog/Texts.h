@@ -48,6 +48,8 @@ inline constexpr unsigned long kPathErrorEventId = 60001;
 inline constexpr char kDispatcherFailed[] = "StartServiceCtrlDispatcher";
 inline constexpr char kHandlerNotRegistered[] = "RegisterServiceCtrlHandler";
 inline constexpr char kKeeperNotStarted[] = "AfxBeginThread";
+// Placeholder: what the keeper met, e.g. std::bad_alloc.
+inline constexpr char kKeeperFailed[] = "FilterKeeper stopped by an exception: %s";
 inline constexpr char kSvcInitBegins[] = "SvcInit()...";
 inline constexpr char kSvcInitNoPath[] = "SvcInit()...Get Service Path Err";
 inline constexpr char kSvcInitPathTooLong[] = "SvcInit()...EXE Path > 260 Err";
@@ -61,6 +63,8 @@ namespace logline {
 inline constexpr char kTrying[] = "服务“qelFileMon”未启动，尝试启动……";
 inline constexpr char kStarted[] = "启动服务“qelFileMon”成功";
 inline constexpr char kFailed[] = "启动服务“qelFileMon”失败";
+// Placeholder: what the keeper met. The service stops with an error after this line.
+inline constexpr char kKeeperFailed[] = "守护线程发生异常（%s），服务“qelFileMonSvc”停止，等待系统重新启动它";
 } // namespace logline
 
 } // namespace wd

@@ -15,7 +15,7 @@ class HeldRuleFile : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        SetIniValue("qelFileMonTest", nullptr, nullptr);
+        SetFilterHoldMs(0);
         StopServiceNow(kFilterService);
     }
 };
@@ -33,17 +33,17 @@ TEST_F(HeldRuleFile, TheSaveWaitsOutAShortHoldAndReportsALongOne)
 {
     const RuleFile& file = kStrictAllowedTypes;
     struct {
-        const char* holdMs;
+        DWORD holdMs;
         bool saved;
     } cases[] = {
-        {"2000", true},    // well inside the save's 31 attempts 100 ms apart
-        {"10000", false},  // far beyond them
+        {2000, true},    // well inside the save's 31 attempts 100 ms apart
+        {10000, false},  // far beyond them
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.holdMs);
         ASSERT_TRUE(StopServiceNow(kFilterService));
         ASSERT_EQ(SaveRuleList(file.path, 0, file.recordWidth, 0, CString("old")), 1);
-        SetIniValue("qelFileMonTest", "HoldRuleFilesMs", c.holdMs);
+        SetFilterHoldMs(c.holdMs);
         ASSERT_TRUE(StartServiceNow(kFilterService));
         ASSERT_EQ(WriteOpenError(file.path), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << "the filter does not hold the file";
 
@@ -65,6 +65,6 @@ TEST_F(HeldRuleFile, TheSaveWaitsOutAShortHoldAndReportsALongOne)
         std::string raw = ReadBytes(file.path);
         EXPECT_EQ(raw.size() % static_cast<size_t>(file.recordWidth), 0u) << "a partly written file";
         EXPECT_EQ(CountFiles(kConfigFolder, "*.tmp"), 0) << "a temporary file was left behind";
-        SetIniValue("qelFileMonTest", nullptr, nullptr);
+        SetFilterHoldMs(0);
     }
 }

@@ -179,6 +179,16 @@ void SetIniValue(const char* section, const char* key, const char* value)
     WritePrivateProfileStringA(section, key, value, kIni.c_str());
 }
 
+void SetFilterHoldMs(DWORD ms)
+{
+    const char key[] = "SYSTEM\\CurrentControlSet\\Services\\qelFileMon\\Parameters";
+    if (!ms) {
+        RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, key, "TestHoldRuleFilesMs");
+        return;
+    }
+    RegSetKeyValueA(HKEY_LOCAL_MACHINE, key, "TestHoldRuleFilesMs", REG_DWORD, &ms, sizeof(ms));
+}
+
 int IniInt(const char* key) { return static_cast<int>(GetPrivateProfileIntA("qelFileMon", key, -1, kIni.c_str())); }
 
 std::vector<std::string> WatchdogLogLines()

@@ -43,6 +43,9 @@ DWORD ServiceRegistryDword(const char* name, const char* value);
 void SetIniValue(const char* section, const char* key, const char* value);
 int IniInt(const char* key);
 
+// The filter's test aid: how long it holds its rule files after loading them; 0 removes it.
+void SetFilterHoldMs(DWORD ms);
+
 // Lines of the watchdog's log without their time prefixes.
 std::vector<std::string> WatchdogLogLines();
 

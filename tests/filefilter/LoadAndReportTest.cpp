@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 namespace {
 
 const std::string kRoot = "C:\\filefilter-test";
@@ -149,14 +151,18 @@ TEST_F(LoadAndReport, HeldFilesRefuseWritersUntilReleased)
 
 TEST_F(LoadAndReport, HoldSettingIsOffUnlessSetAndBounded)
 {
-    const std::string ini = kRoot + "\\qelFileMon.ini";
-    EXPECT_EQ(ff::ReadHoldSetting(ini.c_str()), 0u);
-    struct {
-        const char* value;
-        unsigned ms;
-    } cases[] = {{"2000", 2000}, {"0", 0}, {"abc", 0}, {"999999", 60000}};
-    for (const auto& c : cases) {
-        ASSERT_TRUE(WritePrivateProfileStringA("qelFileMonTest", "HoldRuleFilesMs", c.value, ini.c_str()));
-        EXPECT_EQ(ff::ReadHoldSetting(ini.c_str()), c.ms) << c.value;
+    const char key[] = "Software\\OrviFileMonTests\\Parameters";
+    RegDeleteKeyA(HKEY_CURRENT_USER, key);
+    EXPECT_EQ(ff::ReadHoldSetting(HKEY_CURRENT_USER, key), 0u) << "no key";
+    HKEY opened = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr), ERROR_SUCCESS);
+    for (auto [ms, expected] : {std::pair<DWORD, unsigned>{2000, 2000}, {0, 0}, {999999, 60000}}) {
+        RegSetValueExA(opened, "TestHoldRuleFilesMs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&ms), sizeof(ms));
+        EXPECT_EQ(ff::ReadHoldSetting(HKEY_CURRENT_USER, key), expected) << ms;
     }
+    RegSetValueExA(opened, "TestHoldRuleFilesMs", 0, REG_SZ, reinterpret_cast<const BYTE*>("2000"), 5);
+    EXPECT_EQ(ff::ReadHoldSetting(HKEY_CURRENT_USER, key), 0u) << "not a number";
+    RegCloseKey(opened);
+    RegDeleteKeyA(HKEY_CURRENT_USER, key);
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\OrviFileMonTests");
 }

@@ -237,9 +237,10 @@ TEST_F(Watchdog, IniPathOf260CharactersStopsTheServiceBeforeTheKeeper)
         size_t length;
         const char* expected;
     } cases[] = {
-        {244, "keeper 1\nreport 4\nreport 3\nreport 1\n"
+        {244, "keeper 1\nreport 4 exit 0\nreport 3 exit 0\nreport 1 exit 0\n"
               "event 4 SvcInit()...\nevent 4 SvcInit()...while return\n"},
-        {245, "keeper 0\nreport 4\nreport 1\n"
+        // Stopped with ERROR_FILENAME_EXCED_RANGE: the service control manager sees the failure.
+        {245, "keeper 0\nreport 4 exit 0\nreport 1 exit 206\n"
               "event 4 SvcInit()...\nevent 4 SvcInit()...EXE Path > 260 Err\n"},
     };
     for (const auto& c : cases) {

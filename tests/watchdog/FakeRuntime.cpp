@@ -9,15 +9,16 @@ FakeRuntime::FakeRuntime()
 {
     s_current = this;
     s_keeperRuns = false;
-    wd::RuntimeApi& api = wd::CurrentRuntimeApi();
-    api.registerHandler = [](LPCSTR, LPHANDLER_FUNCTION) { return reinterpret_cast<SERVICE_STATUS_HANDLE>(0x51); };
-    api.reportStatus = Report;
-    api.keeper = Keeper;
+    ServiceControlApi& control = CurrentServiceControlApi();
+    control.registerHandler = [](LPCSTR, LPHANDLER_FUNCTION) { return reinterpret_cast<SERVICE_STATUS_HANDLE>(0x51); };
+    control.reportStatus = Report;
+    wd::CurrentRuntimeApi().keeper = Keeper;
 }
 
 FakeRuntime::~FakeRuntime()
 {
     wd::CurrentRuntimeApi() = wd::WindowsRuntimeApi();
+    CurrentServiceControlApi() = WindowsServiceControlApi();
     s_current = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -175,4 +176,25 @@ TEST(KeeperLoop, AfterTheTickWrapItWaitsOutTheThresholdAgain)
     ASSERT_EQ(world.startTicks.size(), 2u);
     EXPECT_GT(world.startTicks[1], 20 * kMinute);
     EXPECT_LE(world.startTicks[1], 21 * kMinute + 1000);
+}
+
+TEST(KeeperLoop, AnExceptionEndsTheLoopAndIsHandedOn)
+{
+    struct ThrowingWorld : FakeWorld {
+        int passesBeforeFailure = 3;
+        int QueryFilterState() override
+        {
+            if (--passesBeforeFailure == 0)
+                throw std::bad_alloc();
+            return wd::kFilterRunning;
+        }
+    } world;
+    world.tick = 30 * kMinute;
+    world.ini[product::kIniAutoRun] = 1;
+    static std::vector<std::string> failures;
+    failures.clear();
+    wd::RunKeeper(world, [](const char* what) { failures.push_back(what); });
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], std::bad_alloc().what());
+    EXPECT_EQ(world.passesBeforeFailure, 0) << "the passes before the failure ran as usual";
 }

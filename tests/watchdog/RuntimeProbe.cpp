@@ -1,6 +1,6 @@
 // Runs the service body with recorded status reports and events from wherever this program is
 // copied to, stops it once its keeper runs, and prints what happened:
-//   keeper 0|1 / report STATE / event TYPE TEXT, one a line
+//   keeper 0|1 / report STATE exit WIN32EXITCODE / event TYPE TEXT, one a line
 #include "FakeEventLog.h"
 #include "FakeRuntime.h"
 
@@ -21,7 +21,7 @@ int main()
     }
     std::printf("keeper %d\n", FakeRuntime::KeeperRuns() ? 1 : 0);
     for (const auto& report : runtime.Reports())
-        std::printf("report %lu\n", report.dwCurrentState);
+        std::printf("report %lu exit %lu\n", report.dwCurrentState, report.dwWin32ExitCode);
     for (const auto& event : events.Events())
         std::printf("event %u %s\n", event.type, event.strings.size() > 1 ? event.strings[1].c_str() : "");
     return 0;

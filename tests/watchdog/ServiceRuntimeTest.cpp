@@ -13,12 +13,13 @@
 
 namespace {
 
-void ExpectReport(const SERVICE_STATUS& s, DWORD state, DWORD accepted, DWORD checkPoint, DWORD waitHint)
+void ExpectReport(const SERVICE_STATUS& s, DWORD state, DWORD accepted, DWORD checkPoint, DWORD waitHint,
+                  DWORD exitCode = 0)
 {
     EXPECT_EQ(s.dwServiceType, static_cast<DWORD>(SERVICE_WIN32_OWN_PROCESS));
     EXPECT_EQ(s.dwCurrentState, state);
     EXPECT_EQ(s.dwControlsAccepted, accepted);
-    EXPECT_EQ(s.dwWin32ExitCode, 0u);
+    EXPECT_EQ(s.dwWin32ExitCode, exitCode);
     EXPECT_EQ(s.dwServiceSpecificExitCode, 0u);
     EXPECT_EQ(s.dwCheckPoint, checkPoint);
     EXPECT_EQ(s.dwWaitHint, waitHint);
@@ -65,7 +66,7 @@ TEST(ServiceRuntime, AnUnregisteredHandlerMeansOneErrorEventAndNoStatus)
 {
     FakeEventLog events;
     FakeRuntime runtime;
-    wd::CurrentRuntimeApi().registerHandler = [](LPCSTR, LPHANDLER_FUNCTION) -> SERVICE_STATUS_HANDLE {
+    CurrentServiceControlApi().registerHandler = [](LPCSTR, LPHANDLER_FUNCTION) -> SERVICE_STATUS_HANDLE {
         SetLastError(ERROR_INVALID_NAME);
         return nullptr;
     };
@@ -95,7 +96,8 @@ TEST(ServiceRuntime, NoKeeperThreadMeansAnErrorEventAndStoppedWithoutWaiting)
     auto reports = runtime.Reports();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].dwCurrentState, static_cast<DWORD>(SERVICE_RUNNING));
-    ExpectReport(reports[1], SERVICE_STOPPED, SERVICE_ACCEPT_STOP, 0, 0);
+    // The error stops it with a Win32 exit code, so that the service control manager acts on it.
+    ExpectReport(reports[1], SERVICE_STOPPED, SERVICE_ACCEPT_STOP, 0, 0, ERROR_NOT_ENOUGH_MEMORY);
 
     auto logged = events.Events();
     ASSERT_EQ(logged.size(), 2u);
@@ -154,4 +156,27 @@ TEST(AfxThread, RunsTheFunctionWithItsParameterAndPriority)
     CloseHandle(probe.done);
 
     EXPECT_EQ(AfxBeginThread(nullptr, nullptr), nullptr);
+}
+
+TEST(ServiceRuntime, AKeeperThatFailsStopsTheServiceWithAnError)
+{
+    FakeEventLog events;
+    FakeRuntime runtime;
+    // A keeper that meets an exception at once, as the real one hands it on.
+    wd::CurrentRuntimeApi().keeper = [](LPVOID param) -> UINT {
+        SetEvent(static_cast<KeeperStartRecord*>(param)->started);
+        KeeperFailed("std::bad_alloc");
+        return 1;
+    };
+    auto done = std::async(std::launch::async, [] { SvcInit(); });
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the service did not stop";
+
+    auto reports = runtime.Reports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].dwCurrentState, static_cast<DWORD>(SERVICE_RUNNING));
+    ExpectReport(reports[1], SERVICE_STOPPED, SERVICE_ACCEPT_STOP, 0, 0, 574);   // ERROR_UNHANDLED_EXCEPTION
+    auto logged = events.Events();
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_EQ(logged[1].type, EVENTLOG_ERROR_TYPE);
+    EXPECT_EQ(logged[1].strings[1], "FilterKeeper stopped by an exception: std::bad_alloc; GetLastError() = 574");
 }
