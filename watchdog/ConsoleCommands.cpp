@@ -1,6 +1,7 @@
 #include "ConsoleCommands.h"
 
 #include "ProgramPath.h"
+#include "Recovery.h"
 #include "ScHandle.h"
 #include "Texts.h"
 #include "Timing.h"
@@ -91,6 +92,8 @@ void CmdInstall()
             SayLastError(console::kCreateFailed);
             return;
         }
+        if (!wd::SetRestartOnFailure(service.get()))
+            SayLastError(console::kRecoveryFailed);
         HKEY key = nullptr;
         LONG opened = RegOpenKeyExA(HKEY_LOCAL_MACHINE, wd::kServiceKey, 0, KEY_SET_VALUE, &key);
         if (opened != ERROR_SUCCESS) {

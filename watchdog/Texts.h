@@ -20,6 +20,7 @@ inline constexpr char kNoOwnPath[] = "\r\nCannot install service (%d)";
 inline constexpr char kManagerNotOpened[] = "\r\nOpenSCManager failed (%d)";
 inline constexpr char kCreateFailed[] = "\r\nOrvi网站文件防篡改助手服务“qelFileMonSvc.exe”安装失败！错误编号：(%d)";
 inline constexpr char kInstalled[] = "\r\nOrvi网站文件防篡改助手服务“qelFileMonSvc.exe”安装成功！";
+inline constexpr char kRecoveryFailed[] = "\r\n未能设置服务失败后自动重启，请在服务管理器中设置“恢复”选项。错误编号：(%d)";
 inline constexpr char kDescriptionFailed[] = "\r\nOrvi网站文件防篡改助手服务安装成功，但在写入“Description”时，访问注册表发生错误！错误编号：(%d)";
 
 inline constexpr char kUninstallHeader[] = "\r\n删除“Orvi网站文件防篡改助手服务”……";

@@ -23,4 +23,10 @@ inline constexpr unsigned kKeeperSleepStepMs = 1000;
 inline constexpr int kKeeperWaitingSleeps = 60;
 inline constexpr int kKeeperWatchingSleeps = 600;
 
+// Recovery of the watchdog service: restarted a minute after each failure, at most this many
+// times before the failure count is reset after a day.
+inline constexpr uint32_t kRestartDelayMs = 60000;
+inline constexpr uint32_t kRestartActions = 3;
+inline constexpr uint32_t kFailureCountResetSeconds = 86400;
+
 } // namespace wd

@@ -1,6 +1,7 @@
 #include "FakeEventLog.h"
 #include "FakeRuntime.h"
 #include "FilterKeeper.h"
+#include "Recovery.h"
 #include "ServiceRuntime.h"
 #include "WineHelpers.h"
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -179,4 +181,49 @@ TEST(ServiceRuntime, AKeeperThatFailsStopsTheServiceWithAnError)
     ASSERT_EQ(logged.size(), 3u);
     EXPECT_EQ(logged[1].type, EVENTLOG_ERROR_TYPE);
     EXPECT_EQ(logged[1].strings[1], "FilterKeeper stopped by an exception: std::bad_alloc; GetLastError() = 574");
+}
+
+namespace {
+struct RecoveryCall {
+    DWORD level;
+    SERVICE_FAILURE_ACTIONSA actions;
+    std::vector<SC_ACTION> steps;
+    BOOL onErrorStops = FALSE;
+};
+std::vector<RecoveryCall> g_recovery;
+
+BOOL WINAPI RecordRecovery(SC_HANDLE, DWORD level, LPVOID info)
+{
+    RecoveryCall call{level, {}, {}};
+    if (level == SERVICE_CONFIG_FAILURE_ACTIONS) {
+        call.actions = *static_cast<SERVICE_FAILURE_ACTIONSA*>(info);
+        call.steps.assign(call.actions.lpsaActions, call.actions.lpsaActions + call.actions.cActions);
+    } else if (level == SERVICE_CONFIG_FAILURE_ACTIONS_FLAG) {
+        call.onErrorStops = static_cast<SERVICE_FAILURE_ACTIONS_FLAG*>(info)->fFailureActionsOnNonCrashFailures;
+    }
+    g_recovery.push_back(call);
+    return TRUE;
+}
+} // namespace
+
+TEST(Recovery, AFailedWatchdogIsStartedAgainAfterAMinute)
+{
+    g_recovery.clear();
+    wd::CurrentChangeServiceConfig2Call() = RecordRecovery;
+    EXPECT_TRUE(wd::SetRestartOnFailure(reinterpret_cast<SC_HANDLE>(0x51)));
+    wd::CurrentChangeServiceConfig2Call() = ChangeServiceConfig2A;
+
+    ASSERT_EQ(g_recovery.size(), 2u);
+    EXPECT_EQ(g_recovery[0].level, static_cast<DWORD>(SERVICE_CONFIG_FAILURE_ACTIONS));
+    EXPECT_EQ(g_recovery[0].actions.dwResetPeriod, 86400u);
+    EXPECT_EQ(g_recovery[0].actions.lpCommand, nullptr);
+    EXPECT_EQ(g_recovery[0].actions.lpRebootMsg, nullptr);
+    ASSERT_EQ(g_recovery[0].steps.size(), 3u);
+    for (const SC_ACTION& step : g_recovery[0].steps) {
+        EXPECT_EQ(step.Type, SC_ACTION_RESTART);
+        EXPECT_EQ(step.Delay, 60000u);
+    }
+    // A stop with an error exit code (a keeper that failed) counts as a failure too.
+    EXPECT_EQ(g_recovery[1].level, static_cast<DWORD>(SERVICE_CONFIG_FAILURE_ACTIONS_FLAG));
+    EXPECT_TRUE(g_recovery[1].onErrorStops);
 }
