@@ -12,6 +12,8 @@ add_test(NAME winebed_teardown COMMAND ${WINEBED_SCRIPT} ${WINEBED_DIR} teardown
 set_tests_properties(winebed_teardown PROPERTIES FIXTURES_CLEANUP winebed)
 
 # add_wine_test(NAME name TARGET target [ARGS ...] [TIMEOUT seconds])
+# The tests share the prefix's C:\OrviFileMon, its registry and its services: under ctest -j they
+# still run one at a time.
 function(add_wine_test)
   cmake_parse_arguments(WT "" "NAME;TARGET;TIMEOUT" "ARGS" ${ARGN})
   if(NOT WT_TIMEOUT)
@@ -19,6 +21,6 @@ function(add_wine_test)
   endif()
   add_test(NAME ${WT_NAME}
            COMMAND ${WINEBED_SCRIPT} ${WINEBED_DIR} run wine $<TARGET_FILE:${WT_TARGET}> ${WT_ARGS})
-  set_tests_properties(${WT_NAME} PROPERTIES FIXTURES_REQUIRED winebed TIMEOUT ${WT_TIMEOUT}
+  set_tests_properties(${WT_NAME} PROPERTIES FIXTURES_REQUIRED winebed TIMEOUT ${WT_TIMEOUT} RESOURCE_LOCK winebed_prefix
                        ENVIRONMENT "WINEBED_DIR=${WINEBED_DIR}")
 endfunction()

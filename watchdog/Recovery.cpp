@@ -21,8 +21,11 @@ bool SetRestartOnFailure(SC_HANDLE service)
     actions.lpsaActions = restarts;
     SERVICE_FAILURE_ACTIONS_FLAG onErrorStops = {TRUE};
     ChangeServiceConfig2Call call = CurrentChangeServiceConfig2Call();
-    return call(service, SERVICE_CONFIG_FAILURE_ACTIONS, &actions) &&
-           call(service, SERVICE_CONFIG_FAILURE_ACTIONS_FLAG, &onErrorStops);
+    if (!call(service, SERVICE_CONFIG_FAILURE_ACTIONS, &actions))
+        return false;
+    // Systems without the flag (and Wine) restart the service after a crash only.
+    call(service, SERVICE_CONFIG_FAILURE_ACTIONS_FLAG, &onErrorStops);
+    return true;
 }
 
 } // namespace wd

@@ -10,7 +10,8 @@ using ChangeServiceConfig2Call = BOOL(WINAPI*)(SC_HANDLE service, DWORD level, L
 ChangeServiceConfig2Call& CurrentChangeServiceConfig2Call();
 
 // Restart after kRestartDelayMs on each of the first failures of a day, a stop with a non-zero
-// exit code counting as a failure too. False, with the thread's last error, when refused.
+// exit code counting as a failure too where the system knows that flag. False, with the thread's
+// last error, when the restart actions were refused.
 bool SetRestartOnFailure(SC_HANDLE service);
 
 } // namespace wd

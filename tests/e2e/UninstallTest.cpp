@@ -35,21 +35,51 @@ const char* SetupExe()
 
 } // namespace
 
-TEST(Uninstall, AReinstallOverTheRunningProductReplacesItAndKeepsTheRules)
+int Install(const std::string& options = "")
+{
+    return RunAndWait("\"" + std::string(SetupExe()) + "\" /S " + options, kProgramDeadlineMs);
+}
+
+TEST(Uninstall, AnUpgradeLeavesEachServiceRunningExactlyWhenItRanBefore)
 {
     ASSERT_NE(*SetupExe(), '\0') << "E2E_SETUP_EXE names the installer";
     ASSERT_EQ(SaveRuleList(kScanKeywords.path, 0, 200, 0, CString("eval(")), 1);
-    ASSERT_TRUE(StartServiceNow(kFilterService));
-    ASSERT_EQ(ServiceState(kWatchdogService), static_cast<DWORD>(SERVICE_RUNNING));
+    SetIniValue("qelFileMon", "autorun", "0");   // the watchdog must not start the filter itself
+    struct {
+        const char* name;
+        bool filterRuns, watchdogRuns;
+    } cases[] = {
+        {"both running", true, true},
+        {"filter stopped", false, true},
+        {"both stopped", false, false},
+        {"filter alone", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.filterRuns ? StartServiceNow(kFilterService) : StopServiceNow(kFilterService));
+        ASSERT_TRUE(c.watchdogRuns ? StartServiceNow(kWatchdogService) : StopServiceNow(kWatchdogService));
 
-    ASSERT_EQ(RunAndWait("\"" + std::string(SetupExe()) + "\" /S", kProgramDeadlineMs), 0);
-    EXPECT_EQ(ServiceRegistryString(kFilterService, "ImagePath"), "\"C:\\OrviFileMon\\qelFileMon.exe\"");
-    EXPECT_EQ(ServiceState(kWatchdogService), static_cast<DWORD>(SERVICE_RUNNING));
+        ASSERT_EQ(Install(), 0);
+        EXPECT_EQ(ServiceState(kFilterService), static_cast<DWORD>(c.filterRuns ? SERVICE_RUNNING : SERVICE_STOPPED));
+        EXPECT_EQ(ServiceState(kWatchdogService), static_cast<DWORD>(c.watchdogRuns ? SERVICE_RUNNING : SERVICE_STOPPED));
+        EXPECT_EQ(ServiceRegistryString(kFilterService, "ImagePath"), "\"C:\\OrviFileMon\\qelFileMon.exe\"");
+        EXPECT_EQ(ServiceRegistryString(kWatchdogService, "ImagePath"), "\"C:\\OrviFileMon\\qelFileMonSvc.exe\"");
+    }
     for (const char* name : {"qelFileMonConfig.exe", "qelFileMonSvc.exe", "qelFileMon.exe", "load.bat"})
         EXPECT_TRUE(FileExists(kInstallFolder + "\\" + name)) << name;
     CString text;
     LoadRuleList(kScanKeywords.path, 200, 0, &text);
     EXPECT_EQ(text.Bytes(), "eval(\r\n");
+    ASSERT_TRUE(StartServiceNow(kWatchdogService));
+}
+
+TEST(Uninstall, AnotherInstallFolderIsRefused)
+{
+    ASSERT_NE(*SetupExe(), '\0') << "E2E_SETUP_EXE names the installer";
+    RemoveTree("C:\\Elsewhere");
+    EXPECT_EQ(Install("/D=C:\\Elsewhere"), 5);
+    EXPECT_FALSE(FileExists("C:\\Elsewhere"));
+    EXPECT_EQ(ServiceState(kWatchdogService), static_cast<DWORD>(SERVICE_RUNNING)) << "the product was left alone";
 }
 
 TEST(Uninstall, KeepsTheRuleListsUnlessAskedToRemoveThem)
@@ -68,7 +98,7 @@ TEST(Uninstall, KeepsTheRuleListsUnlessAskedToRemoveThem)
     EXPECT_TRUE(FileExists(kIni));
 
     // Installed again over the kept lists, then removed with them.
-    ASSERT_EQ(RunAndWait("\"" + std::string(SetupExe()) + "\" /S", kProgramDeadlineMs), 0);
+    ASSERT_EQ(Install(), 0);
     EXPECT_EQ(ServiceState(kWatchdogService), static_cast<DWORD>(SERVICE_RUNNING));
     EXPECT_TRUE(FileExists(kStrictMonitoredDirs.path));
     ASSERT_EQ(Uninstall("/REMOVERULES"), 0);
@@ -77,4 +107,34 @@ TEST(Uninstall, KeepsTheRuleListsUnlessAskedToRemoveThem)
     EXPECT_FALSE(FileExists(kIni));
     DeleteFileA("C:\\OrviFileMon\\uninstall.exe");
     RemoveDirectoryA(kInstallFolder.c_str());
+}
+
+// Last: the service it leaves behind cannot be stopped; the test bed's teardown ends it.
+TEST(Uninstall, AServiceThatDoesNotStopFailsTheUpgradeAndTheUninstall)
+{
+    ASSERT_NE(*SetupExe(), '\0') << "E2E_SETUP_EXE names the installer";
+    ASSERT_EQ(Install(), 0);
+    char own[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, own, MAX_PATH);
+    std::string stubborn = own;
+    stubborn = "\"" + stubborn.substr(0, stubborn.rfind('\\')) + "\\stubborn_service.exe\"";
+    {
+        SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+        SC_HANDLE service = OpenServiceA(manager, kFilterService, SERVICE_CHANGE_CONFIG);
+        ASSERT_TRUE(ChangeServiceConfigA(service, SERVICE_NO_CHANGE, SERVICE_NO_CHANGE, SERVICE_NO_CHANGE,
+                                         stubborn.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+        CloseServiceHandle(service);
+        CloseServiceHandle(manager);
+    }
+    SetIniValue("qelFileMon", "autorun", "0");
+    ASSERT_TRUE(StartServiceNow(kFilterService));
+    const std::string before = ReadBytes(kInstallFolder + "\\qelFileMonConfig.exe");
+    WriteBytes(kInstallFolder + "\\qelFileMonConfig.exe", "an older program");
+
+    EXPECT_EQ(Install(), 4) << "a running service that does not stop";
+    EXPECT_EQ(ReadBytes(kInstallFolder + "\\qelFileMonConfig.exe"), "an older program") << "nothing was replaced";
+
+    EXPECT_EQ(Uninstall(""), 7);
+    EXPECT_EQ(OpenServiceError(kWatchdogService), static_cast<DWORD>(ERROR_SERVICE_DOES_NOT_EXIST));
+    EXPECT_NE(before, "");
 }
