@@ -6,7 +6,14 @@ namespace {
 CWinApp* g_app = nullptr;
 }
 
-CWinApp::CWinApp(const char* appName) : m_pszAppName(appName) { g_app = this; }
+CWinApp::CWinApp(const char* appName) : m_pszAppName(appName)
+{
+    g_app = this;
+    AfxSetMainWindowLookup([]() -> HWND {
+        CWnd* main = AfxGetMainWnd();
+        return main ? main->GetSafeHwnd() : nullptr;
+    });
+}
 
 CWinApp::~CWinApp()
 {

@@ -23,7 +23,21 @@ const char* AfxGetAppName()
     return name;
 }
 
+namespace {
+MainWindowLookup g_mainWindow = nullptr;
+}
+
+void AfxSetMainWindowLookup(MainWindowLookup lookup) { g_mainWindow = lookup; }
+
+HWND AfxMessageBoxOwner()
+{
+    if (HWND active = GetActiveWindow())
+        return active;
+    HWND main = g_mainWindow ? g_mainWindow() : nullptr;
+    return main && IsWindow(main) ? GetLastActivePopup(main) : nullptr;
+}
+
 int AfxMessageBox(const char* text, unsigned type, unsigned /*helpId*/)
 {
-    return MessageBoxA(GetActiveWindow(), text, AfxGetAppName(), type);
+    return MessageBoxA(AfxMessageBoxOwner(), text, AfxGetAppName(), type);
 }

@@ -1,9 +1,12 @@
+#include "CWinApp.h"
 #include "CqelFileMonDlg.h"
 #include "DialogDriver.h"
 #include "EditorTestSupport.h"
 #include "FolderRecorder.h"
 
 #include <windows.h>
+
+#include <thread>
 
 namespace {
 bool IsFolder(const std::string& path)
@@ -135,4 +138,70 @@ TEST_F(MainWindowTest, ReopeningAnEditorShowsWhatWasSavedNotWhatWasTyped)
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(boxes.Boxes()[1].text, kExpectSaved);
     EXPECT_EQ(shownSecondTime, "d:\\web1\r\n");
+}
+
+namespace {
+// Another program's window in the foreground, on a thread of its own: this thread then has no
+// active window.
+class ForeignForegroundWindow {
+public:
+    ForeignForegroundWindow()
+    {
+        m_thread = std::thread([this] {
+            m_threadId = GetCurrentThreadId();
+            m_window = CreateWindowExA(0, "STATIC", "other program", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
+                                       nullptr, nullptr, nullptr, nullptr);
+            SetForegroundWindow(m_window);
+            SetActiveWindow(m_window);
+            SetEvent(m_ready);
+            MSG message;
+            while (GetMessageA(&message, nullptr, 0, 0) > 0)
+                DispatchMessageA(&message);
+        });
+        WaitForSingleObject(m_ready, 5000);
+        // Asked from this thread, which holds the foreground now, as a click on the other window would.
+        SetForegroundWindow(m_window);
+        MSG message;
+        for (int i = 0; i < 20 && GetActiveWindow(); ++i) {
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+            Sleep(10);
+        }
+    }
+    ~ForeignForegroundWindow()
+    {
+        PostThreadMessageA(m_threadId, WM_QUIT, 0, 0);
+        m_thread.join();
+        CloseHandle(m_ready);
+    }
+
+private:
+    HANDLE m_ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HWND m_window = nullptr;
+    DWORD m_threadId = 0;
+    std::thread m_thread;
+};
+}
+
+TEST_F(MainWindowTest, ABoxAskedWhileAnotherProgramIsInFrontIsOwnedByTheOpenEditor)
+{
+    CWinApp app;
+    CqelFileMonDlg dialog;
+    app.m_pMainWnd = &dialog;
+    MessageBoxCatcher boxes({IDNO});
+    HWND editor = nullptr;
+    HWND activeBeforeBox = reinterpret_cast<HWND>(1);
+    RunDialog(dialog, [&](HWND h) {
+        OnNextDialog(h, [&](HWND e) {
+            editor = e;
+            ForeignForegroundWindow other;
+            activeBeforeBox = GetActiveWindow();
+            Click(e, 1001);   // stop: asks first
+        });
+        Click(h, 1021);
+    });
+    app.m_pMainWnd = nullptr;
+    EXPECT_EQ(activeBeforeBox, nullptr) << "the test did not take the activation away";
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].owner, editor) << "an unowned box would leave the editor usable under it";
 }
