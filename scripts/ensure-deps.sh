@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest locales
-          g++-mingw-w64-x86-64 wine wine64 xvfb xdotool fonts-wqy-zenhei imagemagick nsis)
+          g++-mingw-w64-x86-64 wine wine64 xvfb xdotool fonts-wqy-zenhei fonts-wqy-microhei imagemagick nsis)
 
 missing=()
 for p in "${packages[@]}"; do

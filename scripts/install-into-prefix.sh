@@ -7,7 +7,6 @@
 # the build tree build/win. Afterwards PREFIX_DIR/wine-env.sh holds the environment to run the
 # product in that prefix, e.g.:
 #   . PREFIX_DIR/wine-env.sh && wine 'C:\OrviFileMon\qelFileMonConfig.exe'
-# With WINE_NULL_GRAPHICS=1 the prefix gets Wine's null graphics driver (no windows shown, for tests).
 set -euo pipefail
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -15,6 +14,7 @@ if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   exit 2
 fi
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/scripts/lib/wine-env.sh"
 prefix=$(mkdir -p "$1" && cd "$1" && pwd)
 setup=${2:-$here/build/win/installer/qelFileMon-setup.exe}
 if [ ! -f "$setup" ]; then
@@ -23,27 +23,10 @@ if [ ! -f "$setup" ]; then
 fi
 setup=$(cd "$(dirname "$setup")" && pwd)/$(basename "$setup")
 
-export WINEPREFIX="$prefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
-# Paths with Chinese characters need a real zh_CN.UTF-8 locale; make one in the prefix if
-# neither the system nor the caller's LOCPATH has one.
-if [ "$(LC_ALL=zh_CN.UTF-8 locale charmap 2>/dev/null)" != UTF-8 ]; then
-  export LOCPATH="$prefix/.locale"
-  if [ ! -d "$LOCPATH/zh_CN.UTF-8" ]; then
-    mkdir -p "$LOCPATH"
-    localedef -i zh_CN -f UTF-8 "$LOCPATH/zh_CN.UTF-8" >/dev/null 2>&1 || [ -d "$LOCPATH/zh_CN.UTF-8" ]
-  fi
-fi
-export LC_ALL=zh_CN.UTF-8
-
+wine_env_for "$prefix" "$prefix/.locale"
 if [ ! -f "$prefix/system.reg" ]; then
   echo "making Wine prefix $prefix"
-  wineboot -i </dev/null >/dev/null 2>&1
-fi
-if [ "${WINE_NULL_GRAPHICS:-0}" = 1 ]; then
-  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
+  wine_env wineboot -i </dev/null >/dev/null 2>&1
 fi
 
 {
@@ -54,7 +37,12 @@ fi
 
 echo "installing $setup into $prefix"
 # Closed standard streams: the services it starts must not keep a caller's pipe open.
-wine "$setup" /S </dev/null >/dev/null 2>&1 || { echo "the installer failed ($?)" >&2; exit 1; }
+status=0
+wine_env wine "$setup" /S </dev/null >/dev/null 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "the installer failed with exit code $status (see the codes at the top of installer/qelFileMon.nsi)" >&2
+  exit 1
+fi
 
 installed="$prefix/drive_c/OrviFileMon"
 for f in qelFileMonConfig.exe qelFileMonSvc.exe qelFileMon.exe load.bat unload.bat ShowStatus.bat; do

@@ -7,6 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+if [ $# -gt 1 ]; then
+  echo "usage: $0 [BUILD_DIR]" >&2
+  exit 2
+fi
 build=$(cd "${1:-build/win}" && pwd)
 program="$build/configapp/qelFileMonConfig.exe"
 seed="$build/tests/configapp/seed_rule_lists.exe"
@@ -15,16 +19,8 @@ out=docs/screenshots
 mkdir -p "$out"
 
 shots="$build/screenshots"
-export WINEPREFIX="$shots/prefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export LOCPATH="$shots/locale"
-wine_env() { LC_ALL=zh_CN.UTF-8 "$@"; }
-
-if [ ! -d "$LOCPATH/zh_CN.UTF-8" ]; then
-  mkdir -p "$LOCPATH"
-  localedef -i zh_CN -f UTF-8 "$LOCPATH/zh_CN.UTF-8" >/dev/null 2>&1 || [ -d "$LOCPATH/zh_CN.UTF-8" ]
-fi
+. scripts/lib/wine-env.sh
+wine_env_for "$shots/prefix" "$shots/locale"
 
 # A free X display.
 display=99
@@ -39,24 +35,15 @@ cleanup() {
 trap cleanup EXIT
 sleep 1
 
-if [ ! -f "$WINEPREFIX/.screenshots-ready" ]; then
+mark=$(cat "$0" scripts/lib/wine-env.sh | md5sum | cut -d' ' -f1)
+if [ "$(cat "$WINEPREFIX/.screenshots-ready" 2>/dev/null)" != "$mark" ]; then
   rm -rf "$WINEPREFIX"
   wine_env wineboot -i </dev/null >/dev/null 2>&1
-  wine_env wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f </dev/null >/dev/null 2>&1
-  wine_env wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
-  # Anti-aliased text: small CJK glyphs are hard to read without it.
-  wine_env wine reg add 'HKCU\Control Panel\Desktop' /v FontSmoothing /d 2 /f </dev/null >/dev/null 2>&1
-  wine_env wine reg add 'HKCU\Control Panel\Desktop' /v FontSmoothingType /t REG_DWORD /d 1 /f </dev/null >/dev/null 2>&1
-  # 144 dpi: at the default 96 the CJK font's small bitmap glyphs blur the Latin letters.
-  wine_env wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f </dev/null >/dev/null 2>&1
-  # "MS Shell Dlg" is Tahoma, whose Wine copy has no Chinese: use the CJK font for both.
-  for face in Tahoma 'MS Shell Dlg'; do
-    wine_env wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d 'WenQuanYi Zen Hei' /f </dev/null >/dev/null 2>&1
-  done
+  wine_prefix_for_screens
   mkdir -p "$shots/volumes/d"
   ln -sfn "$shots/volumes/d" "$WINEPREFIX/dosdevices/d:"
   wine_env wineserver -w
-  touch "$WINEPREFIX/.screenshots-ready"
+  echo "$mark" > "$WINEPREFIX/.screenshots-ready"
 fi
 wine_env wine "$seed" </dev/null >/dev/null 2>&1
 

@@ -7,10 +7,10 @@ cd "$(dirname "$0")/.."
 scripts/ensure-deps.sh
 
 jobs=$(nproc)
-cmake -S . -B build/native -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake -S . -B build/native -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build build/native -j "$jobs"
 ctest --test-dir build/native --output-on-failure
 
-cmake -S . -B build/win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+cmake -S . -B build/win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 cmake --build build/win -j "$jobs"
 ctest --test-dir build/win --output-on-failure

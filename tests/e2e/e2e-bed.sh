@@ -7,31 +7,26 @@
 #   e2e-bed.sh BED_DIR run CMD...        run CMD (e.g. wine prog.exe) in the installed prefix
 set -euo pipefail
 
+usage() { echo "usage: $0 BED_DIR setup SETUP_EXE|teardown|run CMD..." >&2; exit 2; }
+[ $# -ge 2 ] || usage
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../scripts/lib/wine-env.sh"
+
 bed=$(mkdir -p "$1" && cd "$1" && pwd)
 action=$2
 shift 2
-here=$(cd "$(dirname "$0")" && pwd)
-
-export WINEPREFIX="$bed/prefix"
-export WINEDEBUG=-all
-export LOCPATH="$bed/locale"
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
-wine_env() { LC_ALL=zh_CN.UTF-8 "$@"; }
+wine_env_for "$bed/prefix" "$bed/locale"
 
 case "$action" in
   setup)
+    [ $# -eq 1 ] || usage
     setup_exe=$1
     wine_env wineserver -k </dev/null >/dev/null 2>&1 || true
     wine_env wineserver -w </dev/null >/dev/null 2>&1 || true
     rm -rf "$WINEPREFIX"
-    if [ ! -d "$LOCPATH/zh_CN.UTF-8" ]; then
-      mkdir -p "$LOCPATH"
-      localedef -i zh_CN -f UTF-8 "$LOCPATH/zh_CN.UTF-8" >/dev/null 2>&1 || [ -d "$LOCPATH/zh_CN.UTF-8" ]
-    fi
     wine_env wineboot -i </dev/null >/dev/null 2>&1
     # Before the next session starts its desktop: windows then exist without any display.
-    wine_env wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
+    wine_prefix_null_graphics
     mkdir -p "$bed/volumes/d"
     ln -sfn "$bed/volumes/d" "$WINEPREFIX/dosdevices/d:"
     # The new volume is seen from the next session on.
@@ -39,16 +34,16 @@ case "$action" in
     # Kept alive for the whole run: the installed services live as long as the wineserver.
     wine_env wineserver -p </dev/null >/dev/null 2>&1
     wine_env wine cmd /c exit </dev/null >/dev/null 2>&1
-    WINE_NULL_GRAPHICS=1 "$here/../../scripts/install-into-prefix.sh" "$WINEPREFIX" "$setup_exe"
+    "$here/../../scripts/install-into-prefix.sh" "$WINEPREFIX" "$setup_exe"
     ;;
   teardown)
     wine_env wineserver -k </dev/null >/dev/null 2>&1 || true
     ;;
   run)
+    [ $# -ge 1 ] || usage
     wine_env "$@"
     ;;
   *)
-    echo "usage: e2e-bed.sh BED_DIR setup SETUP_EXE|teardown|run CMD..." >&2
-    exit 2
+    usage
     ;;
 esac

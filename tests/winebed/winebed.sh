@@ -7,38 +7,36 @@
 #   winebed.sh BED_DIR run CMD...  run CMD (e.g. wine prog.exe) with the bed's environment
 set -euo pipefail
 
+usage() { echo "usage: $0 BED_DIR setup|teardown|run CMD..." >&2; exit 2; }
+[ $# -ge 2 ] || usage
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../scripts/lib/wine-env.sh"
+
 bed=$(mkdir -p "$1" && cd "$1" && pwd)
 action=$2
 shift 2
+wine_env_for "$bed/prefix" "$bed/locale"
 
-export WINEPREFIX="$bed/prefix"
-export WINEDEBUG=-all
-export LOCPATH="$bed/locale"
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
-wine_env() { LC_ALL=zh_CN.UTF-8 "$@"; }
-
-make_locale() {
-  [ -d "$LOCPATH/zh_CN.UTF-8" ] && return
-  mkdir -p "$LOCPATH"
-  localedef -i zh_CN -f UTF-8 "$LOCPATH/zh_CN.UTF-8" >/dev/null 2>&1 || [ -d "$LOCPATH/zh_CN.UTF-8" ]
-}
+# A prefix made by another version of these scripts is made again.
+ready_mark() { cat "$0" "$here/../../scripts/lib/wine-env.sh" | md5sum | cut -d' ' -f1; }
 
 make_prefix() {
-  [ -f "$WINEPREFIX/.winebed-ready" ] && return
+  local mark
+  mark=$(ready_mark)
+  [ "$(cat "$WINEPREFIX/.winebed-ready" 2>/dev/null)" = "$mark" ] && return
+  wine_env wineserver -k </dev/null >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX"
   wine_env wineboot -i </dev/null >/dev/null 2>&1
-  wine_env wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
+  wine_prefix_null_graphics
   mkdir -p "$bed/volumes/d" "$bed/volumes/e"
   ln -sfn "$bed/volumes/d" "$WINEPREFIX/dosdevices/d:"
   ln -sfn "$bed/volumes/e" "$WINEPREFIX/dosdevices/e:"
   wine_env wineserver -w
-  touch "$WINEPREFIX/.winebed-ready"
+  echo "$mark" > "$WINEPREFIX/.winebed-ready"
 }
 
 case "$action" in
   setup)
-    make_locale
     make_prefix
     # Fails when this prefix's server already runs (a setup without teardown): that one serves too.
     wine_env wineserver -p </dev/null >/dev/null 2>&1 || true
@@ -49,10 +47,10 @@ case "$action" in
     wine_env wineserver -k </dev/null >/dev/null 2>&1 || true
     ;;
   run)
+    [ $# -ge 1 ] || usage
     wine_env "$@"
     ;;
   *)
-    echo "usage: winebed.sh BED_DIR setup|teardown|run CMD..." >&2
-    exit 2
+    usage
     ;;
 esac
