@@ -62,17 +62,23 @@ TEST_F(MainWindowTest, AFileNamedLikeTheInstallationFolderStillLetsTheWindowOpen
     bool opened = false;
     INT_PTR result = RunDialog(dialog, [&](HWND) { opened = true; });
     EXPECT_TRUE(opened);
-    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(result, kEndedByDriver);
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(ReadBytes(kInstallFolder), "not a folder");
 }
 
-TEST_F(MainWindowTest, CloseEndsWithOkAndEscWithCancel)
+TEST_F(MainWindowTest, CloseEndsWithOkAndEscOrTheCloseBoxWithCancel)
 {
-    CqelFileMonDlg first;
-    EXPECT_EQ(RunDialog(first, [](HWND h) { Click(h, IDOK); }), IDOK);
-    CqelFileMonDlg second;
-    EXPECT_EQ(RunDialog(second, [](HWND h) { Click(h, IDCANCEL); }), IDCANCEL);
+    struct Case { const char* how; DialogScript close; INT_PTR result; };
+    const Case cases[] = {
+        {"关闭", [](HWND h) { Click(h, IDOK); }, IDOK},
+        {"Esc", [](HWND h) { PressEscape(h); }, IDCANCEL},
+        {"close box", [](HWND h) { PressCloseBox(h); }, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        CqelFileMonDlg dialog;
+        EXPECT_EQ(RunDialog(dialog, c.close), c.result) << c.how;
+    }
 }
 
 TEST_F(MainWindowTest, EachButtonOpensItsEditorOverADisabledMainWindow)

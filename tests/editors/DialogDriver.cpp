@@ -15,6 +15,37 @@ struct Pending {
 
 std::vector<Pending*> g_pending;
 
+// A dialog that its script left open is ended a few timer ticks later, once what the script posted
+// (a key, a close) has had its turn, with a result that no button of the product gives.
+struct Leftover {
+    HWND dialog;
+    UINT_PTR timer;
+    int ticks = 0;
+};
+std::vector<Leftover*> g_leftovers;
+
+void CALLBACK OnLeftoverTimer(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    for (size_t i = 0; i < g_leftovers.size(); ++i) {
+        Leftover* leftover = g_leftovers[i];
+        if (leftover->timer != timer || ++leftover->ticks < 5)
+            continue;
+        KillTimer(nullptr, timer);
+        g_leftovers.erase(g_leftovers.begin() + static_cast<long>(i));
+        if (IsWindow(leftover->dialog) && IsWindowVisible(leftover->dialog))
+            EndDialog(leftover->dialog, kEndedByDriver);
+        delete leftover;
+        return;
+    }
+}
+
+void EndLater(HWND dialog)
+{
+    Leftover* leftover = new Leftover{dialog, 0};
+    leftover->timer = SetTimer(nullptr, 0, 10, OnLeftoverTimer);
+    g_leftovers.push_back(leftover);
+}
+
 void CALLBACK OnTimer(HWND, UINT, UINT_PTR timer, DWORD)
 {
     for (size_t i = 0; i < g_pending.size(); ++i) {
@@ -35,7 +66,7 @@ void CALLBACK OnTimer(HWND, UINT, UINT_PTR timer, DWORD)
         g_pending.erase(g_pending.begin() + static_cast<long>(i));
         pending->script(dialog);
         if (IsWindow(dialog))
-            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            EndLater(dialog);
         delete pending;
         return;
     }
@@ -76,6 +107,16 @@ void Click(HWND dialog, int id)
 {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
+
+void PressEscape(HWND dialog)
+{
+    HWND focus = GetFocus();
+    HWND target = focus && (focus == dialog || IsChild(dialog, focus)) ? focus : dialog;
+    PostMessageA(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageA(target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+}
+
+void PressCloseBox(HWND dialog) { PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 int FocusedId(HWND dialog)
 {

@@ -1,5 +1,6 @@
 // Drives real modal dialogs in-process: once a dialog is up, a script types into it and presses
-// its buttons, then the dialog is closed with Esc unless the script ended it.
+// its buttons. A dialog that the script leaves open is ended with kEndedByDriver, a result no
+// button of the product gives, so a test that expects IDCANCEL sees whether Esc really worked.
 #pragma once
 #include "CDialog.h"
 
@@ -8,18 +9,24 @@
 
 using DialogScript = std::function<void(HWND dialog)>;
 
+inline constexpr INT_PTR kEndedByDriver = 0xD71;
+
 // Runs the dialog modally with the script; returns what DoModal returned.
 INT_PTR RunDialog(CDialog& dialog, DialogScript script);
 
 // For a script that is about to press a button which opens another modal dialog: runs the
-// script on the next dialog window other than owner that becomes active, then closes it with
-// Esc. Returns at once; the dialog is handled from inside its own modal loop.
+// script on the next dialog window other than owner that becomes active, then ends it like
+// RunDialog does. Returns at once; the dialog is handled from inside its own modal loop.
 void OnNextDialog(HWND owner, DialogScript script);
 
 // What the script does to a dialog.
 void SetText(HWND dialog, int id, const std::string& text);
 std::string GetText(HWND dialog, int id);
 void Click(HWND dialog, int id);
+// A real Escape key to the focused control, and the caption's close box; both only posted, so they
+// take effect once the script has returned to the dialog's own modal loop.
+void PressEscape(HWND dialog);
+void PressCloseBox(HWND dialog);
 int FocusedId(HWND dialog);
 
 // Dispatches queued messages, keyboard ones through the dialog's own keyboard handling.

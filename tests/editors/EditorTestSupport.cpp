@@ -15,6 +15,15 @@ void StoreList(const RuleFile& file, const std::string& text)
     ASSERT_EQ(SaveRuleList(file.path, 0, file.recordWidth, file.useDeviceNames, CString(text)), 1);
 }
 
+bool NoneWritten(const RuleFile* const (&files)[4])
+{
+    for (const RuleFile* file : files) {
+        if (FileExists(file->path))
+            return false;
+    }
+    return true;
+}
+
 void BlockFile(const RuleFile& file)
 {
     RemoveTree(file.path);

@@ -21,6 +21,9 @@ inline std::string RawFile(const RuleFile& file) { return ReadBytes(file.path); 
 // Saves a list directly, as an earlier session of the editor would have.
 void StoreList(const RuleFile& file, const std::string& text);
 
+// Whether none of an editor's four rule list files exists.
+bool NoneWritten(const RuleFile* const (&files)[4]);
+
 // Turns a rule list file into a folder, so that writing it fails.
 void BlockFile(const RuleFile& file);
 

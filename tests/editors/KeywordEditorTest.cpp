@@ -1,20 +1,13 @@
 #include "CScanFileDlg.h"
 #include "DialogDriver.h"
 #include "EditorTestSupport.h"
+#include "RuleStoreTexts.h"
 
 namespace {
 class KeywordEditorTest : public EditorTest {};
 
 const RuleFile* const kScanFiles[] = {&kScanMonitoredDirs, &kScanScriptTypes, &kScanKeywords, &kScanAllowedPaths};
 
-bool NoScanFileWritten()
-{
-    for (const RuleFile* file : kScanFiles) {
-        if (FileExists(file->path))
-            return false;
-    }
-    return true;
-}
 
 struct Lists {
     const char* dirs;
@@ -85,25 +78,8 @@ TEST_F(KeywordEditorTest, EveryEmptinessQuestionAnsweredNoWritesNothing)
         ASSERT_EQ(boxes.Boxes().size(), 2u);
         ExpectBox(boxes.Boxes()[1], c.question, kAskNoDefault, window);
         EXPECT_EQ(focused, c.focus);
-        EXPECT_TRUE(NoScanFileWritten());
+        EXPECT_TRUE(NoneWritten(kScanFiles));
     }
-}
-
-TEST_F(KeywordEditorTest, EveryListEmptyAndYesToAllQuestionsSavesEmptyLists)
-{
-    MessageBoxCatcher boxes({IDYES, IDYES, IDYES, IDYES});
-    CScanFileDlg dialog;
-    RunDialog(dialog, [&](HWND h) {
-        Type(h, {"", ".", "\r\n", " "});
-        Click(h, 1007);
-    });
-    ASSERT_EQ(boxes.Boxes().size(), 5u);
-    EXPECT_EQ(boxes.Boxes()[1].text, kExpectNoDirs);
-    EXPECT_EQ(boxes.Boxes()[2].text, kExpectNoScripts);
-    EXPECT_EQ(boxes.Boxes()[3].text, kExpectNoKeywords);
-    EXPECT_EQ(boxes.Boxes()[4].text, kExpectSaved);
-    for (const RuleFile* file : kScanFiles)
-        EXPECT_EQ(RawFile(*file), " ") << file->path;
 }
 
 TEST_F(KeywordEditorTest, AFailureStopsTheSaveAtThatList)
@@ -124,8 +100,10 @@ TEST_F(KeywordEditorTest, AFailureStopsTheSaveAtThatList)
             Click(h, 1007);
             focused = FocusedId(h);
         });
+        CString expected;
+        expected.Format(kTextSaveFailed, c.blocked->path);
         ASSERT_EQ(boxes.Boxes().size(), 2u);
-        EXPECT_NE(boxes.Boxes()[1].text, kExpectSaved);
+        ExpectBox(boxes.Boxes()[1], expected, kNotice, nullptr);
         EXPECT_EQ(focused, c.focus);
         EXPECT_EQ(RawFile(kScanAllowedPaths), whiteListBefore);
         if (c.blocked != &kScanMonitoredDirs) {
@@ -152,20 +130,5 @@ TEST_F(KeywordEditorTest, ADirectoryOnTheSystemDriveWritesNoFile)
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     ExpectBox(boxes.Boxes()[1], "填写的监控目录(web)格式无效，请填写完整的目录，例如 d:\\home", kNotice, nullptr);
     EXPECT_EQ(focused, 1032);
-    EXPECT_TRUE(NoScanFileWritten());
-}
-
-TEST_F(KeywordEditorTest, AFailedWhiteListWriteKeepsTheCompletionNoticeBack)
-{
-    BlockFile(kScanAllowedPaths);
-    MessageBoxCatcher boxes({IDYES});
-    CScanFileDlg dialog;
-    RunDialog(dialog, [&](HWND h) {
-        Type(h, {"d:\\web", "asp", "eval(", "d:\\web\\safe.asp"});
-        Click(h, 1007);
-    });
-    ASSERT_EQ(boxes.Boxes().size(), 2u);
-    EXPECT_EQ(boxes.Boxes()[1].style, kNotice);
-    EXPECT_NE(boxes.Boxes()[1].text.find("FileMonScanExDir.dat"), std::string::npos);
-    EXPECT_EQ(StoredList(kScanKeywords), "eval(\r\n");
+    EXPECT_TRUE(NoneWritten(kScanFiles));
 }

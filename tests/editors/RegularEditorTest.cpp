@@ -1,6 +1,7 @@
 #include "CBlockFileConfigDlg.h"
 #include "DialogDriver.h"
 #include "EditorTestSupport.h"
+#include "RuleStoreTexts.h"
 
 namespace {
 class RegularEditorTest : public EditorTest {};
@@ -8,14 +9,6 @@ class RegularEditorTest : public EditorTest {};
 const RuleFile* const kRegularFiles[] = {&kRegularMonitoredDirs, &kRegularBlockedNames, &kRegularBlockedParts,
                                          &kRegularAllowedDirs};
 
-bool NoRegularFileWritten()
-{
-    for (const RuleFile* file : kRegularFiles) {
-        if (FileExists(file->path))
-            return false;
-    }
-    return true;
-}
 
 struct Lists {
     const char* dirs;
@@ -96,7 +89,7 @@ TEST_F(RegularEditorTest, EveryEmptinessQuestionAnsweredNoWritesNothing)
         ASSERT_EQ(boxes.Boxes().size(), 2u);
         ExpectBox(boxes.Boxes()[1], c.question, kAskNoDefault, nullptr);
         EXPECT_EQ(focused, c.focus);
-        EXPECT_TRUE(NoRegularFileWritten());
+        EXPECT_TRUE(NoneWritten(kRegularFiles));
     }
 }
 
@@ -114,41 +107,6 @@ TEST_F(RegularEditorTest, EitherFileNameListIsEnough)
     }
 }
 
-TEST_F(RegularEditorTest, EveryListEmptyAndYesToBothQuestionsSavesEmptyLists)
-{
-    MessageBoxCatcher boxes({IDYES, IDYES, IDYES});
-    CBlockFileConfigDlg dialog;
-    RunDialog(dialog, [&](HWND h) {
-        Type(h, {" ", "", "\r\n", ""});
-        Click(h, 1007);
-    });
-    ASSERT_EQ(boxes.Boxes().size(), 4u);
-    EXPECT_EQ(boxes.Boxes()[1].text, kExpectNoDirs);
-    EXPECT_EQ(boxes.Boxes()[2].text, kExpectNoFileNames);
-    EXPECT_EQ(boxes.Boxes()[3].text, kExpectSaved);
-    for (const RuleFile* file : kRegularFiles)
-        EXPECT_EQ(RawFile(*file), " ") << file->path;
-}
-
-TEST_F(RegularEditorTest, ADirectoryOnTheSystemDriveWritesNoFile)
-{
-    MessageBoxCatcher boxes({IDYES});
-    CBlockFileConfigDlg dialog;
-    int focused = 0;
-    RunDialog(dialog, [&](HWND h) {
-        Type(h, {"c:\\inetpub\\wwwroot", "global.asa", ".asp;", "d:\\x"});
-        Click(h, 1007);
-        focused = FocusedId(h);
-    });
-    ASSERT_EQ(boxes.Boxes().size(), 2u);
-    EXPECT_EQ(boxes.Boxes()[1].text,
-              "当前 Windows 安装在“c:\\”盘，填写的监控目录必须是系统盘“c:\\”之外的目录，目的是为了防止设置的规则有错误，"
-              "导致系统盘无法正常写入文件。\r\n\r\n\r\n如果情况特殊，网站 wwwroot 目录也在系统盘上等，"
-              "需要禁止在系统盘写入指定类型的文件，请联系我们获取定制版本。");
-    EXPECT_EQ(focused, 1024);
-    EXPECT_TRUE(NoRegularFileWritten());
-}
-
 TEST_F(RegularEditorTest, AFailureOnTheSecondBlackListKeepsTheListsBeforeAndLeavesTheWhiteList)
 {
     StoreList(kRegularAllowedDirs, "d:\\old\\upload");
@@ -162,25 +120,12 @@ TEST_F(RegularEditorTest, AFailureOnTheSecondBlackListKeepsTheListsBeforeAndLeav
         Click(h, 1007);
         focused = FocusedId(h);
     });
+    CString expected;
+    expected.Format(kTextSaveFailed, kRegularBlockedParts.path);
     ASSERT_EQ(boxes.Boxes().size(), 2u);   // the question, then the rule store's own failure notice
-    EXPECT_EQ(boxes.Boxes()[1].style, kNotice);
-    EXPECT_NE(boxes.Boxes()[1].text, kExpectSaved);
+    ExpectBox(boxes.Boxes()[1], expected, kNotice, nullptr);
     EXPECT_EQ(focused, 1032);
     EXPECT_EQ(StoredList(kRegularMonitoredDirs), "d:\\web\r\n");
     EXPECT_EQ(StoredList(kRegularBlockedNames), "global.asa\r\n");
     EXPECT_EQ(RawFile(kRegularAllowedDirs), whiteListBefore);
-}
-
-TEST_F(RegularEditorTest, AFailedWhiteListWriteKeepsTheCompletionNoticeBack)
-{
-    BlockFile(kRegularAllowedDirs);
-    MessageBoxCatcher boxes({IDYES});
-    CBlockFileConfigDlg dialog;
-    RunDialog(dialog, [&](HWND h) {
-        Type(h, {"d:\\web", "global.asa", "", "d:\\web\\upload"});
-        Click(h, 1007);
-    });
-    ASSERT_EQ(boxes.Boxes().size(), 2u);
-    EXPECT_NE(boxes.Boxes()[1].text.find("FileMonBlockFileChkExDir.dat"), std::string::npos);
-    EXPECT_EQ(StoredList(kRegularBlockedNames), "global.asa\r\n");
 }

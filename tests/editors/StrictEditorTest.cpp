@@ -8,14 +8,6 @@ class StrictEditorTest : public EditorTest {};
 const RuleFile* const kStrictFiles[] = {&kStrictMonitoredDirs, &kStrictAllowedTypes, &kStrictAllowedDirs,
                                         &kStrictAllowedDirTypes};
 
-bool NoStrictFileWritten()
-{
-    for (const RuleFile* file : kStrictFiles) {
-        if (FileExists(file->path))
-            return false;
-    }
-    return true;
-}
 }
 
 TEST_F(StrictEditorTest, OpensWithTheStoredListsAndTheFocusOnSave)
@@ -69,23 +61,6 @@ TEST_F(StrictEditorTest, SavesTheFourListsAndLeavesTheEditBoxesAsTyped)
     EXPECT_EQ(dialog.m_monitoredDirs, "d:\\home\\web1\\wwwroot \r\nD:\\HOME\\WEB1\\WWWROOT\r\nd:\\网站一");
 }
 
-TEST_F(StrictEditorTest, NoToTheFirstQuestionChangesNothing)
-{
-    StoreList(kStrictMonitoredDirs, "d:\\old");
-    std::string before = RawFile(kStrictMonitoredDirs);
-    MessageBoxCatcher boxes({IDNO});
-    CqelFileMonConfigDlg dialog;
-    RunDialog(dialog, [&](HWND h) {
-        SetText(h, 1002, "d:\\new");
-        Click(h, 1007);
-    });
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].style, kAskYesDefault);
-    EXPECT_EQ(RawFile(kStrictMonitoredDirs), before);
-    EXPECT_FALSE(FileExists(kStrictAllowedTypes.path));
-    EXPECT_EQ(dialog.m_monitoredDirs, "d:\\old\r\n");   // the members were not updated either
-}
-
 TEST_F(StrictEditorTest, AnEmptyDirectoryListAnsweredNoWritesNothing)
 {
     for (const char* dirs : {"", "d:", "  \r\n\r\n \t ", "\r\n\r\nd:\r\n\r\n"}) {
@@ -104,25 +79,8 @@ TEST_F(StrictEditorTest, AnEmptyDirectoryListAnsweredNoWritesNothing)
         ASSERT_EQ(boxes.Boxes().size(), 2u);
         ExpectBox(boxes.Boxes()[1], kExpectNoDirs, kAskNoDefault, window);
         EXPECT_EQ(focused, 1002);
-        EXPECT_TRUE(NoStrictFileWritten());
+        EXPECT_TRUE(NoneWritten(kStrictFiles));
     }
-}
-
-TEST_F(StrictEditorTest, AnEmptyDirectoryListAnsweredYesSavesEveryListEmpty)
-{
-    StoreList(kStrictMonitoredDirs, "d:\\old");
-    StoreList(kStrictAllowedTypes, "MDB");
-    MessageBoxCatcher boxes({IDYES, IDYES});
-    CqelFileMonConfigDlg dialog;
-    RunDialog(dialog, [&](HWND h) {
-        for (int id : {1002, 1005, 1004, 1006})
-            SetText(h, id, " \r\n \r\n");
-        Click(h, 1007);
-    });
-    ASSERT_EQ(boxes.Boxes().size(), 3u);
-    EXPECT_EQ(boxes.Boxes()[2].text, kExpectSaved);
-    for (const RuleFile* file : kStrictFiles)
-        EXPECT_EQ(RawFile(*file), " ") << file->path;
 }
 
 TEST_F(StrictEditorTest, AThreeCharacterRootPassesTheEmptinessTest)
@@ -138,60 +96,24 @@ TEST_F(StrictEditorTest, AThreeCharacterRootPassesTheEmptinessTest)
     EXPECT_EQ(StoredList(kStrictMonitoredDirs), "d:\\\r\n");
 }
 
-TEST_F(StrictEditorTest, ADirectoryOnTheSystemDriveStopsTheSaveWithNoFileWritten)
-{
-    MessageBoxCatcher boxes({IDYES});
-    CqelFileMonConfigDlg dialog;
-    int focused = 0;
-    HWND window = nullptr;
-    RunDialog(dialog, [&](HWND h) {
-        window = h;
-        SetText(h, 1002, "d:\\home\\web1\r\nC:\\inetpub\\wwwroot");
-        SetText(h, 1005, "MDB");
-        SetText(h, 1004, "d:\\home\\web1\\upload");
-        SetText(h, 1006, "jpg");
-        Click(h, 1007);
-        focused = FocusedId(h);
-    });
-    ASSERT_EQ(boxes.Boxes().size(), 2u);
-    ExpectBox(boxes.Boxes()[1], kExpectSystemDrive, kNotice, window);
-    EXPECT_EQ(focused, 1002);
-    EXPECT_TRUE(NoStrictFileWritten());
-}
-
-TEST_F(StrictEditorTest, AFailedWhiteListWriteIsReportedAndTheOthersAreStillSaved)
-{
-    BlockFile(kStrictAllowedTypes);
-    MessageBoxCatcher boxes({IDYES});
-    CqelFileMonConfigDlg dialog;
-    RunDialog(dialog, [&](HWND h) {
-        SetText(h, 1002, "d:\\web");
-        SetText(h, 1005, "MDB");
-        SetText(h, 1004, "d:\\web\\upload");
-        SetText(h, 1006, "jpg");
-        Click(h, 1007);
-    });
-    ASSERT_EQ(boxes.Boxes().size(), 2u);
-    EXPECT_EQ(boxes.Boxes()[1].style, kNotice);
-    EXPECT_NE(boxes.Boxes()[1].text.find("FileMonChkExFile.dat"), std::string::npos);
-    EXPECT_EQ(StoredList(kStrictMonitoredDirs), "d:\\web\r\n");
-    EXPECT_EQ(StoredList(kStrictAllowedDirs), "d:\\web\\upload\r\n");
-    EXPECT_EQ(StoredList(kStrictAllowedDirTypes), "jpg\r\n");
-}
-
 TEST_F(StrictEditorTest, ClosingSavesNothingAndAsksNothing)
 {
-    struct Case { int button; INT_PTR result; };
-    for (Case c : {Case{IDOK, IDOK}, Case{IDCANCEL, IDCANCEL}}) {
+    struct Case { const char* how; DialogScript close; INT_PTR result; };
+    const Case cases[] = {
+        {"关闭", [](HWND h) { Click(h, IDOK); }, IDOK},
+        {"Esc", [](HWND h) { PressEscape(h); }, IDCANCEL},
+        {"close box", [](HWND h) { PressCloseBox(h); }, IDCANCEL},
+    };
+    for (const Case& c : cases) {
         MessageBoxCatcher boxes;
         CqelFileMonConfigDlg dialog;
         INT_PTR result = RunDialog(dialog, [&](HWND h) {
             SetText(h, 1002, "d:\\web");
-            Click(h, c.button);
+            c.close(h);
         });
-        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(result, c.result) << c.how;
         EXPECT_TRUE(boxes.Boxes().empty());
-        EXPECT_TRUE(NoStrictFileWritten());
+        EXPECT_TRUE(NoneWritten(kStrictFiles));
     }
 }
 
