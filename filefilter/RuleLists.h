@@ -4,18 +4,11 @@
 #include "CString.h"
 #include "DeviceForm.h"
 #include "RuleFiles.h"
+#include "RuleListCodec.h"
 
-#include <string>
 #include <vector>
 
 namespace ff {
-
-enum class ListState {
-    Loaded,      // at least one entry
-    Empty,       // the one-space file, or records that held no entry
-    Missing,     // no such file
-    Unreadable,  // present but not read: empty file, too large, or busy for every retry
-};
 
 struct LoadedEntry {
     CString rule;    // as stored: directory entries in device form
@@ -30,14 +23,10 @@ struct ListReport {
     int damagedRecords = 0;   // whole records skipped, plus a trailing fragment
 };
 
-// The file's name without its folder, e.g. "FileMonChkDir.dat".
-const char* RuleFileName(const RuleFile& file);
+// The report of a file as the rule store read it, its directory entries shown in drive form.
+ListReport ReportRuleList(const RuleFile& file, const DecodedRuleList& decoded, const DriveDeviceTable& drives);
 
-// Examines the raw (scrambled) content of a file that was read. Damaged records are skipped and
-// counted; entries are trimmed and de-duplicated ignoring ASCII case, like the editors do.
+// The same from the raw (scrambled) content of a file that was read.
 ListReport ExamineRuleList(const RuleFile& file, const std::string& content, const DriveDeviceTable& drives);
-
-// A report for a file that could not be read.
-ListReport UnreadRuleList(const RuleFile& file, ListState state);
 
 } // namespace ff

@@ -1,6 +1,7 @@
 #include "RuleLoader.h"
 
 #include "FilterTexts.h"
+#include "RuleList.h"
 #include "SharingRetry.h"
 #include "StatusReport.h"
 #include "VolumeDevices.h"
@@ -27,7 +28,7 @@ CString PathIn(const char* folder, const RuleFile& file)
     CString path = folder;
     if (!path.IsEmpty() && path[path.GetLength() - 1] != '\\')
         path += '\\';
-    return path + RuleFileName(file);
+    return path + file.name;
 }
 
 bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
@@ -57,10 +58,7 @@ std::vector<ListReport> LoadRuleLists(const char* configFolder, HeldFiles* held)
     std::vector<ListReport> reports;
     for (const RuleFile* file : kAllRuleFiles) {
         CString path = PathIn(configFolder, *file);
-        CString content;
-        ListReport report = ReadWholeFile(path, content)
-            ? ExamineRuleList(*file, content.Bytes(), drives)
-            : UnreadRuleList(*file, Exists(path) ? ListState::Unreadable : ListState::Missing);
+        ListReport report = ReportRuleList(*file, ReadRuleFile(path, file->recordWidth), drives);
         report.path = path;
         reports.push_back(std::move(report));
         if (held && Exists(path))

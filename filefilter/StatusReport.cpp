@@ -38,7 +38,7 @@ CString NamesWhere(const std::vector<ListReport>& lists, Match match)
             continue;
         if (!names.IsEmpty())
             names += text::kNameSeparator;
-        names += RuleFileName(*list.file);
+        names += list.file->name;
     }
     return names;
 }

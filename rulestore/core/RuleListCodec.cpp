@@ -34,8 +34,7 @@ void Convert(const char*& bytes, size_t& length, std::string& scratch, Converter
 
 CString DecodeRuleList(std::string plain, int recordWidth, DeviceLetters* volumes)
 {
-    const size_t width = static_cast<size_t>(recordWidth);
-    if (plain.size() < width)
+    if (plain.size() < static_cast<size_t>(recordWidth))
         return CString();
     ScrambleBuffer(kRuleScrambleKey, reinterpret_cast<unsigned char*>(&plain[0]), plain.size());
 
@@ -43,28 +42,52 @@ CString DecodeRuleList(std::string plain, int recordWidth, DeviceLetters* volume
     text.reserve(plain.size() / 4);
     KeptEntries kept(text);
     std::string scratch;
-    for (size_t at = 0; plain.size() - at >= width; at += width) {
-        const char* record = plain.data() + at;
-        if (record[width - 3] != '\t' || record[width - 2] != '\r' || record[width - 1] != '\n')
-            continue;
-        const void* zero = std::memchr(record, '\0', width - 3);
-        const char* entry = record;
-        size_t length = zero ? static_cast<size_t>(static_cast<const char*>(zero) - record) : width - 3;
+    ForEachRecordEntry(plain, recordWidth, [&](const char* entry, size_t length) {
         Trim(entry, length);
         if (!length)
-            continue;
+            return;
         if (volumes)
             Convert(entry, length, scratch, [&](const char* b, size_t n, std::string& out) {
                 return AppendDriveForm(b, n, *volumes, out);
             });
         const size_t hash = KeptEntries::Hash(entry, length);
         if (kept.Contains(entry, length, hash))
-            continue;
+            return;
         kept.Keep(text.size(), length, hash);
         text.append(entry, length);
         text += "\r\n";
-    }
+    });
     return CString(std::move(text));
+}
+
+DecodedRuleList DecodeRuleEntries(std::string plain, int recordWidth)
+{
+    DecodedRuleList list;
+    if (plain.size() < static_cast<size_t>(recordWidth)) {
+        // The one-space file is the empty list; any other short file is a broken record.
+        list.damagedRecords = plain.empty() || plain == kEmptyRuleFile ? 0 : 1;
+        return list;
+    }
+    ScrambleBuffer(kRuleScrambleKey, reinterpret_cast<unsigned char*>(&plain[0]), plain.size());
+    std::string kept;   // the entries one after another, for the de-duplication
+    KeptEntries seen(kept);
+    const int skipped = ForEachRecordEntry(plain, recordWidth, [&](const char* entry, size_t length) {
+        Trim(entry, length);
+        if (!length) {
+            ++list.damagedRecords;
+            return;
+        }
+        const size_t hash = KeptEntries::Hash(entry, length);
+        if (seen.Contains(entry, length, hash))
+            return;
+        seen.Keep(kept.size(), length, hash);
+        kept.append(entry, length);
+        list.entries.emplace_back(entry, length);
+    });
+    list.damagedRecords += skipped;
+    if (!list.entries.empty())
+        list.state = ListState::Loaded;
+    return list;
 }
 
 std::string EncodeRuleList(const CString& text, int recordWidth, const DriveDeviceTable* drives)

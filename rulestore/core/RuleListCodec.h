@@ -4,6 +4,7 @@
 #include "DeviceForm.h"
 
 #include <string>
+#include <vector>
 
 // List texts of this many bytes or more are not saved.
 inline constexpr int kMaxListTextLength = 10 * 1024 * 1024;
@@ -14,6 +15,24 @@ inline constexpr char kEmptyRuleFile[] = " ";
 // Turns raw (scrambled) file content into list text: damaged records are skipped, entries are
 // trimmed, brought into drive form when volumes are given, and de-duplicated.
 CString DecodeRuleList(std::string content, int recordWidth, DeviceLetters* volumes);
+
+// A rule list file as the file filter takes it.
+enum class ListState {
+    Loaded,      // at least one entry
+    Empty,       // the one-space file, or records that held no entry
+    Missing,     // no such file
+    Unreadable,  // present but not read: empty file, too large, or busy for every retry
+};
+
+struct DecodedRuleList {
+    ListState state = ListState::Empty;
+    std::vector<std::string> entries;   // as stored (directories in device form), trimmed, the first
+                                        // of each kind (ASCII case ignored), in file order
+    int damagedRecords = 0;             // records skipped, a record of blanks and a trailing fragment too
+};
+
+// The entries of a file's raw (scrambled) content, with how much of it was damaged.
+DecodedRuleList DecodeRuleEntries(std::string content, int recordWidth);
 
 // Turns list text into the bytes of a rule list file: entries trimmed, too long ones dropped,
 // brought into device form when drives is given, de-duplicated, one scrambled record each.

@@ -2,6 +2,7 @@
 #pragma once
 #include "CString.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,31 @@ inline void AppendRecord(const CString& entry, int recordWidth, std::string& out
     AppendRecord(entry.GetString(), entry.Bytes().size(), recordWidth, out);
 }
 
-// Cuts unscrambled content into records and returns the raw entry of every whole record whose
-// terminator is intact and whose entry is not empty, in file order. A trailing fragment is ignored.
+// The one walk over the records of unscrambled content: visit(entry, length) for every whole record
+// whose terminator is intact and whose raw entry (up to its zero byte) is not empty, in file order.
+// Returns how many whole records were skipped, plus one for a trailing fragment.
+template <typename Visit>
+int ForEachRecordEntry(const std::string& content, int recordWidth, Visit visit)
+{
+    const size_t width = static_cast<size_t>(recordWidth);
+    int skipped = 0;
+    size_t at = 0;
+    for (; content.size() - at >= width; at += width) {
+        const char* record = content.data() + at;
+        if (record[width - 3] != '\t' || record[width - 2] != '\r' || record[width - 1] != '\n') {
+            ++skipped;
+            continue;
+        }
+        const void* zero = std::memchr(record, '\0', width - 3);
+        const size_t length = zero ? static_cast<size_t>(static_cast<const char*>(zero) - record) : width - 3;
+        if (length == 0) {
+            ++skipped;
+            continue;
+        }
+        visit(record, length);
+    }
+    return skipped + (at < content.size() ? 1 : 0);
+}
+
+// The raw entry of every record that ForEachRecordEntry visits.
 std::vector<CString> ParseRecords(const std::string& content, int recordWidth);

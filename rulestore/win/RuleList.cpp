@@ -64,6 +64,17 @@ int LoadRuleList(const char* path, int recordWidth, int useDeviceNames, CString*
     return 1;
 }
 
+DecodedRuleList ReadRuleFile(const char* path, int recordWidth)
+{
+    CString content;
+    if (!ReadWholeFile(path, content)) {
+        DecodedRuleList unread;
+        unread.state = GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES ? ListState::Missing : ListState::Unreadable;
+        return unread;
+    }
+    return DecodeRuleEntries(content.TakeBytes(), recordWidth);
+}
+
 int SaveRuleList(const char* path, int checkDirectories, int recordWidth, int useDeviceNames, CString text)
 {
     if (!IsUsablePath(path) || !IsUsableWidth(recordWidth))

@@ -2,6 +2,7 @@
 #pragma once
 #include "CString.h"
 #include "RuleFiles.h"
+#include "RuleListCodec.h"
 
 // 1 with text set to the entries read (possibly none), also for a missing or damaged file;
 // 0 with text untouched for a refused path (null, empty, 260 characters or more).
@@ -11,6 +12,10 @@ int LoadRuleList(const char* path, int recordWidth, int useDeviceNames, CString*
 // list is too large, a monitored directory is refused, or the file cannot be written. Every 0
 // but a refused path has told the user why.
 int SaveRuleList(const char* path, int checkDirectories, int recordWidth, int useDeviceNames, CString text);
+
+// Reads one rule list file as the file filter reads it: missing, unreadable (empty, too large,
+// busy for every retry), or its entries as stored with the damage found.
+DecodedRuleList ReadRuleFile(const char* path, int recordWidth);
 
 inline int LoadRuleList(const RuleFile& file, CString* text)
 {

@@ -30,7 +30,7 @@ public:
     std::vector<Event> events;
 };
 
-std::string PathOf(const RuleFile& file) { return kConfig + "\\" + ff::RuleFileName(file); }
+std::string PathOf(const RuleFile& file) { return kConfig + "\\" + file.name; }
 
 void Save(const RuleFile& file, const char* text)
 {

@@ -11,7 +11,7 @@
 
 namespace {
 
-using ff::ListState;
+
 using Entries = std::vector<std::pair<std::string, std::string>>;   // as stored, as shown
 
 const DriveDeviceTable kDrives = {{'d', "\\Device\\HarddiskVolume7\\"}, {'e', "\\Device\\HarddiskVolume17\\"}};
