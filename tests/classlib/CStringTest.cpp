@@ -8,11 +8,13 @@ namespace {
 // 玕 is AB 5C in code page 936: its trail byte is a backslash. 乇 is 81 41 ... its trail is 'A'.
 const char kTrailBackslash[] = "\xAB\x5C";
 const char kTrailLetterA[] = "\x81\x41";
+// 网站 in code page 936, written as bytes so that a native build (UTF-8 literals) holds them too.
+const char kWebsite[] = "\xCD\xF8\xD5\xBE";
 }
 
 TEST(CStringTest, LengthsAreBytesAndZeroBytesAreKept)
 {
-    EXPECT_EQ(CString("网站").GetLength(), 4);
+    EXPECT_EQ(CString(kWebsite).GetLength(), 4);
     CString withZero("a\0b", 3);
     EXPECT_EQ(withZero.GetLength(), 3);
     EXPECT_EQ(withZero[1], '\0');
