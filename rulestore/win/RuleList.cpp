@@ -34,16 +34,6 @@ bool GetSystemDriveRoot(char (&root)[4])
     root[3] = '\0';
     return true;
 }
-
-int WriteRuleFile(const char* path, const std::string& content)
-{
-    if (ReplaceWholeFile(path, content.data(), content.size()))
-        return 1;
-    CString message;
-    message.Format(kTextSaveFailed, path);
-    ShowNotice(message);
-    return 0;
-}
 }
 
 int LoadRuleList(const char* path, int recordWidth, int useDeviceNames, CString* text)
@@ -75,28 +65,29 @@ DecodedRuleList ReadRuleFile(const char* path, int recordWidth)
     return DecodeRuleEntries(content.TakeBytes(), recordWidth);
 }
 
-int SaveRuleList(const char* path, int checkDirectories, int recordWidth, int useDeviceNames, CString text)
+int PrepareRuleFile(const char* path, int checkDirectories, int recordWidth, int useDeviceNames, const CString& text,
+                    std::string& content, CString& refusal)
 {
+    refusal.Empty();
     if (!IsUsablePath(path) || !IsUsableWidth(recordWidth))
         return 0;
     if (text.GetLength() >= kMaxListTextLength) {
-        CString message;
-        message.Format(kTextListTooLarge, path);
-        ShowNotice(message);
+        refusal.Format(kTextListTooLarge, path);
         return 0;
     }
-    if (text.IsEmpty())
-        return WriteRuleFile(path, kEmptyRuleFile);
-
+    if (text.IsEmpty()) {
+        content = kEmptyRuleFile;
+        return 1;
+    }
     char systemRoot[4] = {};
     if (!GetSystemDriveRoot(systemRoot)) {
-        ShowNotice(kTextWindowsFolderFailed);
+        refusal = kTextWindowsFolderFailed;
         return 0;
     }
     if (checkDirectories == 1) {
         DirectoryCheck check = CheckMonitoredDirectories(text, systemRoot);
         if (check.verdict != DirectoryVerdict::Accepted) {
-            ShowNotice(check.message);
+            refusal = check.message;
             return 0;
         }
     }
@@ -105,14 +96,33 @@ int SaveRuleList(const char* path, int checkDirectories, int recordWidth, int us
         const std::bitset<26> named = DriveRootsNamedIn(text);
         drives = SnapshotDriveDevices(&named);
     }
-    thread_local std::string content;
     EncodeRuleList(text, recordWidth, useDeviceNames == 1 ? &drives : nullptr, content);
     // Saved, such a list would read back empty, and the next save would wipe it.
     if (content.size() >= kMaxRuleFileLength) {
-        CString message;
-        message.Format(kTextTooManyEntries, path, MaxReadableEntries(recordWidth));
-        ShowNotice(message);
+        refusal.Format(kTextTooManyEntries, path, MaxReadableEntries(recordWidth));
         return 0;
     }
-    return WriteRuleFile(path, content);
+    return 1;
+}
+
+int WriteRuleFile(const char* path, const std::string& content, CString& failure)
+{
+    failure.Empty();
+    if (ReplaceWholeFile(path, content.data(), content.size()))
+        return 1;
+    failure.Format(kTextSaveFailed, path);
+    return 0;
+}
+
+int SaveRuleList(const char* path, int checkDirectories, int recordWidth, int useDeviceNames, CString text)
+{
+    thread_local std::string content;
+    CString message;
+    if (!PrepareRuleFile(path, checkDirectories, recordWidth, useDeviceNames, text, content, message) ||
+        !WriteRuleFile(path, content, message)) {
+        if (!message.IsEmpty())
+            ShowNotice(message);
+        return 0;
+    }
+    return 1;
 }

@@ -4,6 +4,8 @@
 #include "RuleFiles.h"
 #include "RuleListCodec.h"
 
+#include <string>
+
 // 1 with text set to the entries read (possibly none), also for a missing or damaged file;
 // 0 with text untouched for a refused path (null, empty, 260 characters or more).
 int LoadRuleList(const char* path, int recordWidth, int useDeviceNames, CString* text);
@@ -12,6 +14,13 @@ int LoadRuleList(const char* path, int recordWidth, int useDeviceNames, CString*
 // list is too large, a monitored directory is refused, or the file cannot be written. Every 0
 // but a refused path has told the user why.
 int SaveRuleList(const char* path, int checkDirectories, int recordWidth, int useDeviceNames, CString text);
+
+// The two halves of a save, for callers that report on a console: the file's bytes from list text
+// (1), or 0 with the reason in refusal (empty for a refused path); then the atomic replace (1), or
+// 0 with the reason in failure. Nothing is shown.
+int PrepareRuleFile(const char* path, int checkDirectories, int recordWidth, int useDeviceNames, const CString& text,
+                    std::string& content, CString& refusal);
+int WriteRuleFile(const char* path, const std::string& content, CString& failure);
 
 // Reads one rule list file as the file filter reads it: missing, unreadable (empty, too large,
 // busy for every retry), or its entries as stored with the damage found.
