@@ -1,7 +1,8 @@
 // Makes what the scan benchmark (scripts/bench-scan.sh) runs on:
-//   make_scan_bench webroot OUTDIR          a web root of about 270 MB with planted web shells,
+//   make_scan_bench webroot OUTDIR          a web root of about 275 MB with planted web shells,
 //                                           their list (planted.txt) and the near misses (nearmiss.txt)
 //   make_scan_bench rules KEYWORDS OUTDIR   the keywords as YARA rules and as grep patterns
+#include "PathText.h"
 #include "PlantedFiles.h"
 #include "Random.h"
 #include "SiteText.h"
@@ -142,13 +143,11 @@ int MakeRules(const std::string& keywordFile, const std::string& out)
         return 2;
     std::vector<std::string> keywords;
     for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-            line.pop_back();
-        if (!line.empty() && line[0] != '#')
-            keywords.push_back(line);
+        const std::string_view keyword = policy::TrimSpace(line);
+        if (!keyword.empty() && keyword[0] != '#')
+            keywords.emplace_back(keyword);
     }
-    const bool written = WriteFile(out + "/keywords-regex.yar", YaraRegexRules(keywords)) &&
-                         WriteFile(out + "/keywords-strings.yar", YaraStringRules(keywords)) &&
+    const bool written = WriteFile(out + "/keywords.yar", YaraHexRules(keywords)) &&
                          WriteFile(out + "/grep-patterns.txt", LongestPieces(keywords));
     return written ? 0 : 2;
 }
