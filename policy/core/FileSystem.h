@@ -28,7 +28,8 @@ public:
     virtual char Separator() const = 0;
     // False when the directory cannot be listed.
     virtual bool List(const std::string& directory, std::vector<DirectoryEntry>& entries) = 0;
-    // Null when the file cannot be opened.
+    // Null when the file cannot be opened. Files may be opened and read from several threads at once,
+    // each reader by one thread.
     virtual std::unique_ptr<FileReader> Open(const std::string& path) = 0;
 };
 

@@ -1,16 +1,17 @@
 // kwscan: the keyword interception of the engine over folder trees, natively.
-//   kwscan --keywords FILE [--types asp,aspx,...] [--all-types] DIR...
+//   kwscan --keywords FILE [--types asp,aspx,...] [--all-types] [--threads N] DIR...
 // Prints "path<TAB>keyword<TAB>offset" for every file that holds a keyword (offset: the first byte
 // of the match), then a summary on stderr. Exit status: 0 nothing matched, 1 some file matched,
 // 2 an error (bad arguments, keyword file, a folder or file that could not be read).
 #include "Engine.h"
 #include "KeywordFile.h"
+#include "ParallelScan.h"
 #include "PosixFileSystem.h"
-#include "TreeScan.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -26,12 +27,13 @@ struct Arguments {
     std::string keywordFile;
     std::string types = kDefaultTypes;
     bool allTypes = false;
+    unsigned threads = 1;
     std::vector<std::string> roots;
 };
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: kwscan --keywords FILE [--types asp,aspx,...] [--all-types] DIR...\n");
+    std::fprintf(stderr, "usage: kwscan --keywords FILE [--types asp,aspx,...] [--all-types] [--threads N] DIR...\n");
     return 2;
 }
 
@@ -44,7 +46,7 @@ bool Parse(int argc, char** argv, Arguments& args)
         else if (arg == "--all-types")
             args.allTypes = true;
         else if (arg == "--threads" && i + 1 < argc)
-            ++i;   // one thread: the scan is bound by memory and the disk's cache, see the benchmark
+            args.threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
         else if (!arg.empty() && arg[0] != '-')
             args.roots.push_back(arg);
         else
@@ -98,19 +100,19 @@ int main(int argc, char** argv)
     ScanOptions options;
     options.changeVerdicts = false;
     options.anyType = args.allTypes;
-    TreeScan scan(engine, files, options);
-    scan.onHit = [](const ScanHit& hit) {
-        std::printf("%s\t%.*s\t%llu\n", hit.path.c_str(), static_cast<int>(hit.read.rule->text.size()),
-                    hit.read.rule->text.data(), static_cast<unsigned long long>(hit.read.keywordOffset));
-    };
+    std::vector<ScanRoot> roots;
+    for (const std::string& root : args.roots)
+        roots.push_back({root, RulePathOf(root)});
 
     const auto started = std::chrono::steady_clock::now();
-    for (const std::string& root : args.roots)
-        scan.Scan({root, RulePathOf(root)});
+    std::vector<ScanHit> hits;
+    const ScanCounters counts = ScanInParallel(engine, files, roots, options, args.threads, hits);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    for (const ScanHit& hit : hits)
+        std::printf("%s\t%.*s\t%llu\n", hit.path.c_str(), static_cast<int>(hit.read.rule->text.size()),
+                    hit.read.rule->text.data(), static_cast<unsigned long long>(hit.read.keywordOffset));
     std::fflush(stdout);
 
-    const ScanCounters& counts = scan.Counters();
     const double megabytes = static_cast<double>(counts.bytes) / (1024.0 * 1024.0);
     std::fprintf(stderr,
                  "kwscan: %llu files, %.1f MB, %.3f s, %.1f MB/s, %llu hits, %llu unreadable, %llu links skipped\n",

@@ -21,6 +21,11 @@ status=0
 "$kwscan" --keywords "$tree/keywords.txt" --all-types "$tree/web" >"$tree/out" 2>/dev/null || status=$?
 [ "$status" -eq 1 ] && [ "$(wc -l <"$tree/out")" -eq 2 ]
 
+# Threads share the files out; the lines come in the same order.
+status=0
+"$kwscan" --keywords "$tree/keywords.txt" --all-types --threads 3 "$tree/web" >"$tree/out3" 2>/dev/null || status=$?
+[ "$status" -eq 1 ] && cmp "$tree/out" "$tree/out3"
+
 status=0
 "$kwscan" --keywords "$tree/keywords.txt" --types asp "$tree/web" >/dev/null 2>&1 || status=$?
 [ "$status" -eq 0 ]
