@@ -18,11 +18,13 @@ cmake --build "$build" -j2 --target kwscan make_scan_bench
 work=$build/bench-scan
 root=$work/webroot
 keywords=bench/scan/keywords.txt
-if [ ! -f "$work/complete" ]; then
+# The stamp names the generator's version: bump it when make_scan_bench makes another web root.
+stamp=$work/complete-v1
+if [ ! -f "$stamp" ]; then
   rm -rf "$root"
   mkdir -p "$work"
   "$build/bench/scan/make_scan_bench" webroot "$work"
-  touch "$work/complete"
+  touch "$stamp"
 fi
 "$build/bench/scan/make_scan_bench" rules "$keywords" "$work"
 
@@ -49,8 +51,9 @@ timed() {
 }
 
 kwscan_s=$(timed "$work/kwscan.out" "$build/policy/kwscan" --keywords "$keywords" --all-types "$root")
+kwscan2_s=$(timed "$work/kwscan2.out" "$build/policy/kwscan" --keywords "$keywords" --all-types --threads 2 "$root")
 yara_s=$(timed "$work/yara.out" yara -w -r -f -N -p 1 "$work/keywords.yar" "$root")
-grep_s=$(LC_ALL=C timed "$work/grep.out" grep -F -i -r -l -f "$work/grep-patterns.txt" "$root")
+grep_s=$(timed "$work/grep.out" env LC_ALL=C grep -F -i -r -l -f "$work/grep-patterns.txt" "$root")
 
 # The files each tool names, relative to the web root.
 strip() { sed "s|^$root/||" | sort -u; }
@@ -76,10 +79,12 @@ check grep superset
 
 rate() { awk -v b="$bytes" -v s="$1" 'BEGIN {printf "%.1f", b / 1048576 / s}'; }
 planted=$(wc -l <"$work/planted.sorted")
-printf '%-8s %8s s %9s MB/s   files named: %s\n' \
-  kwscan "$kwscan_s" "$(rate "$kwscan_s")" "$(wc -l <"$work/kwscan.files") (planted: $planted)" \
-  yara "$yara_s" "$(rate "$yara_s")" "$(wc -l <"$work/yara.files")" \
-  grep "$grep_s" "$(rate "$grep_s")" "$(wc -l <"$work/grep.files") (a prefilter on the longest pieces)"
+same=$(cmp -s "$work/kwscan.out" "$work/kwscan2.out" && echo "same lines" || echo "OTHER LINES")
+row() { printf '%-22s %8s s %9s MB/s   %s\n' "$1" "$2" "$(rate "$2")" "$3"; }
+row kwscan "$kwscan_s" "files named: $(wc -l <"$work/kwscan.files") (planted: $planted)"
+row "kwscan --threads 2" "$kwscan2_s" "$same"
+row "yara -p 1 (hex rules)" "$yara_s" "files named: $(wc -l <"$work/yara.files")"
+row "grep -F -i -r -l" "$grep_s" "files named: $(wc -l <"$work/grep.files") (longest pieces: a prefilter)"
 echo "kwscan summary: $(cat "$work/kwscan.out.err")"
 awk -v k="$kwscan_s" -v y="$yara_s" -v g="$grep_s" 'BEGIN {
   printf "throughput kwscan / yara: %.1f (target: at least 2)\n", y / k
