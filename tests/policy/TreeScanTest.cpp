@@ -33,7 +33,7 @@ protected:
 };
 }
 
-TEST_F(TreeScanTest, ReadsEveryFileOnceSkipsLinksAndCountsWhatCannotBeRead)
+TEST_F(TreeScanTest, ReadsScannedFilesUpToTheMatchSkipsLinksAndCountsWhatCannotBeRead)
 {
     ASSERT_EQ(mkdir((m_root + "/sub").c_str(), 0755), 0);
     Write("a.asp", "<% CreateObject(\"WScript.Shell\") %>");
@@ -80,6 +80,9 @@ TEST_F(TreeScanTest, ReadsEveryFileOnceSkipsLinksAndCountsWhatCannotBeRead)
 
     const ScanCounters& counts = scan.Counters();
     EXPECT_EQ(counts.files, 5u);
+    // Blocks of 8 up to the block where each match ends, the clean script whole; the links, the
+    // text file and the pipe not at all.
+    EXPECT_EQ(counts.bytes, 32u + 23u + 3048u);
     EXPECT_EQ(counts.hits, 2u);
     EXPECT_EQ(counts.skippedLinks, 2u);
     EXPECT_EQ(counts.unreadableFiles, 1u);
