@@ -50,6 +50,7 @@ timed() {
   awk -v s="$start" -v e="$end" 'BEGIN {printf "%.3f", e - s}'
 }
 
+# kwscan with --all-types: it reads every file, as YARA and grep do.
 kwscan_s=$(timed "$work/kwscan.out" "$build/policy/kwscan" --keywords "$keywords" --all-types "$root")
 kwscan2_s=$(timed "$work/kwscan2.out" "$build/policy/kwscan" --keywords "$keywords" --all-types --threads 2 "$root")
 yara_s=$(timed "$work/yara.out" yara -w -r -f -N -p 1 "$work/keywords.yar" "$root")
