@@ -132,21 +132,26 @@ LC_ALL=C awk -v gap="$gap" '
   }' "$keywords" >"$rules"
 yarac -w "$rules" "$work/keywords.yarc"
 
-# Same files for both: the clean corpus's files of the scanned types, warm in the cache; one thread.
-now() { date +%s%N; }
+# Same files for both, warm in the cache, one thread: the clean corpus's files of the scanned
+# types, linked into a tree of their own so that kwscan walks no other file. Wall time is what a
+# user waits; CPU time (user + system) is steadier when other jobs share the machine.
+typed=$work/typed
+rm -rf "$typed" && mkdir -p "$typed"
+(cd "$corpus" && sed "s#^$corpus/##" "$root/$work/clean-list.txt" | tr '\n' '\0' |
+   xargs -0 cp -l --parents -t "$root/$typed")
+find "$typed" -type f | sort >"$work/typed-list.txt"
 best_of_three() {
-  local best=0 start elapsed
+  local best_real="" best_cpu="" real cpu
   "$@" >/dev/null 2>&1 || true
   for _ in 1 2 3; do
-    start=$(now)
-    "$@" >/dev/null 2>&1 || true
-    elapsed=$(($(now) - start))
-    if [ "$best" -eq 0 ] || [ "$elapsed" -lt "$best" ]; then best=$elapsed; fi
+    read -r real cpu < <({ TIMEFORMAT='%R %U %S'; time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ print $1, $2 + $3 }')
+    if [ -z "$best_real" ] || awk -v a="$real" -v b="$best_real" 'BEGIN { exit !(a < b) }'; then best_real=$real; fi
+    if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then best_cpu=$cpu; fi
   done
-  echo "$best"
+  echo "$best_real $best_cpu"
 }
-ours=$(best_of_three "$kwscan" --keywords "$keywords" --types "$types" "$corpus")
-theirs=$(best_of_three yara -C -w -p 1 --scan-list "$work/keywords.yarc" "$work/clean-list.txt")
+read -r ours ours_cpu < <(best_of_three "$kwscan" --keywords "$keywords" --all-types "$typed")
+read -r theirs theirs_cpu < <(best_of_three yara -C -w -p 1 --scan-list "$work/keywords.yarc" "$work/typed-list.txt")
 
 # YARA's verdicts on the same files, to show the rules mean what the keywords mean.
 find "$fixtures" -type f -iregex "$type_regex" | sort | cat - "$work/clean-list.txt" >"$work/all-list.txt"
@@ -157,9 +162,10 @@ disagree=$(comm -3 "$work/yara-files.txt" "$work/kwscan-files.txt" | grep -c '' 
 
 echo
 echo "== (c) scan of the clean corpus ($count files, $(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }') MB), best of 3, one thread"
-awk -v b="$bytes" -v o="$ours" -v t="$theirs" -v k="$keyword_count" 'BEGIN {
-  printf "  kwscan: %8.3f s %8.1f MB/s\n", o / 1e9, b / 1048576 / (o / 1e9)
-  printf "  yara:   %8.3f s %8.1f MB/s  (%d rules)\n", t / 1e9, b / 1048576 / (t / 1e9), k
-  printf "  ratio:  kwscan %.2f times as fast as yara (target: at least 2)\n", t / o
+awk -v b="$bytes" -v o="$ours" -v oc="$ours_cpu" -v t="$theirs" -v tc="$theirs_cpu" -v k="$keyword_count" 'BEGIN {
+  mb = b / 1048576
+  printf "  kwscan: %6.3f s wall %7.1f MB/s   %6.3f s CPU %7.1f MB/s\n", o, mb / o, oc, mb / oc
+  printf "  yara:   %6.3f s wall %7.1f MB/s   %6.3f s CPU %7.1f MB/s  (%d rules)\n", t, mb / t, tc, mb / tc, k
+  printf "  ratio:  kwscan %.2f times as fast as yara by wall time, %.2f by CPU time (target: at least 2)\n", t / o, tc / oc
 }'
 echo "  verdicts: yara flags $(grep -c '' "$work/yara-files.txt" || true) of the $(grep -c '' "$work/all-list.txt" || true) corpus and fixture files, and differs from kwscan on $disagree"
