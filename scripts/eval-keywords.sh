@@ -4,6 +4,7 @@
 # the same keywords. Not a test: it prints figures.
 #   scripts/eval-keywords.sh [KEYWORD_FILE]     (default: policy/keywords/recommended.txt)
 # KWSCAN=path uses that scanner instead of building build/native-release/policy/kwscan.
+# PACKAGES="cacti tt-rss ..." takes the clean corpus from other Debian packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -11,7 +12,7 @@ root=$PWD
 keywords=$(realpath "${1:-policy/keywords/recommended.txt}")
 work=build/keyword-eval
 corpus=$work/corpus
-packages=(wordpress phpmyadmin mediawiki roundcube-core dokuwiki asp.net-examples)
+read -r -a packages <<<"${PACKAGES:-wordpress phpmyadmin mediawiki roundcube-core dokuwiki asp.net-examples}"
 types=asp,aspx,asa,cer,cdx,ashx,asmx,ascx,php,phtml,php3,php4,php5,inc,jsp
 gap=4096
 
@@ -52,7 +53,9 @@ done
 
 # Files of the scanned types, with their sizes.
 type_regex=".*\.\($(sed 's/,/\\|/g' <<<"$types")\)"
-find "$corpus" -type f -iregex "$type_regex" -printf '%s %p\n' | sort -k2 >"$work/clean-files.txt"
+scanned=()
+for p in "${packages[@]}"; do scanned+=("$corpus/$p"); done
+find "${scanned[@]}" -type f -iregex "$type_regex" -printf '%s %p\n' | sort -k2 >"$work/clean-files.txt"
 cut -d' ' -f2- "$work/clean-files.txt" >"$work/clean-list.txt"
 bytes=$(awk '{ s += $1 } END { print s + 0 }' "$work/clean-files.txt")
 count=$(grep -c '' "$work/clean-list.txt" || true)
@@ -68,7 +71,7 @@ printf '  total  %6d files %8.1f MB\n' "$count" "$(awk -v b="$bytes" 'BEGIN { pr
 
 # (a) False alarms.
 status=0
-"$kwscan" --keywords "$keywords" --types "$types" "$corpus" >"$work/clean-hits.txt" 2>"$work/clean-scan.log" || status=$?
+"$kwscan" --keywords "$keywords" --types "$types" "${scanned[@]}" >"$work/clean-hits.txt" 2>"$work/clean-scan.log" || status=$?
 [ "$status" -le 1 ] || { cat "$work/clean-scan.log"; exit 1; }
 alarms=$(grep -c '' "$work/clean-hits.txt" || true)
 echo
