@@ -31,9 +31,11 @@ fi
 kwscan=${KWSCAN:-build/native-release/policy/kwscan}
 if [ ! -x "$kwscan" ]; then
   echo "building kwscan"
-  cmake -S . -B build/native-release -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DBUILD_FUZZERS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build/native-release --target kwscan -j2 >/dev/null
+  mkdir -p "$work"
+  { cmake -S . -B build/native-release -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+          -DBUILD_FUZZERS=OFF -DCMAKE_BUILD_TYPE=Release &&
+    cmake --build build/native-release --target kwscan -j2; } >"$work/kwscan-build.log" 2>&1 ||
+    { cat "$work/kwscan-build.log"; exit 1; }
 fi
 kwscan=$(realpath "$kwscan")
 
