@@ -29,6 +29,10 @@ if ((${#need[@]})); then
 fi
 
 kwscan=${KWSCAN:-build/native-release/policy/kwscan}
+if [ -n "${KWSCAN:-}" ] && [ ! -x "$kwscan" ]; then
+  echo "KWSCAN=$kwscan is not a program" >&2
+  exit 1
+fi
 if [ ! -x "$kwscan" ]; then
   echo "building kwscan"
   mkdir -p "$work"
