@@ -70,7 +70,7 @@ keyword_count=$(grep -cv '^[[:space:]]*\(#\|$\)' "$keywords" || true)
 echo "== keyword set: $keywords, $keyword_count keywords"
 echo "== clean corpus: ${packages[*]}"
 echo "scanned types: $types"
-awk '{ n = split($2, p, "."); t = tolower(p[n]); c[t]++; b[t] += $1 }
+awk '{ n = split(substr($0, index($0, " ") + 1), p, "."); t = tolower(p[n]); c[t]++; b[t] += $1 }
      END { for (t in c) printf "  %-6s %6d files %8.1f MB\n", t, c[t], b[t] / 1048576 }' "$work/clean-files.txt" |
   sort -k2 -nr
 printf '  total  %6d files %8.1f MB\n' "$count" "$(awk -v b="$bytes" 'BEGIN { print b / 1048576 }')"
