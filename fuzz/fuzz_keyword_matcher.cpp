@@ -3,6 +3,7 @@
 #include "KeywordStream.h"
 #include "ReferenceMatcher.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A small gap keeps the reference fast and the gap's edge within reach of short contents.
     const bool realGap = data[0] & 0x80;
     const size_t gap = realGap ? policy::kMaxKeywordGap : data[0] % 64;
-    const size_t block = data[1] % 64 + 1;
+    // Small blocks, or one large one that the matcher walks in lanes side by side.
+    const bool wholeBlocks = data[1] & 0x80;
     const std::string rest(reinterpret_cast<const char*>(data + 2), size - 2);
     const size_t split = rest.find('\0');
     if (split == std::string::npos)
@@ -36,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A stale start: the stream must forget it on Reset.
     stream.Feed(content.data(), content.size() / 2);
     stream.Reset();
+    const size_t block = wholeBlocks ? std::max<size_t>(content.size(), 1) : data[1] % 64 + 1;
     for (size_t at = 0; at < content.size(); at += block)
         stream.Feed(content.data() + at, std::min(block, content.size() - at));
 

@@ -109,25 +109,47 @@ void KeywordSet::Compile(const std::vector<std::vector<std::string>>& pieces)
         }
     }
 
-    // Number the states so that those that end a piece come last: the hot loop tells them by one
-    // comparison. The root stays 0.
+    // Number the states: those that end no piece, then those that end only later pieces, then
+    // those that end a first piece. The hot loops tell them apart by one comparison. The root stays 0.
+    auto endsFirstPiece = [&](uint32_t node) {
+        for (uint32_t pattern : trie.patterns[node])
+            for (const PieceEnd& use : usesOf[pattern])
+                if (use.piece == 0)
+                    return true;
+        return false;
+    };
     std::vector<uint32_t> number(nodes);
+    std::vector<uint32_t> outputOrder;
     uint32_t plain = 0;
     for (uint32_t node : order)
         if (trie.patterns[node].empty())
             number[node] = plain++;
+    for (bool starting : {false, true})
+        for (uint32_t node : order)
+            if (!trie.patterns[node].empty() && endsFirstPiece(node) == starting)
+                outputOrder.push_back(node);
     uint32_t numbered = plain;
-    m_outputBegin.clear();
-    for (uint32_t node : order) {
-        if (trie.patterns[node].empty())
-            continue;
+    uint32_t firstStarting = plain;
+    for (uint32_t node : outputOrder) {
+        if (!endsFirstPiece(node))
+            ++firstStarting;
         number[node] = numbered++;
-        m_outputBegin.push_back(static_cast<uint32_t>(m_uses.size()));
-        for (uint32_t pattern : trie.patterns[node])
-            m_uses.insert(m_uses.end(), usesOf[pattern].begin(), usesOf[pattern].end());
+        // First pieces before later ones: the stream skips the later ones while no chain is alive.
+        const uint32_t first = static_cast<uint32_t>(m_uses.size());
+        for (bool later : {false, true}) {
+            if (later)
+                m_outputs.push_back({first, static_cast<uint32_t>(m_uses.size())});
+            for (uint32_t pattern : trie.patterns[node])
+                for (const PieceEnd& use : usesOf[pattern])
+                    if ((use.piece > 0) == later)
+                        m_uses.push_back(use);
+        }
     }
-    m_outputBegin.push_back(static_cast<uint32_t>(m_uses.size()));
+    m_outputs.push_back({static_cast<uint32_t>(m_uses.size()), static_cast<uint32_t>(m_uses.size())});
+    for (const PieceEnd& use : m_uses)
+        m_longestPiece = std::max(m_longestPiece, use.length);
     m_firstOutput = plain * m_classCount;
+    m_firstStarting = firstStarting * m_classCount;
 
     m_next.assign(next.size(), 0);
     for (uint32_t node = 0; node < nodes; ++node)

@@ -44,12 +44,20 @@ private:
     size_t m_maxGap;
     std::array<uint8_t, 256> m_class{};
     uint32_t m_classCount = 1;
-    // next[state + class] is the next state; states are premultiplied by the class count, and
-    // every state from m_firstOutput on ends at least one piece.
+    // next[state + class] is the next state; states are premultiplied by the class count. Every
+    // state from m_firstOutput on ends a piece; from m_firstStarting on, the first piece of a keyword.
     std::vector<uint32_t> m_next;
     uint32_t m_firstOutput = 0;
-    std::vector<uint32_t> m_outputBegin;   // per output state, its range in m_uses (one more at the end)
+    uint32_t m_firstStarting = 0;
+    // Per output state, where its pieces begin in m_uses: first pieces, then later ones, up to the
+    // next state's. One more at the end.
+    struct Output {
+        uint32_t first;
+        uint32_t later;
+    };
+    std::vector<Output> m_outputs;
     std::vector<PieceEnd> m_uses;
+    uint32_t m_longestPiece = 0;
     std::vector<RingShape> m_rings;
     uint32_t m_slotCount = 0;
 };

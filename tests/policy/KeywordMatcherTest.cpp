@@ -120,6 +120,20 @@ TEST(KeywordMatcher, FindsMatchesAcrossEveryBlockBoundary)
     EXPECT_EQ(Describe(FeedInBlocks(set, content, everyByte)), "0@11");
 }
 
+TEST(KeywordMatcher, FindsPiecesAtEveryPlaceOfALongBlock)
+{
+    // A long block is walked in lanes side by side; a piece may straddle where they meet.
+    const KeywordSet whole({"abcdefgh"});
+    const KeywordSet pieces({"ab*gh"});
+    for (size_t at = 0; at + 8 <= 2000; ++at) {
+        std::string content = Filler(2000);
+        content.replace(at, 8, "abcdefgh");
+        const std::string expected = "0@" + std::to_string(at);
+        ASSERT_EQ(Describe(FindKeyword(whole, content.data(), content.size())), expected);
+        ASSERT_EQ(Describe(FindKeyword(pieces, content.data(), content.size())), expected);
+    }
+}
+
 TEST(KeywordMatcher, StopsAtTheFirstMatchAndStartsAfreshAfterReset)
 {
     const KeywordSet set({"eval*(", "zz"});
@@ -148,15 +162,24 @@ TEST(KeywordMatcher, AgreesWithTheReferenceOnRandomKeywordsAndBlocks)
             text += from[random() % from.size()];
         return text;
     };
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         std::vector<std::string> keywords;
         for (size_t k = random() % 4 + 1; k > 0; --k)
             keywords.push_back(pick(keywordBytes, random() % 7 + 1));
-        const std::string content = pick(contentBytes, random() % 60);
-        const size_t gap = random() % 6;
+        // Short contents dense with pieces, or long ones with a few pieces strewn over filler,
+        // which the matcher walks in side-by-side lanes.
+        const bool longContent = round % 3 == 0;
+        std::string content = pick(contentBytes, random() % 60);
+        if (longContent) {
+            content = Filler(random() % 3000 + 300);
+            for (size_t n = random() % 12; n > 0; --n)
+                content.insert(random() % content.size(), pick(contentBytes, random() % 6 + 1));
+        }
+        const size_t gap = longContent ? random() % 400 : random() % 6;
         const KeywordSet set(keywords, gap);
         std::vector<size_t> cuts;
-        for (size_t at = 0; at < content.size(); at += random() % 9)
+        const size_t step = longContent ? random() % 2000 + 1 : 9;
+        for (size_t at = 0; at < content.size(); at += random() % step)
             cuts.push_back(at);
         EXPECT_EQ(Describe(FeedInBlocks(set, content, cuts)),
                   Describe(ReferenceFindKeyword(keywords, content, gap)))
