@@ -45,7 +45,7 @@ if [ "$status" -ne 0 ]; then
 fi
 
 installed="$prefix/drive_c/OrviFileMon"
-for f in qelFileMonConfig.exe qelFileMonSvc.exe qelFileMon.exe load.bat unload.bat ShowStatus.bat; do
+for f in qelFileMonConfig.exe qelFileMonSvc.exe qelFileMon.exe qelFileMonRules.exe load.bat unload.bat ShowStatus.bat; do
   [ -f "$installed/$f" ] || { echo "missing after install: C:\\OrviFileMon\\$f" >&2; exit 1; }
 done
 echo "installed into C:\\OrviFileMon of $prefix"

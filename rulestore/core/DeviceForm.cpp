@@ -46,6 +46,14 @@ void DeviceLetters::Add(std::string device, LetterLookup lookup)
     m_volumes.push_back({std::move(device), std::move(lookup), -1});
 }
 
+std::vector<std::string> DeviceLetters::Devices() const
+{
+    std::vector<std::string> devices;
+    for (const Volume& volume : m_volumes)
+        devices.push_back(volume.device);
+    return devices;
+}
+
 const std::string* DeviceLetters::FirstHeld(const char* entry, size_t length, char& letter)
 {
     const std::string* first = nullptr;

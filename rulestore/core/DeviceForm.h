@@ -34,6 +34,9 @@ public:
     // The device name among those the entry holds whose drive letter comes first, with that letter.
     const std::string* FirstHeld(const char* entry, size_t length, char& letter);
 
+    // Every volume's device name, with its trailing backslash.
+    std::vector<std::string> Devices() const;
+
 private:
     struct Volume {
         std::string device;

@@ -54,7 +54,7 @@ int LoadRuleList(const char* path, int recordWidth, int useDeviceNames, CString*
     return 1;
 }
 
-DecodedRuleList ReadRuleFile(const char* path, int recordWidth)
+DecodedRuleList ReadRuleFile(const char* path, int recordWidth, std::string* raw)
 {
     CString content;
     if (!ReadWholeFile(path, content)) {
@@ -62,6 +62,8 @@ DecodedRuleList ReadRuleFile(const char* path, int recordWidth)
         unread.state = GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES ? ListState::Missing : ListState::Unreadable;
         return unread;
     }
+    if (raw)
+        *raw = content.Bytes();
     return DecodeRuleEntries(content.TakeBytes(), recordWidth);
 }
 

@@ -23,8 +23,9 @@ int PrepareRuleFile(const char* path, int checkDirectories, int recordWidth, int
 int WriteRuleFile(const char* path, const std::string& content, CString& failure);
 
 // Reads one rule list file as the file filter reads it: missing, unreadable (empty, too large,
-// busy for every retry), or its entries as stored with the damage found.
-DecodedRuleList ReadRuleFile(const char* path, int recordWidth);
+// busy for every retry), or its entries as stored with the damage found; raw, when given, receives
+// the file's bytes.
+DecodedRuleList ReadRuleFile(const char* path, int recordWidth, std::string* raw = nullptr);
 
 inline int LoadRuleList(const RuleFile& file, CString* text)
 {

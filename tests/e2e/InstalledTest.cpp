@@ -6,7 +6,8 @@
 
 TEST(Installed, EveryFileAndFolderIsInPlace)
 {
-    for (const char* name : {"qelFileMonConfig.exe", "qelFileMonSvc.exe", "qelFileMon.exe", "load.bat", "unload.bat",
+    for (const char* name : {"qelFileMonConfig.exe", "qelFileMonSvc.exe", "qelFileMon.exe", "qelFileMonRules.exe",
+                             "load.bat", "unload.bat",
                              "ShowStatus.bat", "uninstall.exe"})
         EXPECT_TRUE(FileExists(kInstallFolder + "\\" + name)) << name;
     for (const char* folder : {"Config", "Log"}) {

@@ -22,7 +22,8 @@ void ExpectNoServiceAndNoProgram()
 {
     EXPECT_EQ(OpenServiceError(kFilterService), static_cast<DWORD>(ERROR_SERVICE_DOES_NOT_EXIST));
     EXPECT_EQ(OpenServiceError(kWatchdogService), static_cast<DWORD>(ERROR_SERVICE_DOES_NOT_EXIST));
-    for (const char* name : {"qelFileMonConfig.exe", "qelFileMonSvc.exe", "qelFileMon.exe", "load.bat", "unload.bat",
+    for (const char* name : {"qelFileMonConfig.exe", "qelFileMonSvc.exe", "qelFileMon.exe", "qelFileMonRules.exe",
+                             "load.bat", "unload.bat",
                              "ShowStatus.bat", "__qelFileMonSvc.log", "Log"})
         EXPECT_FALSE(FileExists(kInstallFolder + "\\" + name)) << name;
 }

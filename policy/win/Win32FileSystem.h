@@ -1,0 +1,20 @@
+// The engine's file system on Windows: folders listed and files read through the wide API, so that
+// paths longer than 260 characters work too; links (reparse points) are reported, never followed.
+#pragma once
+#include "FileSystem.h"
+
+namespace policy {
+
+class Win32FileSystem : public FileSystem {
+public:
+    char Separator() const override { return '\\'; }
+    bool List(const std::string& directory, std::vector<DirectoryEntry>& entries) override;
+    std::unique_ptr<FileReader> Open(const std::string& path) override;
+};
+
+// A code page 936 path as the wide API takes it: "\\?\" in front of a long full path.
+std::wstring WidePath(const std::string& path);
+// A wide name back in code page 936; false when a character has no place in it.
+bool NarrowName(const wchar_t* name, std::string& out);
+
+} // namespace policy

@@ -1,0 +1,33 @@
+// The commands of qelFileMonRules; each returns its exit code.
+#pragma once
+#include "Console.h"
+#include "ToolCommand.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace rules {
+
+int RunList(const ToolCommand& command, Console& console);
+int RunCheck(const ToolCommand& command, Console& console);
+int RunExplain(const ToolCommand& command, Console& console);
+int RunExport(const ToolCommand& command, Console& console);
+int RunImport(const ToolCommand& command, Console& console);
+int RunScan(const ToolCommand& command, Console& console);
+int RunKeywords(const ToolCommand& command, Console& console);
+int RunImportKeywords(const ToolCommand& command, Console& console);
+int RunQuarantine(const ToolCommand& command, Console& console);
+
+// Replaces the lists that have a text (list text, one entry a line), each through the same
+// normalisation and validation as its editor's save, all or none: when one is refused nothing is
+// written. Prints what changes in each list; with dryRun writes nothing.
+int ApplyListTexts(const std::array<std::optional<std::string>, 12>& texts, bool dryRun, Console& console);
+
+// The path made absolute against the current folder.
+std::string FullPath(const std::string& path);
+
+// printf into a std::string.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+} // namespace rules

@@ -1,0 +1,29 @@
+// All twelve lists as one plain text file, for carrying a rule set from server to server:
+//   # comment lines and blank lines are not entries
+//   [FileMonChkDir.dat]        a section per list, named after its rule file
+//   d:\home\web1\wwwroot       its entries, one a line, directories in drive form
+// Code page 936, CR LF. A list without a section is left as it is by an import; a section without
+// entries empties its list.
+#pragma once
+#include "RuleSet.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rules {
+
+std::string FormatRuleText(const policy::RuleSet& rules, const std::string& heading);
+
+struct ParsedRuleText {
+    // The list text of every list that has a section (entries each followed by CR LF).
+    std::array<std::optional<std::string>, policy::kListCount> lists;
+    // What makes the file unusable, with its line number: text before the first section, an
+    // unknown section, a section given twice.
+    std::vector<std::string> errors;
+};
+
+ParsedRuleText ParseRuleText(const std::string& text);
+
+} // namespace rules
