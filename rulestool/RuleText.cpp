@@ -58,6 +58,7 @@ ParsedRuleText ParseRuleText(const std::string& text)
 {
     ParsedRuleText parsed;
     int section = -1;
+    bool inSections = false;   // comments only come before the first section
     size_t number = 0;
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
@@ -66,9 +67,11 @@ ParsedRuleText ParseRuleText(const std::string& text)
         const std::string line = Trimmed(text.substr(at, end - at));
         at = end + 1;
         ++number;
-        if (line.empty() || line[0] == '#')
-            continue;
         const int header = SectionOf(line);
+        if (header != -1)
+            inSections = true;
+        if (line.empty() || (line[0] == '#' && !inSections))
+            continue;
         if (header == -2) {
             parsed.errors.push_back(AtLine(kTextUnknownSection, number, line));
             section = -1;

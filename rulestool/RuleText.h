@@ -1,7 +1,7 @@
 // All twelve lists as one plain text file, for carrying a rule set from server to server:
-//   # comment lines and blank lines are not entries
+//   # comment lines            only before the first section: inside one, "#" may begin a keyword
 //   [FileMonChkDir.dat]        a section per list, named after its rule file
-//   d:\home\web1\wwwroot       its entries, one a line, directories in drive form
+//   d:\home\web1\wwwroot       its entries, one a line, directories in drive form; blank lines skipped
 // Code page 936, CR LF. A list without a section is left as it is by an import; a section without
 // entries empties its list.
 #pragma once
