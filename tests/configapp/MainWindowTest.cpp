@@ -9,12 +9,6 @@
 #include <thread>
 
 namespace {
-bool IsFolder(const std::string& path)
-{
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { RemoveTree(kInstallFolder); }
