@@ -15,12 +15,6 @@
 namespace {
 const std::string kRoot = "C:\\folder_path_test";
 
-bool IsFolder(const std::string& path)
-{
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 class CreateFolderPathTest : public ::testing::Test {
 protected:
     void SetUp() override { RemoveTree(kRoot); }

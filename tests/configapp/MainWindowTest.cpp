@@ -9,12 +9,6 @@
 #include <thread>
 
 namespace {
-bool IsFolder(const std::string& path)
-{
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { RemoveTree(kInstallFolder); }
@@ -69,13 +63,7 @@ TEST_F(MainWindowTest, AFileNamedLikeTheInstallationFolderStillLetsTheWindowOpen
 
 TEST_F(MainWindowTest, CloseEndsWithOkAndEscOrTheCloseBoxWithCancel)
 {
-    struct Case { const char* how; DialogScript close; INT_PTR result; };
-    const Case cases[] = {
-        {"关闭", [](HWND h) { Click(h, IDOK); }, IDOK},
-        {"Esc", [](HWND h) { PressEscape(h); }, IDCANCEL},
-        {"close box", [](HWND h) { PressCloseBox(h); }, IDCANCEL},
-    };
-    for (const Case& c : cases) {
+    for (const CloseWay& c : kCloseWays) {
         CqelFileMonDlg dialog;
         EXPECT_EQ(RunDialog(dialog, c.close), c.result) << c.how;
     }

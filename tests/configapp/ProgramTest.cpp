@@ -74,7 +74,7 @@ TEST_F(ProgramTest, StartsWithItsMainWindowAndEndsWhenItCloses)
     HWND main = WaitForDialog(process.dwProcessId);
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(GetWindowTextOf(main), "Orvi网站文件防篡改助手 V1.30 官方网站 www.orvi-soft.example");
-    EXPECT_TRUE(GetFileAttributesA("C:\\OrviFileMon\\Config") & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_TRUE(IsFolder("C:\\OrviFileMon\\Config"));
 
     // A question of the program carries the program's name as caption; No leaves everything alone.
     PostMessageA(main, WM_COMMAND, MAKEWPARAM(1009, BN_CLICKED), 0);

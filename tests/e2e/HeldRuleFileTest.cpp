@@ -5,6 +5,7 @@
 #include "RuleFiles.h"
 #include "RuleList.h"
 #include "RuleStoreTexts.h"
+#include "Services.h"
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 // What the silent install left in the fresh prefix.
 #include "ProductHelpers.h"
+#include "ServiceRegistry.h"
+#include "Services.h"
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +12,8 @@ TEST(Installed, EveryFileAndFolderIsInPlace)
                              "load.bat", "unload.bat",
                              "ShowStatus.bat", "uninstall.exe"})
         EXPECT_TRUE(FileExists(kInstallFolder + "\\" + name)) << name;
-    for (const char* folder : {"Config", "Log"}) {
-        DWORD attributes = GetFileAttributesA((kInstallFolder + "\\" + folder).c_str());
-        EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) << folder;
-    }
+    for (const char* folder : {"Config", "Log"})
+        EXPECT_TRUE(IsFolder(kInstallFolder + "\\" + folder)) << folder;
 }
 
 TEST(Installed, BothServicesAreRegisteredWithQuotedPaths)

@@ -1,5 +1,5 @@
-// The installed product as the end-to-end tests see it: its fixed places, its two services, and
-// programs run with a deadline so that no test can hang.
+// The installed product as the end-to-end tests see it: its fixed places, its switch, the filter's
+// test aid and the watchdog's log.
 #pragma once
 #include <windows.h>
 
@@ -14,31 +14,6 @@ inline const std::string kWatchdogExe = "C:\\OrviFileMon\\qelFileMonSvc.exe";
 inline const std::string kWatchdogLog = "C:\\OrviFileMon\\__qelFileMonSvc.log";
 inline constexpr char kFilterService[] = "qelFileMon";
 inline constexpr char kWatchdogService[] = "qelFileMonSvc";
-
-// Deadlines: a service start or stop, a program or batch file that must end by itself.
-inline constexpr DWORD kServiceDeadlineMs = 30000;
-inline constexpr DWORD kProgramDeadlineMs = 120000;
-
-inline constexpr int kTimedOut = -2;
-
-// Runs a command line and waits for it at most timeoutMs; returns its exit code, -1 if it could
-// not start, kTimedOut (after ending it) if it did not end. With output, its standard output.
-int RunAndWait(const std::string& commandLine, DWORD timeoutMs, std::string* output = nullptr);
-
-// SERVICE_RUNNING, SERVICE_STOPPED, ...; 0 when the service cannot be opened or read.
-DWORD ServiceState(const char* name);
-DWORD ServiceProcessId(const char* name);
-// The error of opening the service: 0 when it exists, 1060 when it does not.
-DWORD OpenServiceError(const char* name);
-bool WaitForServiceState(const char* name, DWORD state, DWORD timeoutMs);
-
-// Through the service control manager, waiting until the state is reached; true when it is.
-bool StartServiceNow(const char* name);
-bool StopServiceNow(const char* name);
-
-// A value of the service's registry key, "<missing>" when absent.
-std::string ServiceRegistryString(const char* name, const char* value);
-DWORD ServiceRegistryDword(const char* name, const char* value);
 
 void SetIniValue(const char* section, const char* key, const char* value);
 int IniInt(const char* key);

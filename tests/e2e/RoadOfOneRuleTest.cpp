@@ -2,12 +2,15 @@
 // while protection is on, and left stopped once it is switched off.
 #include "CqelFileMonConfigDlg.h"
 #include "DialogDriver.h"
+#include "DriveDevices.h"
+#include "KeeperUptime.h"
 #include "MessageBoxCatcher.h"
 #include "ProductHelpers.h"
+#include "ProgramRun.h"
 #include "RuleFiles.h"
-#include "TestFolders.h"
 #include "RuleList.h"
-#include "VolumeDevices.h"
+#include "Services.h"
+#include "TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +23,6 @@ const char kSaved[] = "保存完成！\r\n\r\n\r\n请点“重启文件监控”
 const char kAskRestart[] = "确定重启文件监控吗？";
 const char kAskStop[] = "确定停止文件监控吗？";
 const std::vector<std::string> kKeeperStartedIt = {"服务“qelFileMon”未启动，尝试启动……", "启动服务“qelFileMon”成功"};
-
-// The keeper acts only after "autoruntime" minutes (5 at the least) of the host's uptime.
-constexpr ULONGLONG kKeeperUptimeMs = 5 * 60000 + 10000;
-
-std::string DeviceOfD()
-{
-    for (const DriveDevice& drive : SnapshotDriveDevices()) {
-        if (drive.letter == 'd')
-            return drive.device;
-    }
-    return "";
-}
 
 // Opens the strict editor, presses one button and answers every box with Yes; the boxes' texts.
 std::vector<std::string> PressInStrictEditor(int button, const char* monitoredDirs = nullptr)
@@ -52,9 +43,9 @@ std::vector<std::string> PressInStrictEditor(int button, const char* monitoredDi
 // A start of the watchdog makes its keeper look at once; after that it looks every ten minutes.
 void RestartWatchdog()
 {
-    ASSERT_NE(RunAndWait("\"" + kWatchdogExe + "\" /stop", kProgramDeadlineMs), kTimedOut);
+    ASSERT_NE(RunWithDeadline("\"" + kWatchdogExe + "\" /stop", kProgramDeadlineMs), kTimedOut);
     ASSERT_TRUE(WaitForServiceState(kWatchdogService, SERVICE_STOPPED, kServiceDeadlineMs));
-    ASSERT_NE(RunAndWait("\"" + kWatchdogExe + "\" /start", kProgramDeadlineMs), kTimedOut);
+    ASSERT_NE(RunWithDeadline("\"" + kWatchdogExe + "\" /start", kProgramDeadlineMs), kTimedOut);
     ASSERT_TRUE(WaitForServiceState(kWatchdogService, SERVICE_RUNNING, kServiceDeadlineMs));
 }
 
@@ -73,7 +64,7 @@ std::vector<std::string> NewLogLines(size_t seen, size_t wanted)
 
 TEST(RoadOfOneRule, SavedRestartedKeptRunningAndStopped)
 {
-    const std::string device = DeviceOfD();
+    const std::string device = DeviceOfDrive('d');
     ASSERT_FALSE(device.empty()) << "d: has no volume device name in this prefix";
     ASSERT_TRUE(StopServiceNow(kFilterService));
     RemoveTree(kConfigFolder);   // no list saved before
@@ -109,11 +100,11 @@ TEST(RoadOfOneRule, SavedRestartedKeptRunningAndStopped)
         EXPECT_NE(status.find(line), std::string::npos) << line << "\nin:\n" << status;
     }
 
-    const bool keeperCanAct = GetTickCount64() > kKeeperUptimeMs;
+    const bool keeperCanAct = KeeperCanAct();
     if (keeperCanAct) {
         // Stopped behind the program's back: the watchdog starts it again and logs it.
         size_t seen = WatchdogLogLines().size();
-        ASSERT_NE(RunAndWait("sc stop qelFileMon", kProgramDeadlineMs), kTimedOut);
+        ASSERT_NE(RunWithDeadline("sc stop qelFileMon", kProgramDeadlineMs), kTimedOut);
         ASSERT_TRUE(WaitForServiceState(kFilterService, SERVICE_STOPPED, kServiceDeadlineMs));
         RestartWatchdog();
         EXPECT_TRUE(WaitForServiceState(kFilterService, SERVICE_RUNNING, 2 * kServiceDeadlineMs));
@@ -126,8 +117,7 @@ TEST(RoadOfOneRule, SavedRestartedKeptRunningAndStopped)
     EXPECT_EQ(IniInt("autorun"), 0);
     EXPECT_TRUE(WaitForServiceState(kFilterService, SERVICE_STOPPED, kServiceDeadlineMs));
     if (!keeperCanAct)
-        GTEST_SKIP() << "the host has been up for less than 5 minutes: the watchdog's keeper would not act yet, "
-                        "so its part of the road was not checked";
+        GTEST_SKIP() << kKeeperWouldNotActYet << ", so its part of the road was not checked";
     size_t seen = WatchdogLogLines().size();
     RestartWatchdog();
     Sleep(5000);   // the keeper's first look follows its start at once

@@ -1,8 +1,11 @@
 // Installing over the running product, and the silent uninstaller: no service and no program
 // left, the rule lists kept unless asked. Runs last: it takes the product away.
 #include "ProductHelpers.h"
+#include "ProgramRun.h"
 #include "RuleFiles.h"
 #include "RuleList.h"
+#include "ServiceRegistry.h"
+#include "Services.h"
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +17,7 @@ namespace {
 // In place (_?=) so that the call returns only when the uninstaller has finished.
 int Uninstall(const char* options)
 {
-    return RunAndWait("\"C:\\OrviFileMon\\uninstall.exe\" /S " + std::string(options) + " _?=C:\\OrviFileMon",
+    return RunWithDeadline("\"C:\\OrviFileMon\\uninstall.exe\" /S " + std::string(options) + " _?=C:\\OrviFileMon",
                       kProgramDeadlineMs);
 }
 
@@ -38,7 +41,7 @@ const char* SetupExe()
 
 int Install(const std::string& options = "")
 {
-    return RunAndWait("\"" + std::string(SetupExe()) + "\" /S " + options, kProgramDeadlineMs);
+    return RunWithDeadline("\"" + std::string(SetupExe()) + "\" /S " + options, kProgramDeadlineMs);
 }
 
 TEST(Uninstall, AnUpgradeLeavesEachServiceRunningExactlyWhenItRanBefore)
@@ -115,10 +118,7 @@ TEST(Uninstall, AServiceThatDoesNotStopFailsTheUpgradeAndTheUninstall)
 {
     ASSERT_NE(*SetupExe(), '\0') << "E2E_SETUP_EXE names the installer";
     ASSERT_EQ(Install(), 0);
-    char own[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, own, MAX_PATH);
-    std::string stubborn = own;
-    stubborn = "\"" + stubborn.substr(0, stubborn.rfind('\\')) + "\\stubborn_service.exe\"";
+    const std::string stubborn = "\"" + OwnFolder() + "stubborn_service.exe\"";
     {
         SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
         SC_HANDLE service = OpenServiceA(manager, kFilterService, SERVICE_CHANGE_CONFIG);

@@ -31,3 +31,15 @@ int FocusedId(HWND dialog);
 
 // Dispatches queued messages, keyboard ones through the dialog's own keyboard handling.
 void PumpMessages(HWND dialog);
+
+// The ways to close a dialog without any of its other buttons, with what DoModal returns for each.
+struct CloseWay {
+    const char* how;
+    DialogScript close;
+    INT_PTR result;
+};
+inline const CloseWay kCloseWays[] = {
+    {"关闭", [](HWND h) { Click(h, IDOK); }, IDOK},
+    {"Esc", [](HWND h) { PressEscape(h); }, IDCANCEL},
+    {"close box", [](HWND h) { PressCloseBox(h); }, IDCANCEL},
+};

@@ -98,13 +98,7 @@ TEST_F(StrictEditorTest, AThreeCharacterRootPassesTheEmptinessTest)
 
 TEST_F(StrictEditorTest, ClosingSavesNothingAndAsksNothing)
 {
-    struct Case { const char* how; DialogScript close; INT_PTR result; };
-    const Case cases[] = {
-        {"关闭", [](HWND h) { Click(h, IDOK); }, IDOK},
-        {"Esc", [](HWND h) { PressEscape(h); }, IDCANCEL},
-        {"close box", [](HWND h) { PressCloseBox(h); }, IDCANCEL},
-    };
-    for (const Case& c : cases) {
+    for (const CloseWay& c : kCloseWays) {
         MessageBoxCatcher boxes;
         CqelFileMonConfigDlg dialog;
         INT_PTR result = RunDialog(dialog, [&](HWND h) {

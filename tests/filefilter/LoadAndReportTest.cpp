@@ -1,11 +1,11 @@
 // The filter's start on real files in a scratch folder: what the status file and the event log
 // say about every list.
+#include "DriveDevices.h"
 #include "FilterService.h"
 #include "FilterTexts.h"
 #include "RuleList.h"
 #include "RuleLoader.h"
 #include "TestFolders.h"
-#include "VolumeDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +37,6 @@ void Save(const RuleFile& file, const char* text)
     ASSERT_EQ(SaveRuleList(PathOf(file).c_str(), file.checkDirectories, file.recordWidth, file.useDeviceNames, CString(text)), 1);
 }
 
-std::string DeviceOfD()
-{
-    for (const DriveDevice& drive : SnapshotDriveDevices()) {
-        if (drive.letter == 'd')
-            return drive.device;
-    }
-    return "";
-}
-
 class LoadAndReport : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,7 +53,7 @@ protected:
 
 TEST_F(LoadAndReport, StatusFileAndEventTellEveryListWithItsEntriesAndProblems)
 {
-    const std::string device = DeviceOfD();
+    const std::string device = DeviceOfDrive('d');
     ASSERT_FALSE(device.empty()) << "the test bed's d: has no volume device name";
     Save(kStrictMonitoredDirs, "d:\\home\\web1\\wwwroot");
     Save(kStrictAllowedTypes, "MDB\r\nmdb\r\nLDB");

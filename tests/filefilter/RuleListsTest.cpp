@@ -2,8 +2,7 @@
 #include "RuleListCodec.h"
 #include "RuleLists.h"
 #include "RuleRecord.h"
-#include "Scramble.h"
-#include "ScrambleKey.h"
+#include "Scrambling.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +10,11 @@
 
 namespace {
 
-
 using Entries = std::vector<std::pair<std::string, std::string>>;   // as stored, as shown
 
 const DriveDeviceTable kDrives = {{'d', "\\Device\\HarddiskVolume7\\"}, {'e', "\\Device\\HarddiskVolume17\\"}};
 
 std::string Encode(const char* text, int width) { return EncodeRuleList(CString(text), width, nullptr); }
-
-std::string Scrambled(std::string plain)
-{
-    ScrambleBuffer(kRuleScrambleKey, reinterpret_cast<unsigned char*>(&plain[0]), plain.size());
-    return plain;
-}
 
 std::string WithByteFlipped(std::string content, size_t at)
 {

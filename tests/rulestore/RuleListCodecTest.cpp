@@ -1,20 +1,11 @@
 #include "RuleListCodec.h"
 #include "RuleRecord.h"
 #include "RuleStoreTexts.h"
-#include "Scramble.h"
-#include "ScrambleKey.h"
+#include "Scrambling.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-std::string Unscrambled(std::string content)
-{
-    ScrambleBuffer(kRuleScrambleKey, reinterpret_cast<unsigned char*>(&content[0]), content.size());
-    return content;
-}
-
-std::string Scrambled(std::string plain) { return Unscrambled(std::move(plain)); }
-
 CString RoundTrip(const CString& text, int width, const DriveDeviceTable* drives = nullptr)
 {
     if (!drives)

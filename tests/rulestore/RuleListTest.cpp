@@ -2,14 +2,13 @@
 // shown for real and answered in-process.
 #include "RuleList.h"
 #include "AfxMessageBox.h"
+#include "DriveDevices.h"
 #include "MessageBoxCatcher.h"
 #include "RuleListCodec.h"
 #include "RuleRecord.h"
 #include "RuleStoreTexts.h"
-#include "Scramble.h"
-#include "ScrambleKey.h"
+#include "Scrambling.h"
 #include "TestFolders.h"
-#include "VolumeDevices.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -20,9 +19,7 @@ const std::string kList = kConfig + "\\FileMonChkDir.dat";
 
 std::vector<CString> StoredEntries(const std::string& path, int width)
 {
-    std::string content = ReadBytes(path);
-    ScrambleBuffer(kRuleScrambleKey, reinterpret_cast<unsigned char*>(&content[0]), content.size());
-    return ParseRecords(content, width);
+    return ParseRecords(Unscrambled(ReadBytes(path)), width);
 }
 
 CString Formatted(const char* format, const char* value)
@@ -53,10 +50,7 @@ TEST_F(RuleListTest, SavesTidiedRecordsAndLoadsThemBack)
 
 TEST_F(RuleListTest, DirectoriesAreStoredInDeviceFormOfTheRealVolume)
 {
-    std::string device = SnapshotDriveDevices().empty() ? "" : "";
-    for (const DriveDevice& d : SnapshotDriveDevices())
-        if (d.letter == 'd')
-            device = d.device;
+    const std::string device = DeviceOfDrive('d');
     ASSERT_FALSE(device.empty());
 
     EXPECT_EQ(SaveRuleList(kStrictMonitoredDirs, "d:\\home\\web1\\wwwroot\r\nD:\\Home\\Web1\\WWWroot"), 1);
@@ -197,12 +191,10 @@ TEST_F(RuleListTest, DamagedOrUnreadableFilesLoadWhatCanBeRead)
     AppendRecord("kept.asp", 200, good);
     AppendRecord("lost.asp", 200, broken);
     broken[197] = ' ';
-    std::string plain = broken + good + "frag";
-    ScrambleBuffer(kRuleScrambleKey, reinterpret_cast<unsigned char*>(&plain[0]), plain.size());
 
     struct Case { const char* name; std::string bytes; const char* expected; };
     const Case cases[] = {
-        {"damaged record and fragment", plain, "kept.asp\r\n"},
+        {"damaged record and fragment", Scrambled(broken + good + "frag"), "kept.asp\r\n"},
         {"zero bytes", "", ""},
         {"exactly one mebibyte", std::string(1048576, 'x'), ""},
     };

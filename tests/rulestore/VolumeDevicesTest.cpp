@@ -1,19 +1,12 @@
 // Runs against the test bed's real volumes: d: and e: are folders that Wine gives volume GUID
 // paths and device names of their own.
 #include "VolumeDevices.h"
+#include "DriveDevices.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 namespace {
-std::string DeviceOf(const DriveDeviceTable& drives, char letter)
-{
-    for (const DriveDevice& d : drives)
-        if (d.letter == letter)
-            return d.device;
-    return "";
-}
-
 std::string VolumeOf(const char* root)
 {
     char volume[261] = {};
@@ -24,7 +17,7 @@ std::string VolumeOf(const char* root)
 TEST(VolumeDevicesTest, DrivesDAndEHaveTheirOwnDeviceNames)
 {
     DriveDeviceTable drives = SnapshotDriveDevices();
-    std::string d = DeviceOf(drives, 'd'), e = DeviceOf(drives, 'e');
+    std::string d = DeviceOfDrive(drives, 'd'), e = DeviceOfDrive(drives, 'e');
     EXPECT_EQ(d.rfind("\\Device\\", 0), 0u) << d;
     EXPECT_EQ(d.back(), '\\');
     EXPECT_EQ(e.back(), '\\');
@@ -42,7 +35,7 @@ TEST(VolumeDevicesTest, LooksUpAVolumeByItsGuidPathIgnoringCase)
     char device[261] = {};
     int length = 0;
     ASSERT_EQ(GetVolumeDeviceName(volume.c_str(), device, length), 1);
-    EXPECT_EQ(std::string(device), DeviceOf(SnapshotDriveDevices(), 'd'));
+    EXPECT_EQ(std::string(device), DeviceOfDrive('d'));
     EXPECT_EQ(length, static_cast<int>(strlen(device)));
 
     std::string upper = volume;
@@ -58,7 +51,7 @@ TEST(VolumeDevicesTest, LooksUpAVolumeByItsGuidPathIgnoringCase)
 
 TEST(VolumeDevicesTest, EntriesGoToDeviceFormAndBackInLowerCase)
 {
-    std::string d = DeviceOf(SnapshotDriveDevices(), 'd');
+    std::string d = DeviceOfDrive('d');
     ASSERT_FALSE(d.empty());
     for (const char* typed : {"d:\\web", "D:\\web"}) {
         CString entry(typed);

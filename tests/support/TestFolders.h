@@ -11,7 +11,13 @@ void MakeFolders(const std::string& folder);
 // Writes bytes to a file, replacing it; reads a whole file ("" when missing).
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
+
+// Whether anything is at the path; whether a folder is.
 bool FileExists(const std::string& path);
+bool IsFolder(const std::string& path);
+
+// The folder of this test program, ending in a backslash.
+std::string OwnFolder();
 
 // Files in a folder matching a pattern such as "*.tmp".
 int CountFiles(const std::string& folder, const char* pattern);

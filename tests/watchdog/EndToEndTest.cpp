@@ -1,9 +1,13 @@
 // qelFileMonSvc installed, run, stopped and removed through Wine's real service control manager,
 // next to a stand-in qelFileMon file filter service.
-#include "LogLines.h"
 #include "FilterService.h"
+#include "GbkText.h"
+#include "KeeperUptime.h"
+#include "LogLines.h"
+#include "ProgramRun.h"
+#include "ServiceRegistry.h"
+#include "Services.h"
 #include "TestFolders.h"
-#include "WineHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -34,20 +38,10 @@ const std::wstring kNotInstalled = L"\r\nOpenService failed (1060)";
 std::wstring RunWatchdog(const std::string& arguments, int* exitCode = nullptr)
 {
     std::string output;
-    int code = RunCaptured("\"" + kWatchdog + "\" " + arguments, output);
+    int code = RunWithDeadline("\"" + kWatchdog + "\" " + arguments, kProgramDeadlineMs, &output);
     if (exitCode)
         *exitCode = code;
     return FromGbk(output);
-}
-
-std::string RegistryString(const char* value)
-{
-    char data[1024] = {};
-    DWORD size = sizeof(data);
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\qelFileMonSvc", value,
-                     RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, data, &size) != ERROR_SUCCESS)
-        return "<missing>";
-    return data;
 }
 
 // Lines of the watchdog's log, without their time prefixes (checked here).
@@ -91,8 +85,9 @@ TEST_F(Watchdog, InstallStartStopAndUninstallWithTheirConsoleMessages)
     EXPECT_EQ(RunWatchdog("/install", &exitCode), kInstallHeader + kInstalled + kSeparator + kStartHeader + kStarted);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(ServiceState(kWatchdogService), static_cast<DWORD>(SERVICE_RUNNING));
-    EXPECT_EQ(RegistryString("ImagePath"), "\"" + kWatchdog + "\"");
-    EXPECT_EQ(FromGbk(RegistryString("Description")), L"Orvi网站文件防篡改助手服务(www.orvi-soft.example)");
+    EXPECT_EQ(ServiceRegistryString(kWatchdogService, "ImagePath"), "\"" + kWatchdog + "\"");
+    EXPECT_EQ(FromGbk(ServiceRegistryString(kWatchdogService, "Description")),
+              L"Orvi网站文件防篡改助手服务(www.orvi-soft.example)");
 
     // Installing again: the service exists; it is not started again.
     EXPECT_EQ(RunWatchdog("/install"), kInstallHeader + kCreateFailed1073);
@@ -122,19 +117,18 @@ TEST_F(Watchdog, InstalledUnderAFolderWithASpaceItStillRuns)
     std::string program = folder + "\\qelFileMonSvc.exe";
     ASSERT_TRUE(CopyFileA(kWatchdog.c_str(), program.c_str(), FALSE));
     std::string output;
-    RunCaptured("\"" + program + "\" /install", output);
+    RunWithDeadline("\"" + program + "\" /install", kProgramDeadlineMs, &output);
     EXPECT_EQ(FromGbk(output), kInstallHeader + kInstalled + kSeparator + kStartHeader + kStarted);
-    EXPECT_EQ(RegistryString("ImagePath"), "\"" + program + "\"");
-    RunCaptured("\"" + program + "\" /uninstall", output);
+    EXPECT_EQ(ServiceRegistryString(kWatchdogService, "ImagePath"), "\"" + program + "\"");
+    RunWithDeadline("\"" + program + "\" /uninstall", kProgramDeadlineMs, &output);
     EXPECT_EQ(FromGbk(output), kStopHeader + kStopped + kSeparator + kUninstallHeader + kDeleted);
     RemoveTree(folder);
 }
 
 TEST_F(Watchdog, KeeperStartsTheStoppedFilterWhenAutorunIsOne)
 {
-    // The keeper waits for "autoruntime" minutes of the host's uptime (5 at the least).
-    if (GetTickCount64() < 5 * 60000 + 10000)
-        GTEST_SKIP() << "the host has been up for less than 5 minutes; the keeper would not act yet";
+    if (!KeeperCanAct())
+        GTEST_SKIP() << kKeeperWouldNotActYet;
     InstallFilter();
     ASSERT_EQ(ServiceState(kFilterService), static_cast<DWORD>(SERVICE_STOPPED));
     SetIni("autorun", "1");
@@ -152,8 +146,8 @@ TEST_F(Watchdog, KeeperStartsTheStoppedFilterWhenAutorunIsOne)
 
 TEST_F(Watchdog, KeeperLogsAFailedTryWhenTheFilterIsNotInstalled)
 {
-    if (GetTickCount64() < 5 * 60000 + 10000)
-        GTEST_SKIP() << "the host has been up for less than 5 minutes; the keeper would not act yet";
+    if (!KeeperCanAct())
+        GTEST_SKIP() << kKeeperWouldNotActYet;
     SetIni("autorun", "1");
     SetIni("autoruntime", "5");
     ASSERT_EQ(RunWatchdog("/install"), kInstallHeader + kInstalled + kSeparator + kStartHeader + kStarted);
@@ -168,8 +162,8 @@ TEST_F(Watchdog, KeeperLogsAFailedTryWhenTheFilterIsNotInstalled)
 
 TEST_F(Watchdog, KeeperLeavesTheFilterAloneWhenAutorunIsZero)
 {
-    if (GetTickCount64() < 5 * 60000 + 10000)
-        GTEST_SKIP() << "the host has been up for less than 5 minutes; the keeper would not act anyway";
+    if (!KeeperCanAct())
+        GTEST_SKIP() << kKeeperWouldNotActYet;
     InstallFilter();
     SetIni("autorun", "0");
     SetIni("autoruntime", "5");
@@ -216,12 +210,13 @@ TEST_F(Watchdog, LogProbeWritesBesideItselfWhereverItIs)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.launch);
-        CreateDirectoryA(c.folder.c_str(), nullptr); // inside the install folder, or the root
+        MakeFolders(c.folder);
         std::string program = c.folder + "wdprobe.exe";
         std::string log = c.folder + "__probe.log";
         ASSERT_TRUE(CopyFileA((OwnFolder() + "watchdog_log_probe.exe").c_str(), program.c_str(), FALSE));
         std::string output;
-        EXPECT_EQ(RunCaptured("\"" + c.launch + "\" \"probe line text\" \"\" __probe.log 0", output), 1) << output;
+        const std::string commandLine = "\"" + c.launch + "\" \"probe line text\" \"\" __probe.log 0";
+        EXPECT_EQ(RunWithDeadline(commandLine, kProgramDeadlineMs, &output), 1) << output;
         std::string content = ReadBytes(log);
         EXPECT_GE(content.size(), 22u);
         EXPECT_EQ(content.size() >= 22 ? content.substr(22) : content, "probe line text\r\n");
@@ -248,12 +243,12 @@ TEST_F(Watchdog, IniPathOf260CharactersStopsTheServiceBeforeTheKeeper)
         std::string outer = kInstallFolder + "\\" + std::string(100, 'a');
         std::string folder = outer + "\\" + std::string(c.length - outer.size() - 1, 'b');
         ASSERT_EQ(folder.size(), c.length);
-        CreateDirectoryA(outer.c_str(), nullptr);
-        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+        MakeFolders(folder);
+        ASSERT_TRUE(IsFolder(folder));
         std::string program = folder + "\\rp.exe";
         ASSERT_TRUE(CopyFileA((OwnFolder() + "watchdog_runtime_probe.exe").c_str(), program.c_str(), FALSE));
         std::string output;
-        ASSERT_EQ(RunCaptured("\"" + program + "\"", output), 0) << output;
+        ASSERT_EQ(RunWithDeadline("\"" + program + "\"", kProgramDeadlineMs, &output), 0) << output;
         // Event texts end in "; GetLastError() = <code>": keep the text alone.
         std::string shown;
         for (size_t at = 0; at < output.size();) {

@@ -1,6 +1,6 @@
 #include "EventLog.h"
 #include "FakeEventLog.h"
-#include "WineHelpers.h"
+#include "GbkText.h"
 
 #include <gtest/gtest.h>
 

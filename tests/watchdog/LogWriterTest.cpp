@@ -1,8 +1,10 @@
 #include "LogWriter.h"
+#include "GbkText.h"
 #include "TestFolders.h"
-#include "WineHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <windows.h>
 
 #include <ctime>
 #include <thread>

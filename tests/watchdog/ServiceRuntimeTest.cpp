@@ -3,7 +3,7 @@
 #include "FilterKeeper.h"
 #include "Recovery.h"
 #include "ServiceRuntime.h"
-#include "WineHelpers.h"
+#include "TestFolders.h"
 
 #include <gtest/gtest.h>
 
