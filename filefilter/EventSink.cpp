@@ -17,4 +17,16 @@ void WindowsEventSink::Report(bool warning, const char* text)
     DeregisterEventSource(source);
 }
 
+void WindowsEventSink::ReportGuard(guard::GuardEvent kind, const char* text)
+{
+    HANDLE source = RegisterEventSourceA(nullptr, kServiceName);
+    if (!source)
+        return;
+    LPCSTR strings[] = {text};
+    const WORD type = kind == guard::GuardEvent::Error ? EVENTLOG_ERROR_TYPE : EVENTLOG_INFORMATION_TYPE;
+    const DWORD id = kind == guard::GuardEvent::Action ? 3 : kind == guard::GuardEvent::WouldAct ? 4 : 5;
+    ReportEventA(source, type, 0, id, nullptr, 1, 0, strings, nullptr);
+    DeregisterEventSource(source);
+}
+
 } // namespace ff

@@ -23,7 +23,11 @@ struct ListReport {
     int damagedRecords = 0;   // whole records skipped, plus a trailing fragment
 };
 
-// The report of a file as the rule store read it, its directory entries shown in drive form.
+// The report of a file as the rule store read it, with its entries as shown (drive form), one for
+// each stored entry.
+ListReport ReportRuleList(const RuleFile& file, const DecodedRuleList& decoded, const std::vector<std::string>& shown);
+
+// The same, its directory entries brought into drive form with these drives.
 ListReport ReportRuleList(const RuleFile& file, const DecodedRuleList& decoded, const DriveDeviceTable& drives);
 
 // The same from the raw (scrambled) content of a file that was read.

@@ -23,14 +23,6 @@ void HeldFiles::Hold(const char* path)
 
 namespace {
 
-CString PathIn(const char* folder, const RuleFile& file)
-{
-    CString path = folder;
-    if (!path.IsEmpty() && path[path.GetLength() - 1] != '\\')
-        path += '\\';
-    return path + file.name;
-}
-
 bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 CString Now()
@@ -52,26 +44,33 @@ CString FolderOf(const char* path)
 
 } // namespace
 
-std::vector<ListReport> LoadRuleLists(const char* configFolder, HeldFiles* held)
+std::vector<ListReport> ReportLists(const policy::LoadedRules& loaded, HeldFiles* held)
 {
-    DriveDeviceTable drives = SnapshotDriveDevices();
     std::vector<ListReport> reports;
-    for (const RuleFile* file : kAllRuleFiles) {
-        CString path = PathIn(configFolder, *file);
-        ListReport report = ReportRuleList(*file, ReadRuleFile(path, file->recordWidth), drives);
-        report.path = path;
+    for (size_t i = 0; i < loaded.lists.size(); ++i) {
+        const policy::LoadedList& list = loaded.lists[i];
+        ListReport report = ReportRuleList(*list.file, list.stored, loaded.rules.lists[i]);
+        report.path = list.path.c_str();
         reports.push_back(std::move(report));
-        if (held && Exists(path))
-            held->Hold(path);
+        if (held && Exists(list.path.c_str()))
+            held->Hold(list.path.c_str());
     }
     return reports;
+}
+
+std::vector<ListReport> LoadRuleLists(const char* configFolder, HeldFiles* held)
+{
+    return ReportLists(policy::LoadRules(configFolder), held);
 }
 
 std::vector<ListReport> LoadAndReport(const char* configFolder, const char* statusFile, EventSink& events,
                                       HeldFiles* held)
 {
-    std::vector<ListReport> reports = LoadRuleLists(configFolder, held);
+    return ReportAndWriteStatus(LoadRuleLists(configFolder, held), statusFile, events);
+}
 
+std::vector<ListReport> ReportAndWriteStatus(std::vector<ListReport> reports, const char* statusFile, EventSink& events)
+{
     CString status = FormatStatus(reports, Now());
     CreateDirectoryA(FolderOf(statusFile), nullptr);
     if (!ReplaceWholeFile(statusFile, status.GetString(), static_cast<size_t>(status.GetLength()))) {

@@ -2,6 +2,7 @@
 #pragma once
 #include "CFile.h"
 #include "EventSink.h"
+#include "LoadedRules.h"
 #include "RuleLists.h"
 
 #include <memory>
@@ -24,8 +25,14 @@ private:
 // that exists stays open in it.
 std::vector<ListReport> LoadRuleLists(const char* configFolder, HeldFiles* held);
 
-// Loads the lists, writes the status file (its folder made if missing) and reports to events.
-// Returns the reports.
+// The reports of the lists as the engine's loader read them. With held, each file that exists stays
+// open in it.
+std::vector<ListReport> ReportLists(const policy::LoadedRules& loaded, HeldFiles* held);
+
+// Writes the status file of the lists (its folder made if missing) and reports them to events.
+std::vector<ListReport> ReportAndWriteStatus(std::vector<ListReport> reports, const char* statusFile, EventSink& events);
+
+// Loads the lists, writes the status file and reports to events. Returns the reports.
 std::vector<ListReport> LoadAndReport(const char* configFolder, const char* statusFile, EventSink& events,
                                       HeldFiles* held);
 

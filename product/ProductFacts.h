@@ -52,6 +52,11 @@ inline constexpr char kWatchdogService[] = PRODUCT_WATCHDOG_SERVICE;
 inline constexpr char kWatchdogLogFileName[] = "__qelFileMonSvc.log";
 inline constexpr char kFilterStatusFile[] = PRODUCT_LOG_FOLDER "\\qelFileMon-status.txt";
 
+// The guard's baseline copies and the files it took away, locked like the install folder; its log.
+inline constexpr char kBaselineFolder[] = PRODUCT_INSTALL_ROOT "\\Baseline";
+inline constexpr char kQuarantineFolder[] = PRODUCT_INSTALL_ROOT "\\Quarantine";
+inline constexpr char kGuardLogFile[] = PRODUCT_LOG_FOLDER "\\qelFileMon.log";
+
 // The product's web pages, after "http://" and the host.
 inline constexpr char kProductPagePath[] = "/FileSysMon.asp?from=qelFileMonConfig&version=V130";
 inline constexpr char kHelpPagePath[] = "/FileSysMonHelp.asp?from=qelFileMonConfig&version=V130";

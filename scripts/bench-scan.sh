@@ -12,7 +12,7 @@ fi
 
 build=build/native-release
 cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DBUILD_FUZZERS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+      -DBUILD_FUZZERS=OFF -DSANITIZE=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target kwscan make_scan_bench
 
 work=$build/bench-scan
@@ -92,4 +92,32 @@ awk -v k="$kwscan_s" -v y="$yara_s" -v g="$grep_s" 'BEGIN {
   printf "time kwscan / grep:       %.2f (target: at most 2)\n", k / g
 }'
 echo "planted files found: $verdict"
+
+# For information: the Windows build's scan of the same tree under Wine. The tree is the drive x:
+# of a scratch prefix, whose rules (keywords, text types) qelFileMonRules imports first.
+cmake -S . -B build/win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+cmake --build build/win -j2 --target qelFileMonRules >/dev/null
+. scripts/lib/wine-env.sh
+wine_env_for "$PWD/$work/wine/prefix" "$PWD/$work/wine/locale"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wine_env wineboot -i </dev/null >/dev/null 2>&1
+  wine_prefix_null_graphics
+fi
+ln -sfn "$PWD/$root" "$WINEPREFIX/dosdevices/x:"
+mkdir -p "$WINEPREFIX/drive_c/OrviFileMon/config"
+{
+  printf '[FileMonScanDir.dat]\r\nx:\\\r\n[FileMonScanScriptName.dat]\r\n'
+  printf '%s\r\n' asp aspx php html htm js css
+  printf '[FileMonScanKeyWord.dat]\r\n'
+  grep -v -e '^#' -e '^[[:space:]]*$' "$keywords" | sed 's/$/\r/'
+} >"$work/wine/rules.txt"
+rules_exe="$PWD/build/win/rulestool/qelFileMonRules.exe"
+wine_env wine "$rules_exe" import "Z:$(realpath "$work/wine/rules.txt" | tr / '\\')" </dev/null >/dev/null 2>&1
+wine_env wine "$rules_exe" scan 'x:\' </dev/null >/dev/null 2>&1 || true   # warm Wine itself
+start=$(date +%s.%N)
+wine_env wine "$rules_exe" scan 'x:\' --utf8 </dev/null >"$work/wine/scan.out" 2>&1 || true
+end=$(date +%s.%N)
+wine_env wineserver -k >/dev/null 2>&1 || true
+echo "for information, qelFileMonRules.exe scan under Wine (text types only): $(awk -v s="$start" -v e="$end" 'BEGIN {printf "%.3f s", e - s}'); $(tail -n 1 "$work/wine/scan.out")"
+echo "  planted files it names: $(grep -c '拒绝读取' "$work/wine/scan.out" || true)"
 [ "$verdict" = ok ]

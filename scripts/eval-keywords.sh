@@ -37,7 +37,7 @@ if [ ! -x "$kwscan" ]; then
   echo "building kwscan"
   mkdir -p "$work"
   { cmake -S . -B build/native-release -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-          -DBUILD_FUZZERS=OFF -DCMAKE_BUILD_TYPE=Release &&
+          -DBUILD_FUZZERS=OFF -DSANITIZE=OFF -DCMAKE_BUILD_TYPE=Release &&
     cmake --build build/native-release --target kwscan -j2; } >"$work/kwscan-build.log" 2>&1 ||
     { cat "$work/kwscan-build.log"; exit 1; }
 fi

@@ -96,6 +96,7 @@ void CServiceBase::HandleControl(DWORD control)
     ReportState(SERVICE_STOP_PENDING, m_stopWaitHintMs);
     if (m_stopEvent)
         SetEvent(m_stopEvent);
+    OnStopRequested();
 }
 
 bool CServiceBase::CreateStopEvent()

@@ -59,6 +59,9 @@ public:
 
 protected:
     virtual void OnHandlerNotRegistered() {}
+    // On the dispatcher's thread, right after the stop event was signalled: a body that waits on
+    // something else than the stop event wakes it here.
+    virtual void OnStopRequested() {}
 
     // Runs from start pending on: reports running, does its work, waits for the stop event and
     // reports stopped.

@@ -12,6 +12,7 @@ struct DirectoryEntry {
     bool isDirectory = false;
     bool isLink = false;   // a symbolic link or a junction, never followed
     uint64_t size = 0;
+    uint64_t lastWrite = 0;   // in the file system's own units (FILETIME on Windows)
 };
 
 class FileReader {

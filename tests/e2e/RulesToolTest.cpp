@@ -6,6 +6,7 @@
 #include "DialogDriver.h"
 #include "MessageBoxCatcher.h"
 #include "ProductHelpers.h"
+#include "ProgramRun.h"
 #include "RuleFiles.h"
 #include "RuleList.h"
 #include "TestFolders.h"
@@ -27,7 +28,7 @@ struct ToolRun {
 ToolRun Rules(const std::string& arguments)
 {
     ToolRun run{0, ""};
-    run.code = RunAndWait(kRules + " " + arguments, kProgramDeadlineMs, &run.out);
+    run.code = RunWithDeadline(kRules + " " + arguments, kProgramDeadlineMs, &run.out);
     return run;
 }
 

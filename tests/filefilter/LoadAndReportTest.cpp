@@ -27,6 +27,7 @@ struct Event {
 class RecordingSink : public ff::EventSink {
 public:
     void Report(bool warning, const char* text) override { events.push_back({warning, text}); }
+    void ReportGuard(guard::GuardEvent, const char*) override {}
     std::vector<Event> events;
 };
 

@@ -1,0 +1,72 @@
+#include "GuardDecision.h"
+
+namespace guard {
+
+namespace {
+
+GuardDecision Decided(Undo undo, Change change, const policy::Verdict& verdict, size_t baseline = BaselineIndex::npos)
+{
+    GuardDecision decision;
+    decision.undo = undo;
+    decision.change = change;
+    decision.verdict = verdict;
+    decision.baseline = baseline;
+    return decision;
+}
+
+// A baselined file: anything but its own bytes there is undone.
+GuardDecision DecideBaselined(const policy::Engine& engine, const BaselineIndex& baseline, size_t index,
+                              const std::string& path, const PathState& state, GuardWorld& world, bool quick)
+{
+    const policy::Verdict verdict = engine.DecideChange(path);
+    const bool stored = baseline.IsStored(index);
+    switch (state.kind) {
+    case PathState::Unknown:
+        return Decided(Undo::LookAgain, Change::None, verdict, index);
+    case PathState::Absent:
+        return Decided(stored ? Undo::Restore : Undo::ReportOnly, Change::Deleted, verdict, index);
+    case PathState::Directory:
+    case PathState::Link:
+        return Decided(stored ? Undo::QuarantineAndRestore : Undo::ReportOnly, Change::Replaced, verdict, index);
+    case PathState::File:
+        break;
+    }
+    const BaselineFile file = baseline.At(index);
+    if (quick && state.size == file.size && state.lastWrite == file.lastWrite)
+        return Decided(Undo::Nothing, Change::None, verdict, index);
+    const std::optional<Digest> hash = world.Hash(path);
+    if (!hash)
+        return Decided(Undo::LookAgain, Change::None, verdict, index);
+    if (*hash == file.hash)
+        return Decided(Undo::Nothing, Change::None, verdict, index);
+    return Decided(stored ? Undo::QuarantineAndRestore : Undo::ReportOnly, Change::Changed, verdict, index);
+}
+
+} // namespace
+
+GuardDecision DecidePath(const policy::Engine& engine, const BaselineIndex& baseline, const std::string& path,
+                         GuardWorld& world, bool quick)
+{
+    const PathState state = world.Look(path);
+    const size_t index = baseline.Find(path);
+    if (index != BaselineIndex::npos && !baseline.IsDirectory(index))
+        return DecideBaselined(engine, baseline, index, path, state, world, quick);
+    if (state.kind != PathState::File && state.kind != PathState::Link)
+        return GuardDecision();
+
+    // Not in the baseline: a new file, or one renamed in.
+    const policy::Verdict change = engine.DecideChange(path);
+    if (change.refused)
+        return Decided(Undo::Quarantine, Change::NewFile, change);
+    if (state.kind == PathState::Link)
+        return GuardDecision();   // a link's target is never read
+    const policy::ReadScope scope = engine.ScopeOfRead(path);
+    if (!scope.scanned)
+        return GuardDecision();
+    const policy::Verdict read = engine.DecideRead(scope, world.FindKeyword(path));
+    if (read.refused)
+        return Decided(Undo::Quarantine, Change::Keyword, read);
+    return GuardDecision();
+}
+
+} // namespace guard

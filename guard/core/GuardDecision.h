@@ -1,0 +1,52 @@
+// What the guard does about one path, from what stands there now, what the baseline says it should
+// be and what the rules allow: every decision in plain code, behind a small GuardWorld that a test
+// fakes. Events only say which paths to look at; the reconcile pass looks at all of them.
+#pragma once
+#include "BaselineIndex.h"
+#include "Engine.h"
+
+#include <optional>
+#include <string>
+
+namespace guard {
+
+struct PathState {
+    enum Kind { Absent, File, Directory, Link, Unknown } kind = Absent;   // Unknown: could not be looked at
+    uint64_t size = 0;
+    uint64_t lastWrite = 0;   // FILETIME
+};
+
+class GuardWorld {
+public:
+    virtual ~GuardWorld() = default;
+    virtual PathState Look(const std::string& path) = 0;
+    // nullopt when the file could not be read to its end.
+    virtual std::optional<Digest> Hash(const std::string& path) = 0;
+    // The first keyword in the file's content; nullopt when none (or when it could not be read).
+    virtual std::optional<policy::KeywordMatch> FindKeyword(const std::string& path) = 0;
+};
+
+enum class Undo {
+    Nothing,
+    Quarantine,             // a forbidden new file or link, or a script that holds a keyword
+    Restore,                // a baselined file that is gone
+    QuarantineAndRestore,   // a baselined file that was changed or replaced: the new one kept as evidence
+    ReportOnly,             // a change to a file protected by detection only
+    LookAgain,              // could not be read: the next reconcile pass tries again
+};
+
+enum class Change { None, NewFile, Changed, Deleted, Replaced, Keyword };
+
+struct GuardDecision {
+    Undo undo = Undo::Nothing;
+    Change change = Change::None;
+    policy::Verdict verdict;                  // the rule behind it
+    size_t baseline = BaselineIndex::npos;    // the baseline entry, when there is one
+};
+
+// quick (the reconcile pass): a file whose size and last write time match its baseline counts as
+// unchanged without reading it. Notifications never take that shortcut.
+GuardDecision DecidePath(const policy::Engine& engine, const BaselineIndex& baseline, const std::string& path,
+                         GuardWorld& world, bool quick = false);
+
+} // namespace guard

@@ -1,0 +1,55 @@
+// What the guard writes for the administrator (log, events, status file), in code page 936.
+#pragma once
+
+namespace guard {
+
+// Placeholders: the key, the value.
+inline constexpr char kTextBadSetting[] = "qelFileMon.ini 中“%s”的值“%s”无效，已使用默认值";
+
+inline constexpr char kTextEnforce[] = "执行";
+inline constexpr char kTextAudit[] = "审计";
+
+// What was done; in audit mode the same with "将" (would) in front.
+inline constexpr char kTextQuarantinedNew[] = "隔离新文件";
+inline constexpr char kTextQuarantinedKeyword[] = "隔离含木马关键字的脚本";
+inline constexpr char kTextRestoredDeleted[] = "恢复被删除的文件";
+inline constexpr char kTextRestoredChanged[] = "恢复被修改的文件，修改后的内容已隔离";
+inline constexpr char kTextRestoredReplaced[] = "恢复被替换的文件，替换它的文件或链接已隔离";
+inline constexpr char kTextDetectedOnly[] = "发现仅检测文件被改动（未恢复）";
+inline constexpr char kTextRemovedFolder[] = "删除新建的空目录";
+inline constexpr char kTextWould[] = "将";
+// Placeholders: the mode, the action, the path, the rule file, the rule entry.
+inline constexpr char kTextActionLine[] = "%s %s%s %s（%s：%s）";
+// Placeholders: the mode, the action, the path.
+inline constexpr char kTextActionLineNoRule[] = "%s %s%s %s";
+// Placeholders: the path, the error.
+inline constexpr char kTextActionFailed[] = "无法处理 %s：%s";
+// Placeholders: how many times more, the action line's key.
+inline constexpr char kTextRepeated[] = "同一操作又发生 %llu 次：%s";
+
+inline constexpr char kTextOutsideRoot[] = "文件的实际位置不在监控目录之内（经过了链接），未做任何修改";
+inline constexpr char kTextBaselineDamaged[] = "基线副本已损坏，无法恢复";
+inline constexpr char kTextBusy[] = "文件一直被占用";
+// Placeholder: the Windows error code.
+inline constexpr char kTextWindowsError[] = "Windows 错误 %lu";
+
+// Service life. Placeholders as named.
+inline constexpr char kTextStarted[] =
+    "qelFileMon 防护已启动（%s模式）：受保护文件 %llu 个，基线 %.1f MB，新复制 %llu 个；监控目录 %llu 个（%s）";
+inline constexpr char kTextWatchSubtree[] = "整棵目录树监控";
+inline constexpr char kTextWatchEachFolder[] = "逐个目录监控";
+inline constexpr char kTextStopped[] = "qelFileMon 防护已停止";
+inline constexpr char kTextNoStore[] = "无法建立基线目录“%s”，只能检测、不能恢复";
+
+// Status file. Placeholders as named.
+inline constexpr char kTextStatusGuard[] = "\r\n防护模式：%s\r\n";
+inline constexpr char kTextStatusModeEnforce[] = "执行（发现禁止的改动立即撤销）";
+inline constexpr char kTextStatusModeAudit[] = "审计（只记录将要撤销的改动，不做修改）";
+inline constexpr char kTextStatusProtected[] = "受保护文件 %llu 个，基线 %.1f MB\r\n";
+inline constexpr char kTextStatusDetectionOnly[] = "仅检测（超过大小限制，改动只记录不恢复）%llu 个：\r\n";
+inline constexpr char kTextStatusCounts[] =
+    "启动以来：隔离 %llu 个，恢复 %llu 个，仅检测到 %llu 个，删除空目录 %llu 个，失败 %llu 个\r\n";
+inline constexpr char kTextStatusLast[] = "最近的操作：\r\n";
+inline constexpr char kTextStatusLine[] = "    %s  %s\r\n";
+
+} // namespace guard

@@ -1,0 +1,106 @@
+#include "QuarantineManifest.h"
+
+#include <cstdlib>
+
+namespace guard {
+
+namespace {
+
+std::string Escaped(const std::string& field)
+{
+    std::string out;
+    for (char c : field) {
+        switch (c) {
+        case '%': out += "%25"; break;
+        case '\t': out += "%09"; break;
+        case '\r': out += "%0D"; break;
+        case '\n': out += "%0A"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+bool Unescaped(const std::string& field, std::string& out)
+{
+    out.clear();
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '%') {
+            out += field[i];
+            continue;
+        }
+        if (i + 2 >= field.size())
+            return false;
+        const std::string code = field.substr(i + 1, 2);
+        if (code == "25") out += '%';
+        else if (code == "09") out += '\t';
+        else if (code == "0D") out += '\r';
+        else if (code == "0A") out += '\n';
+        else return false;
+        i += 2;
+    }
+    return true;
+}
+
+bool Number(const std::string& text, uint64_t& value)
+{
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::strtoull(text.c_str(), nullptr, 10);
+    return true;
+}
+
+} // namespace
+
+std::string FormatRecord(const QuarantineRecord& r)
+{
+    return std::to_string(r.id) + '\t' + Escaped(r.time) + '\t' + Escaped(r.mode) + '\t' + Escaped(r.list) + '\t' +
+           Escaped(r.rule) + '\t' + Escaped(r.hash) + '\t' + std::to_string(r.size) + '\t' + Escaped(r.path) + '\n';
+}
+
+bool ParseRecord(const std::string& line, QuarantineRecord& record)
+{
+    std::vector<std::string> fields;
+    size_t at = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', at);
+        fields.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+        if (tab == std::string::npos)
+            break;
+        at = tab + 1;
+    }
+    if (fields.size() != 8)
+        return false;
+    return Number(fields[0], record.id) && Unescaped(fields[1], record.time) && Unescaped(fields[2], record.mode) &&
+           Unescaped(fields[3], record.list) && Unescaped(fields[4], record.rule) && Unescaped(fields[5], record.hash) &&
+           Number(fields[6], record.size) && Unescaped(fields[7], record.path) && !record.path.empty();
+}
+
+std::vector<QuarantineRecord> ParseManifest(const std::string& text, int* damaged)
+{
+    std::vector<QuarantineRecord> records;
+    int bad = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        QuarantineRecord record;
+        if (ParseRecord(line, record))
+            records.push_back(std::move(record));
+        else
+            ++bad;
+    }
+    if (damaged)
+        *damaged = bad;
+    return records;
+}
+
+std::string StoredName(uint64_t id) { return std::to_string(id) + ".bin"; }
+
+} // namespace guard

@@ -1,0 +1,29 @@
+// The quarantine's manifest: one line per file the guard took away, with where it was, when, under
+// which mode and rule, and its hash and size. The guard appends; qelFileMonRules lists, restores and
+// purges. Fields are tab-separated; a tab, CR, LF or "%" inside one is written as %09, %0D, %0A, %25.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace guard {
+
+struct QuarantineRecord {
+    uint64_t id = 0;            // the stored file is Quarantine\<id>.bin
+    std::string time;           // "YYYY-MM-DD HH:MM:SS", local
+    std::string mode;           // "strict", "regular" or "keyword"
+    std::string list;           // the rule file of the deciding entry
+    std::string rule;           // the deciding entry
+    std::string hash;           // SHA-256 in hex, or "" for a link
+    uint64_t size = 0;
+    std::string path;           // where it was
+};
+
+std::string FormatRecord(const QuarantineRecord& record);   // one line, LF ended
+// False for a line that is not a record.
+bool ParseRecord(const std::string& line, QuarantineRecord& record);
+// Every record of the manifest; damaged lines are skipped and counted.
+std::vector<QuarantineRecord> ParseManifest(const std::string& text, int* damaged = nullptr);
+std::string StoredName(uint64_t id);   // "<id>.bin"
+
+} // namespace guard

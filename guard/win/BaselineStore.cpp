@@ -1,0 +1,238 @@
+#include "BaselineStore.h"
+
+#include "FolderSecurity.h"
+#include "Mbcs.h"
+#include "PathText.h"
+#include "ProductFacts.h"
+#include "Sha256.h"
+#include "Win32FileSystem.h"
+#include "WholeFile.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace guard {
+
+namespace {
+
+constexpr char kIndexName[] = "index.txt";
+constexpr int kReplaceAttempts = 31;   // like the rule store: about 3 s for a reader to let go
+constexpr DWORD kReplacePauseMs = 100;
+
+bool MakeLockedFolder(const std::string& path)
+{
+    SecurityFromSddl security(product::kFolderSddl);
+    if (CreateDirectoryW(policy::WidePath(path).c_str(), security.Attributes()))
+        return true;
+    if (GetLastError() != ERROR_ALREADY_EXISTS)
+        return false;
+    ApplySddlDacl(path.c_str(), product::kFolderSddl);
+    return true;
+}
+
+FileOutcome Failed(FileFailure failure, DWORD error = 0) { return FileOutcome{failure, error}; }
+
+// Writes the bytes of one file to a new one, hashing them on the way; the new one is flushed.
+bool CopyHashing(HANDLE from, HANDLE to, Digest& digest, uint64_t& size)
+{
+    thread_local std::vector<char> buffer(1 << 20);
+    Sha256 sha;
+    size = 0;
+    for (;;) {
+        DWORD got = 0, put = 0;
+        if (!ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+            return false;
+        if (got == 0)
+            break;
+        if (to && (!WriteFile(to, buffer.data(), got, &put, nullptr) || put != got))
+            return false;
+        sha.Update(buffer.data(), got);
+        size += got;
+    }
+    digest = sha.Final();
+    return !to || FlushFileBuffers(to);
+}
+
+std::string ParentOf(const std::string& path)
+{
+    const size_t name = policy::FileNameOf(path).size();
+    if (name >= path.size())
+        return std::string();
+    const size_t length = path.size() - name;   // with its trailing backslash
+    return path.substr(0, length > 3 ? length - 1 : length);
+}
+
+} // namespace
+
+BaselineStore::BaselineStore(std::string folder) : m_folder(std::move(folder)) {}
+
+bool BaselineStore::Prepare()
+{
+    if (!MakeLockedFolder(m_folder) || !MakeLockedFolder(m_folder + "\\objects"))
+        return false;
+    m_objects.clear();
+    WIN32_FIND_DATAW found;
+    HANDLE groups = FindFirstFileW(policy::WidePath(m_folder + "\\objects\\*").c_str(), &found);
+    if (groups == INVALID_HANDLE_VALUE)
+        return true;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || found.cFileName[0] == L'.')
+            continue;
+        std::string group;
+        policy::NarrowName(found.cFileName, group);
+        WIN32_FIND_DATAW object;
+        HANDLE objects = FindFirstFileW(policy::WidePath(m_folder + "\\objects\\" + group + "\\*").c_str(), &object);
+        if (objects == INVALID_HANDLE_VALUE)
+            continue;
+        do {
+            std::string name;
+            if (!(object.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && policy::NarrowName(object.cFileName, name) &&
+                name.size() == 64)
+                m_objects.insert(name);
+        } while (FindNextFileW(objects, &object));
+        FindClose(objects);
+    } while (FindNextFileW(groups, &found));
+    FindClose(groups);
+    return true;
+}
+
+std::string BaselineStore::ObjectPath(const Digest& digest) const
+{
+    const std::string hex = ToHex(digest);
+    return m_folder + "\\objects\\" + hex.substr(0, 2) + "\\" + hex;
+}
+
+bool BaselineStore::Has(const Digest& digest) const { return m_objects.count(ToHex(digest)) != 0; }
+
+bool BaselineStore::Keep(const std::string& path, Digest& digest, uint64_t& size, bool& copied)
+{
+    copied = false;
+    HANDLE from = CreateFileW(policy::WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (from == INVALID_HANDLE_VALUE)
+        return false;
+    // Hash first: most contents are in the store already, and then nothing is written.
+    bool ok = CopyHashing(from, nullptr, digest, size);
+    if (ok && !Has(digest)) {
+        const std::string object = ObjectPath(digest);
+        MakeLockedFolder(ParentOf(object));
+        const std::string temporary = object + ".tmp";
+        HANDLE to = CreateFileW(policy::WidePath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+        Digest copiedDigest{};
+        uint64_t copiedSize = 0;
+        LARGE_INTEGER start{};
+        ok = to != INVALID_HANDLE_VALUE && SetFilePointerEx(from, start, nullptr, FILE_BEGIN) &&
+             CopyHashing(from, to, copiedDigest, copiedSize);
+        if (to != INVALID_HANDLE_VALUE)
+            CloseHandle(to);
+        // The file changed while it was read: its first hash is not what was copied.
+        ok = ok && copiedDigest == digest &&
+             MoveFileExW(policy::WidePath(temporary).c_str(), policy::WidePath(object).c_str(), MOVEFILE_REPLACE_EXISTING);
+        if (!ok)
+            DeleteFileW(policy::WidePath(temporary).c_str());
+        else {
+            m_objects.insert(ToHex(digest));
+            copied = true;
+        }
+    }
+    CloseHandle(from);
+    return ok;
+}
+
+bool BaselineStore::IsOwnTemporary(const std::string& path) const { return m_temporaries.count(path) != 0; }
+
+FileOutcome BaselineStore::Restore(const BaselineFile& file, const MonitoredRoot& root)
+{
+    // The baseline copy must still be what it was: a damaged one is never written over the site.
+    Digest objectDigest{};
+    uint64_t objectSize = 0;
+    const std::string object = ObjectPath(file.hash);
+    if (!HashFile(object, objectDigest, &objectSize) || objectDigest != file.hash)
+        return Failed(FileFailure::DamagedBaseline);
+
+    // Folders deleted with the file are made again, each inside the root; walked by character, so
+    // that a trail byte 0x5C is never taken for a separator.
+    const std::string parent = ParentOf(file.path);
+    for (size_t at = root.Path().size(); at <= parent.size(); at += at < parent.size() ? mbcs::CharLength(parent.data(), parent.size(), at) : 1) {
+        if (at == parent.size() || parent[at] == '\\')
+            CreateDirectoryW(policy::WidePath(parent.substr(0, at)).c_str(), nullptr);
+    }
+    HANDLE folder = CreateFileW(policy::WidePath(parent).c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE)
+        return Failed(FileFailure::Windows, GetLastError());
+    const bool inside = root.Holds(folder);
+    CloseHandle(folder);
+    if (!inside)
+        return Failed(FileFailure::OutsideRoot);
+
+    const std::string temporary = file.path + ".qelFileMon-restore.tmp";
+    m_temporaries.insert(temporary);
+    HANDLE from = CreateFileW(policy::WidePath(object).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    // Whatever stands at the temporary name (a planted link too) goes, then a new file is made.
+    DeleteFileW(policy::WidePath(temporary).c_str());
+    HANDLE to = CreateFileW(policy::WidePath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+    Digest written{};
+    uint64_t size = 0;
+    bool ok = from != INVALID_HANDLE_VALUE && to != INVALID_HANDLE_VALUE && CopyHashing(from, to, written, size) &&
+              written == file.hash;
+    if (ok) {
+        FILETIME lastWrite{static_cast<DWORD>(file.lastWrite), static_cast<DWORD>(file.lastWrite >> 32)};
+        SetFileTime(to, nullptr, nullptr, &lastWrite);
+    }
+    DWORD error = ok ? 0 : GetLastError();
+    if (from != INVALID_HANDLE_VALUE)
+        CloseHandle(from);
+    if (to != INVALID_HANDLE_VALUE)
+        CloseHandle(to);
+    // A site's reader (IIS) holding the file is waited out, like a busy rule list.
+    for (int attempt = 0; ok && attempt < kReplaceAttempts; ++attempt) {
+        if (MoveFileExW(policy::WidePath(temporary).c_str(), policy::WidePath(file.path).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            m_temporaries.erase(temporary);
+            return FileOutcome{};
+        }
+        error = GetLastError();
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)
+            break;
+        Sleep(kReplacePauseMs);
+    }
+    DeleteFileW(policy::WidePath(temporary).c_str());
+    m_temporaries.erase(temporary);
+    return Failed(error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? FileFailure::Busy : FileFailure::Windows,
+                  error);
+}
+
+BaselineIndex BaselineStore::LoadIndex() const
+{
+    BaselineIndex index;
+    HANDLE file = CreateFileW(policy::WidePath(m_folder + "\\" + kIndexName).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return index;
+    LARGE_INTEGER size{};
+    std::string text;
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (1ll << 31)) {
+        text.resize(static_cast<size_t>(size.QuadPart));
+        DWORD got = 0;
+        if (!ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &got, nullptr) || got != text.size())
+            text.clear();
+    }
+    CloseHandle(file);
+    if (!BaselineIndex::Parse(text, index))
+        index = BaselineIndex();
+    return index;
+}
+
+bool BaselineStore::SaveIndex(const BaselineIndex& index) const
+{
+    const std::string text = index.Serialize();
+    return ReplaceWholeFile((m_folder + "\\" + kIndexName).c_str(), text.data(), text.size()) == 1;
+}
+
+} // namespace guard

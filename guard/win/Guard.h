@@ -1,0 +1,97 @@
+// The guard: takes the baseline of every protected file when the service starts, then watches the
+// monitored folders and undoes every forbidden change it sees, and compares the whole tree with the
+// baseline now and then for what the notifications missed. Detection and undo, not prevention.
+#pragma once
+#include "BaselineStore.h"
+#include "Engine.h"
+#include "FolderWatcher.h"
+#include "GuardDecision.h"
+#include "GuardSettings.h"
+#include "GuardStatus.h"
+#include "QuarantineStore.h"
+#include "RepeatFilter.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace guard {
+
+struct GuardPlaces {
+    std::string baseline;     // C:\OrviFileMon\Baseline
+    std::string quarantine;   // C:\OrviFileMon\Quarantine
+    std::string log;          // C:\OrviFileMon\Log\qelFileMon.log
+    std::string status;       // the status file, the guard's part is appended to what it holds
+};
+
+// Where the guard's events go: the event log in the service, a recorder in tests.
+enum class GuardEvent { Action, WouldAct, Error };
+using GuardEventSink = std::function<void(GuardEvent kind, const std::string& text)>;
+
+class Guard {
+public:
+    Guard(policy::RuleSet rules, GuardSettings settings, GuardPlaces places, GuardEventSink events);
+    ~Guard();
+
+    // The baseline, the scripts that hold a keyword taken away, the watches set. progress is called
+    // now and then, so that the service can tell it is still starting.
+    void Start(const std::function<void()>& progress);
+
+    // Until stop is signalled: notifications handled as they come, the tree compared every
+    // reconcileSeconds and whenever notifications were lost.
+    void Run(HANDLE stop);
+
+    // Makes Run look at the stop event at once; from any thread.
+    void Wake();
+
+    // One comparison of the whole tree with the baseline (the reconcile pass).
+    void Reconcile();
+    // Handles what the watches have seen within timeoutMs; false when nothing came.
+    bool HandleNotifications(DWORD timeoutMs);
+
+    const GuardStatus& Status() const { return m_status; }
+    const BaselineIndex& Baseline() const { return m_baseline; }
+    bool WatchesSubtrees() const { return m_subtreeWatches; }
+    size_t Watches() const { return m_watcher ? m_watcher->Count() : 0; }
+
+private:
+    class World;
+    struct Listing;
+
+    const MonitoredRoot* RootOf(const std::string& path) const;
+    bool IsLockedFolder(const std::string& path) const;
+    void TakeBaseline(const std::function<void()>& progress);
+    void Walk(const std::string& folder, Listing& listing, const std::function<void()>* progress);
+    void Act(const std::string& path, const GuardDecision& decision);
+    void HandlePath(const std::string& path, bool appeared);
+    void HandleNewFolder(const std::string& folder);
+    void RemoveNewEmptyFolders(std::vector<std::string> folders);
+    void Log(const std::string& line, GuardEvent kind);
+    void WriteStatus(bool now);
+
+    policy::Engine m_engine;
+    GuardSettings m_settings;
+    GuardPlaces m_places;
+    GuardEventSink m_events;
+    std::vector<std::unique_ptr<MonitoredRoot>> m_roots;
+    std::vector<std::string> m_lockRoots, m_lockExceptions;   // normalised folders of lists 0 and 2
+    BaselineStore m_store;
+    QuarantineStore m_quarantine;
+    bool m_storeUsable = false;
+    BaselineIndex m_baseline;
+    std::unique_ptr<World> m_world;
+    std::unique_ptr<FolderWatcher> m_watcher;
+    bool m_subtreeWatches = true;
+    // Files outside the baseline that were found clean, by path: size and last write time.
+    std::unordered_map<std::string, std::pair<uint64_t, uint64_t>> m_clean;
+    RepeatFilter m_repeats;
+    GuardStatus m_status;
+    std::string m_listsStatus;   // what the status file held before the guard's part
+    uint64_t m_statusWrittenAt = 0;
+    uint64_t m_copiedAtStart = 0;
+    bool m_statusDirty = false;
+};
+
+} // namespace guard

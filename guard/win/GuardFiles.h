@@ -1,0 +1,46 @@
+// The guard's hands on the site's files. It runs as LocalSystem, so nothing here follows a link:
+// files are opened with FILE_FLAG_OPEN_REPARSE_POINT, and before a move or a restore the real
+// (final) path of what is touched must lie inside the monitored root it was found under.
+#pragma once
+#include "Digest.h"
+#include "GuardDecision.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+namespace guard {
+
+// What stands at a path now, links reported as links.
+PathState LookAt(const std::string& path);
+
+// The SHA-256 of a file's bytes, read once without following a link; false when unreadable.
+bool HashFile(const std::string& path, Digest& digest, uint64_t* size = nullptr);
+
+// A monitored root as the guard checks against it: its path and its real location.
+class MonitoredRoot {
+public:
+    explicit MonitoredRoot(std::string path);
+    const std::string& Path() const { return m_path; }
+    bool Usable() const { return !m_final.empty(); }
+    // Whether the open file or folder really lies inside the root (at any depth, or is the root).
+    bool Holds(HANDLE handle) const;
+
+private:
+    std::string m_path;
+    std::wstring m_final;   // lowered, without "\\?\" and without a trailing backslash
+};
+
+// The real location of an open handle, lowered, without "\\?\"; empty on failure.
+std::wstring FinalPathOf(HANDLE handle);
+
+// Why an operation did not happen: a Windows error, or one of these.
+enum class FileFailure { None, OutsideRoot, DamagedBaseline, Busy, Windows };
+struct FileOutcome {
+    FileFailure failure = FileFailure::None;
+    DWORD error = 0;
+    explicit operator bool() const { return failure == FileFailure::None; }
+};
+
+} // namespace guard

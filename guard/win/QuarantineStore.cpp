@@ -1,0 +1,188 @@
+#include "QuarantineStore.h"
+
+#include "FolderSecurity.h"
+#include "ProductFacts.h"
+#include "Sha256.h"
+#include "Win32FileSystem.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace guard {
+
+namespace {
+
+FileOutcome Failed(FileFailure failure, DWORD error = 0) { return FileOutcome{failure, error}; }
+
+std::string ReadAll(const std::string& path)
+{
+    std::string text;
+    HANDLE file = CreateFileW(policy::WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return text;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (1ll << 30)) {
+        text.resize(static_cast<size_t>(size.QuadPart));
+        DWORD got = 0;
+        if (!ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &got, nullptr))
+            got = 0;
+        text.resize(got);
+    }
+    CloseHandle(file);
+    return text;
+}
+
+// Hashes from the handle's start, and copies to `to` when given (flushed).
+bool HashAndCopy(HANDLE from, HANDLE to, Digest& digest, uint64_t& size)
+{
+    thread_local std::vector<char> buffer(1 << 20);
+    Sha256 sha;
+    size = 0;
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(from, start, nullptr, FILE_BEGIN))
+        return false;
+    for (;;) {
+        DWORD got = 0, put = 0;
+        if (!ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+            return false;
+        if (got == 0)
+            break;
+        if (to && (!WriteFile(to, buffer.data(), got, &put, nullptr) || put != got))
+            return false;
+        sha.Update(buffer.data(), got);
+        size += got;
+    }
+    digest = sha.Final();
+    return !to || FlushFileBuffers(to);
+}
+
+// Renames the open file by its handle: the very file that was checked, whatever its name meanwhile.
+// The new name is a full path in the native form ("\\??\\C:\\...").
+bool RenameByHandle(HANDLE file, const std::string& path)
+{
+    std::wstring to = policy::WidePath(path);
+    if (to.compare(0, 4, L"\\\\?\\") == 0)
+        to.erase(0, 4);
+    to.insert(0, L"\\??\\");
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = FALSE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+    memcpy(info->FileName, to.data(), to.size() * sizeof(wchar_t));
+    return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != FALSE;
+}
+
+bool DeleteByHandle(HANDLE file)
+{
+    FILE_DISPOSITION_INFO dispose = {TRUE};
+    return SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof(dispose)) != FALSE;
+}
+
+} // namespace
+
+ManifestLock::ManifestLock(const std::string& folder) : m_handle(INVALID_HANDLE_VALUE)
+{
+    const std::wstring path = policy::WidePath(folder + "\\manifest.lock");
+    for (int attempt = 0; attempt < 31 && m_handle == INVALID_HANDLE_VALUE; ++attempt) {
+        m_handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (m_handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION)
+            Sleep(100);
+        else
+            break;
+    }
+}
+
+ManifestLock::~ManifestLock()
+{
+    if (Held())
+        CloseHandle(m_handle);
+}
+
+QuarantineStore::QuarantineStore(std::string folder) : m_folder(std::move(folder)) {}
+
+bool QuarantineStore::Prepare()
+{
+    SecurityFromSddl security(product::kFolderSddl);
+    if (!CreateDirectoryW(policy::WidePath(m_folder).c_str(), security.Attributes())) {
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+        ApplySddlDacl(m_folder.c_str(), product::kFolderSddl);
+    }
+    for (const QuarantineRecord& record : ParseManifest(ReadAll(ManifestPath())))
+        m_nextId = std::max(m_nextId, record.id + 1);
+    return true;
+}
+
+bool QuarantineStore::Append(const QuarantineRecord& record)
+{
+    ManifestLock lock(m_folder);
+    if (!lock.Held())
+        return false;
+    HANDLE file = CreateFileW(policy::WidePath(ManifestPath()).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const std::string line = FormatRecord(record);
+    DWORD written = 0;
+    const bool ok = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) && written == line.size() &&
+                    FlushFileBuffers(file);
+    CloseHandle(file);
+    return ok;
+}
+
+FileOutcome QuarantineStore::Take(const std::string& path, const MonitoredRoot& root, QuarantineRecord& record)
+{
+    HANDLE file = CreateFileW(policy::WidePath(path).c_str(), GENERIC_READ | DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return Failed(GetLastError() == ERROR_SHARING_VIOLATION ? FileFailure::Busy : FileFailure::Windows, GetLastError());
+    if (!root.Holds(file)) {
+        CloseHandle(file);
+        return Failed(FileFailure::OutsideRoot);
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    GetFileInformationByHandle(file, &info);
+    const bool isLink = info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    const bool isFolder = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+    Digest digest{};
+    uint64_t size = 0;
+    if (!isLink && !isFolder && !HashAndCopy(file, nullptr, digest, size)) {
+        CloseHandle(file);
+        return Failed(FileFailure::Windows, GetLastError());
+    }
+    record.id = m_nextId++;
+    record.path = path;
+    record.hash = isLink || isFolder ? std::string() : ToHex(digest);
+    record.size = size;
+    const std::string stored = m_folder + "\\" + StoredName(record.id);
+
+    bool moved = RenameByHandle(file, stored);
+    DWORD error = moved ? 0 : GetLastError();
+    if (!moved && !isLink && !isFolder && error == ERROR_NOT_SAME_DEVICE) {
+        // Another volume: the copy is on the disk before the original goes.
+        const std::string temporary = stored + ".tmp";
+        HANDLE to = CreateFileW(policy::WidePath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+        Digest copied{};
+        moved = to != INVALID_HANDLE_VALUE && HashAndCopy(file, to, copied, size) && copied == digest;
+        if (to != INVALID_HANDLE_VALUE)
+            CloseHandle(to);
+        moved = moved && MoveFileExW(policy::WidePath(temporary).c_str(), policy::WidePath(stored).c_str(), 0) &&
+                DeleteByHandle(file);
+        error = moved ? 0 : GetLastError();
+        if (!moved)
+            DeleteFileW(policy::WidePath(temporary).c_str());
+    }
+    CloseHandle(file);
+    if (!moved)
+        return Failed(error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? FileFailure::Busy : FileFailure::Windows,
+                      error);
+    Append(record);
+    return FileOutcome{};
+}
+
+} // namespace guard

@@ -1,0 +1,45 @@
+// C:\OrviFileMon\Quarantine: the files the guard takes away, each as <id>.bin, and the manifest that
+// says what each was. No user, and no IIS identity, may read it: a quarantined web shell stays put.
+#pragma once
+#include "GuardFiles.h"
+#include "QuarantineManifest.h"
+
+#include <string>
+
+namespace guard {
+
+class QuarantineStore {
+public:
+    explicit QuarantineStore(std::string folder);
+
+    bool Prepare();
+
+    // Moves the file (or the link itself) away: a rename within the volume when it can be, else a
+    // copy that is flushed before the original is deleted. The record gets its id, hash and size.
+    FileOutcome Take(const std::string& path, const MonitoredRoot& root, QuarantineRecord& record);
+
+    const std::string& Folder() const { return m_folder; }
+    std::string ManifestPath() const { return m_folder + "\\manifest.txt"; }
+
+private:
+    bool Append(const QuarantineRecord& record);
+
+    std::string m_folder;
+    uint64_t m_nextId = 1;
+};
+
+// The manifest's lock: held while a line is appended or the manifest is rewritten (purge, restore),
+// by the guard and by qelFileMonRules alike. False when it could not be had within about 3 s.
+class ManifestLock {
+public:
+    explicit ManifestLock(const std::string& folder);
+    ~ManifestLock();
+    ManifestLock(const ManifestLock&) = delete;
+    ManifestLock& operator=(const ManifestLock&) = delete;
+    bool Held() const { return m_handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_handle;
+};
+
+} // namespace guard

@@ -1,0 +1,129 @@
+// The guard's plain parts: its baseline index, its settings, the repeat filter and the quarantine
+// manifest.
+#include "BaselineIndex.h"
+#include "GuardSettings.h"
+#include "QuarantineManifest.h"
+#include "RepeatFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace guard;
+
+namespace {
+Digest Filled(uint8_t b)
+{
+    Digest d{};
+    d.fill(b);
+    return d;
+}
+}
+
+TEST(BaselineIndex, FindsByPathWithoutCaseAndListsWhatIsBelowAFolder)
+{
+    BaselineIndex index;
+    for (const char* path : {"d:\\web\\b.asp", "d:\\web\\sub\\c.asp", "d:\\Web\\A.asp", "d:\\website\\x.asp", "d:\\web\\sub",
+                             "d:\\web\\\xAB\x5C.asp"})
+        index.Add({path, 1, 2, Filled(1), true, std::string(path) == "d:\\web\\sub"});
+    index.Finish();
+    EXPECT_NE(index.Find("D:\\WEB\\A.ASP"), BaselineIndex::npos);
+    EXPECT_EQ(index.Find("d:\\web\\missing.asp"), BaselineIndex::npos);
+    EXPECT_EQ(index.Files(), 5u);
+
+    std::vector<std::string> below;
+    const auto [first, last] = index.Below("d:\\web\\");
+    for (size_t i = first; i < last; ++i)
+        below.emplace_back(index.PathOf(i));
+    EXPECT_EQ(below.size(), 5u) << "d:\\website is not below d:\\web";
+    const auto sub = index.Below("d:\\WEB\\sub");
+    ASSERT_EQ(sub.second - sub.first, 1u);
+    EXPECT_EQ(index.PathOf(sub.first), "d:\\web\\sub\\c.asp");
+}
+
+TEST(BaselineIndex, ComesBackAsItWasSaved)
+{
+    BaselineIndex index;
+    index.Add({"d:\\web\\a.asp", 123, 132456789012345678ull, Filled(0xAB), true, false});
+    index.Add({"d:\\web\\big.mdb", 99999999999ull, 7, Filled(2), false, false});
+    index.Add({"d:\\web\\網 站\\sub", 0, 0, Digest{}, false, true});
+    index.Finish();
+    BaselineIndex back;
+    ASSERT_TRUE(BaselineIndex::Parse(index.Serialize(), back));
+    ASSERT_EQ(back.Count(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const BaselineFile a = index.At(i), b = back.At(i);
+        EXPECT_EQ(a.path, b.path);
+        EXPECT_EQ(a.size, b.size);
+        EXPECT_EQ(a.lastWrite, b.lastWrite);
+        EXPECT_EQ(a.hash, b.hash);
+        EXPECT_EQ(a.stored, b.stored);
+        EXPECT_EQ(a.directory, b.directory);
+    }
+    for (const char* broken : {"", "not an index\n", "qelFileMon baseline 1\ns 00 1 2 d:\\x\n",
+                               "qelFileMon baseline 1\nq " "0000000000000000000000000000000000000000000000000000000000000000 1 2 d:\\x\n"})
+        EXPECT_FALSE(BaselineIndex::Parse(broken, back)) << broken;
+}
+
+TEST(GuardSettings, DefaultsHoldUnlessAValueIsGoodAndBadOnesAreNamed)
+{
+    struct Case { std::map<std::string, std::string> ini; GuardMode mode; unsigned reconcile; uint64_t maxFile; size_t problems; };
+    const Case cases[] = {
+        {{}, GuardMode::Enforce, 60, 64ull << 20, 0},
+        {{{"mode", "AUDIT"}, {"reconcileseconds", "2"}, {"baselinemaxfilemb", "8"}}, GuardMode::Audit, 2, 8ull << 20, 0},
+        {{{"mode", "off"}, {"reconcileseconds", "0"}, {"baselinemaxfilemb", "12abc"}}, GuardMode::Enforce, 60, 64ull << 20, 3},
+        {{{"reconcileseconds", "86401"}}, GuardMode::Enforce, 60, 64ull << 20, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> problems;
+        const GuardSettings settings = ReadGuardSettings(
+            [&](const char* key) {
+                auto found = c.ini.find(key);
+                return found == c.ini.end() ? std::string() : found->second;
+            },
+            problems);
+        EXPECT_EQ(settings.mode, c.mode);
+        EXPECT_EQ(settings.reconcileSeconds, c.reconcile);
+        EXPECT_EQ(settings.maxFileBytes, c.maxFile);
+        EXPECT_EQ(problems.size(), c.problems);
+    }
+}
+
+TEST(RepeatFilter, TheFirstIsLoggedTheRestCountedUntilTheQuietPeriodEnds)
+{
+    RepeatFilter filter(1000);
+    EXPECT_TRUE(filter.Admit("restore d:\\web\\a.asp", 0));
+    for (int i = 1; i <= 50; ++i)
+        EXPECT_FALSE(filter.Admit("restore d:\\web\\a.asp", static_cast<uint64_t>(i)));
+    EXPECT_TRUE(filter.Admit("restore d:\\web\\b.asp", 10));
+    EXPECT_TRUE(filter.Due(999).empty());
+    const auto due = filter.Due(1010);
+    ASSERT_EQ(due.size(), 1u) << "b was never repeated: nothing to say of it";
+    EXPECT_EQ(due[0].count, 50u);
+    EXPECT_EQ(filter.Tracked(), 0u);
+    EXPECT_TRUE(filter.Admit("restore d:\\web\\a.asp", 1011));
+}
+
+TEST(QuarantineManifest, RecordsSurviveTabsAndPercentsAndDamagedLinesAreSkipped)
+{
+    QuarantineRecord record;
+    record.id = 17;
+    record.time = "2026-12-13 10:00:00";
+    record.mode = "keyword";
+    record.list = "FileMonScanKeyWord.dat";
+    record.rule = "eval(\t$_post 100%";
+    record.hash = std::string(64, 'a');
+    record.size = 42;
+    record.path = "d:\\web\\up\\shell.php";
+    const std::string line = FormatRecord(record);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 7);
+    int damaged = 0;
+    const auto records = ParseManifest(line + "garbage\n7\tx\n\r\n" + line, &damaged);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(damaged, 2);
+    EXPECT_EQ(records[0].rule, record.rule);
+    EXPECT_EQ(records[0].path, record.path);
+    EXPECT_EQ(records[0].id, 17u);
+    EXPECT_EQ(records[0].size, 42u);
+    EXPECT_EQ(StoredName(17), "17.bin");
+}
