@@ -1,6 +1,7 @@
 #include "EventSink.h"
 
 #include "FilterPaths.h"
+#include "ProductMessages.h"
 
 #include <windows.h>
 
@@ -12,8 +13,8 @@ void WindowsEventSink::Report(bool warning, const char* text)
     if (!source)
         return;
     LPCSTR strings[] = {text};
-    ReportEventA(source, warning ? EVENTLOG_WARNING_TYPE : EVENTLOG_INFORMATION_TYPE, 0, warning ? 2 : 1, nullptr, 1, 0,
-                 strings, nullptr);
+    ReportEventA(source, warning ? EVENTLOG_WARNING_TYPE : EVENTLOG_INFORMATION_TYPE, 0,
+                 warning ? MSG_FILTER_WARNING : MSG_FILTER_INFO, nullptr, 1, 0, strings, nullptr);
     DeregisterEventSource(source);
 }
 
