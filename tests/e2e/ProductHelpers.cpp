@@ -156,22 +156,44 @@ bool StopServiceNow(const char* name) { return Control(name, false); }
 
 std::string ServiceRegistryString(const char* name, const char* value)
 {
-    char data[1024] = {};
-    DWORD size = sizeof(data);
-    std::string key = std::string("SYSTEM\\CurrentControlSet\\Services\\") + name;
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), value, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
-                     nullptr, data, &size) != ERROR_SUCCESS)
-        return "<missing>";
-    return data;
+    return MachineRegistryString(std::string("SYSTEM\\CurrentControlSet\\Services\\") + name, value);
 }
 
 DWORD ServiceRegistryDword(const char* name, const char* value)
 {
+    return MachineRegistryDword(std::string("SYSTEM\\CurrentControlSet\\Services\\") + name, value);
+}
+
+std::string EventSourceKey(const char* source)
+{
+    return std::string("SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\") + source;
+}
+
+std::string MachineRegistryString(const std::string& key, const char* value, DWORD* type)
+{
+    char data[1024] = {};
+    DWORD size = sizeof(data);
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), value, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
+                     type, data, &size) != ERROR_SUCCESS)
+        return "<missing>";
+    return data;
+}
+
+DWORD MachineRegistryDword(const std::string& key, const char* value)
+{
     DWORD data = 0xFFFFFFFF;
     DWORD size = sizeof(data);
-    std::string key = std::string("SYSTEM\\CurrentControlSet\\Services\\") + name;
     RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), value, RRF_RT_REG_DWORD, nullptr, &data, &size);
     return data;
+}
+
+bool MachineKeyExists(const std::string& key)
+{
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(opened);
+    return true;
 }
 
 void SetIniValue(const char* section, const char* key, const char* value)

@@ -40,6 +40,15 @@ bool StopServiceNow(const char* name);
 std::string ServiceRegistryString(const char* name, const char* value);
 DWORD ServiceRegistryDword(const char* name, const char* value);
 
+// The key of an event source of the Application log, under HKEY_LOCAL_MACHINE.
+std::string EventSourceKey(const char* source);
+
+// A value under HKEY_LOCAL_MACHINE: a string as stored (not expanded), with its type when asked,
+// "<missing>" when absent; a DWORD, 0xFFFFFFFF when absent.
+std::string MachineRegistryString(const std::string& key, const char* value, DWORD* type = nullptr);
+DWORD MachineRegistryDword(const std::string& key, const char* value);
+bool MachineKeyExists(const std::string& key);
+
 void SetIniValue(const char* section, const char* key, const char* value);
 int IniInt(const char* key);
 
