@@ -1,32 +1,37 @@
 #include "EventSink.h"
 
 #include "FilterPaths.h"
+#include "ProductMessages.h"
 
 #include <windows.h>
 
 namespace ff {
 
-void WindowsEventSink::Report(bool warning, const char* text)
+namespace {
+// One event of the source qelFileMon, its whole text in the one insertion string.
+void ReportOne(WORD type, DWORD id, const char* text)
 {
     HANDLE source = RegisterEventSourceA(nullptr, kServiceName);
     if (!source)
         return;
     LPCSTR strings[] = {text};
-    ReportEventA(source, warning ? EVENTLOG_WARNING_TYPE : EVENTLOG_INFORMATION_TYPE, 0, warning ? 2 : 1, nullptr, 1, 0,
-                 strings, nullptr);
+    ReportEventA(source, type, 0, id, nullptr, 1, 0, strings, nullptr);
     DeregisterEventSource(source);
+}
+}
+
+void WindowsEventSink::Report(bool warning, const char* text)
+{
+    ReportOne(warning ? EVENTLOG_WARNING_TYPE : EVENTLOG_INFORMATION_TYPE, warning ? MSG_FILTER_WARNING : MSG_FILTER_INFO, text);
 }
 
 void WindowsEventSink::ReportGuard(guard::GuardEvent kind, const char* text)
 {
-    HANDLE source = RegisterEventSourceA(nullptr, kServiceName);
-    if (!source)
-        return;
-    LPCSTR strings[] = {text};
-    const WORD type = kind == guard::GuardEvent::Error ? EVENTLOG_ERROR_TYPE : EVENTLOG_INFORMATION_TYPE;
-    const DWORD id = kind == guard::GuardEvent::Action ? 3 : kind == guard::GuardEvent::WouldAct ? 4 : 5;
-    ReportEventA(source, type, 0, id, nullptr, 1, 0, strings, nullptr);
-    DeregisterEventSource(source);
+    switch (kind) {
+    case guard::GuardEvent::Action: ReportOne(EVENTLOG_INFORMATION_TYPE, MSG_GUARD_ACTION, text); break;
+    case guard::GuardEvent::WouldAct: ReportOne(EVENTLOG_INFORMATION_TYPE, MSG_GUARD_AUDIT, text); break;
+    case guard::GuardEvent::Error: ReportOne(EVENTLOG_ERROR_TYPE, MSG_GUARD_ERROR, text); break;
+    }
 }
 
 } // namespace ff

@@ -1,5 +1,6 @@
 ; Installer of the product: both programs, the stand-in file filter and its batch files in
-; C:\OrviFileMon, the filter service qelFileMon and the watchdog service qelFileMonSvc.
+; C:\OrviFileMon, the filter service qelFileMon and the watchdog service qelFileMonSvc, and an
+; event source of each name in the Application log.
 ;   qelFileMon-setup.exe [/S]             install or upgrade (silently with /S)
 ;   uninstall.exe [/S] [/REMOVERULES]     remove; the rule lists stay unless /REMOVERULES is given
 ; Exit codes of the installer:
@@ -24,6 +25,9 @@ RequestExecutionLevel admin
 !define FILTER_SERVICE "${PRODUCT_FILTER_SERVICE}"
 !define WATCHDOG_SERVICE "${PRODUCT_WATCHDOG_SERVICE}"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\qelFileMon"
+; Each service reports to the Application log under its own name and is the message file of that
+; source: the message table is linked into the program.
+!define EVENTLOG_KEY "SYSTEM\CurrentControlSet\Services\EventLog\Application"
 ; Restarted a minute after each failure; the count starts again after a day.
 !define RECOVERY 'reset= 86400 actions= restart/60000/restart/60000/restart/60000'
 
@@ -161,6 +165,13 @@ Section "Install"
   CreateDirectory "$INSTDIR\Log"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
+  ; Before the services start, so that their first events read as text. 7: error, warning and
+  ; information events.
+  WriteRegExpandStr HKLM "${EVENTLOG_KEY}\${FILTER_SERVICE}" "EventMessageFile" "$INSTDIR\qelFileMon.exe"
+  WriteRegDWORD HKLM "${EVENTLOG_KEY}\${FILTER_SERVICE}" "TypesSupported" 7
+  WriteRegExpandStr HKLM "${EVENTLOG_KEY}\${WATCHDOG_SERVICE}" "EventMessageFile" "$INSTDIR\qelFileMonSvc.exe"
+  WriteRegDWORD HKLM "${EVENTLOG_KEY}\${WATCHDOG_SERVICE}" "TypesSupported" 7
+
   ; The filter service, demand start: load.bat and the watchdog start it. The image path is
   ; quoted so that a path with spaces can never start another program.
   ${If} $FilterBefore = 0
@@ -279,6 +290,8 @@ Section "Uninstall"
     DetailPrint "规则列表保留在 $INSTDIR\Config"
   ${EndIf}
 
+  DeleteRegKey HKLM "${EVENTLOG_KEY}\${FILTER_SERVICE}"
+  DeleteRegKey HKLM "${EVENTLOG_KEY}\${WATCHDOG_SERVICE}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"

@@ -1,5 +1,6 @@
 #include "EventLog.h"
 
+#include "ProductMessages.h"
 #include "Texts.h"
 
 #include <cstdio>
@@ -32,7 +33,7 @@ void ReportTrace(WORD type, const char* text)
     char message[1024];
     std::snprintf(message, sizeof(message), "%s; GetLastError() = %d", text ? text : "", static_cast<int>(code));
     LPCSTR strings[2] = {product::kWatchdogService, message};
-    api.report(source, type, 0, wd::events::kTraceEventId, nullptr, 2, 0, strings, nullptr);
+    api.report(source, type, 0, MSG_WATCHDOG_TRACE, nullptr, 2, 0, strings, nullptr);
     api.deregisterSource(source);
 }
 
@@ -51,6 +52,6 @@ void EventLogPathError()
     if (!source)
         return;
     LPCSTR strings[3] = {wd::events::kPathErrorModule, wd::events::kPathErrorText, ""};
-    api.report(source, EVENTLOG_ERROR_TYPE, 0, wd::events::kPathErrorEventId, nullptr, 3, 0, strings, nullptr);
+    api.report(source, EVENTLOG_ERROR_TYPE, 0, MSG_WATCHDOG_NO_OWN_PATH, nullptr, 3, 0, strings, nullptr);
     api.deregisterSource(source);
 }

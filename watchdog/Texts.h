@@ -42,10 +42,8 @@ inline constexpr char kStopFailed[] = "\r\n停止“Orvi网站文件防篡改助
 inline constexpr char kStopped[] = "\r\n停止“Orvi网站文件防篡改助手服务”成功！";
 } // namespace console
 
+// The insertion strings of the events; their ids and message texts are in ProductMessages.mc.
 namespace events {
-inline constexpr unsigned long kTraceEventId = 0xC0020001;
-inline constexpr unsigned long kPathErrorEventId = 60001;
-
 inline constexpr char kDispatcherFailed[] = "StartServiceCtrlDispatcher";
 inline constexpr char kHandlerNotRegistered[] = "RegisterServiceCtrlHandler";
 inline constexpr char kKeeperNotStarted[] = "AfxBeginThread";

@@ -113,6 +113,21 @@ TEST(Uninstall, KeepsTheRuleListsUnlessAskedToRemoveThem)
     RemoveDirectoryA(kInstallFolder.c_str());
 }
 
+TEST(Uninstall, RemovesBothEventSourcesAndLeavesTheRestOfTheLog)
+{
+    ASSERT_NE(*SetupExe(), '\0') << "E2E_SETUP_EXE names the installer";
+    ASSERT_EQ(Install(), 0);
+    for (const char* source : {kFilterService, kWatchdogService})
+        ASSERT_TRUE(MachineKeyExists(EventSourceKey(source))) << source;
+
+    ASSERT_EQ(Uninstall("/REMOVERULES"), 0);
+    for (const char* source : {kFilterService, kWatchdogService})
+        EXPECT_FALSE(MachineKeyExists(EventSourceKey(source))) << source;
+    EXPECT_TRUE(MachineKeyExists("SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application"));
+    DeleteFileA("C:\\OrviFileMon\\uninstall.exe");
+    RemoveDirectoryA(kInstallFolder.c_str());
+}
+
 // Last: the service it leaves behind cannot be stopped; the test bed's teardown ends it.
 TEST(Uninstall, AServiceThatDoesNotStopFailsTheUpgradeAndTheUninstall)
 {
