@@ -1,12 +1,196 @@
 // quarantine list, restore and purge: what the guard took away.
 #include "Commands.h"
+#include "JsonLine.h"
+#include "ProductFacts.h"
+#include "QuarantineManifest.h"
+#include "QuarantineStore.h"
+#include "Sha256.h"
+#include "ToolTexts.h"
+#include "Win32FileSystem.h"
+#include "WholeFile.h"
+
+#include <windows.h>
+
+#include <ctime>
 
 namespace rules {
 
-int RunQuarantine(const ToolCommand&, Console& console)
+namespace {
+
+const std::string kFolder = product::kQuarantineFolder;
+
+std::string StoredPath(uint64_t id) { return kFolder + "\\" + guard::StoredName(id); }
+
+std::string ReadText(const std::string& path)
 {
-    console.Err("quarantine: not built yet");
+    std::string text;
+    HANDLE file = CreateFileW(policy::WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return text;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (1ll << 30)) {
+        text.resize(static_cast<size_t>(size.QuadPart));
+        DWORD got = 0;
+        if (!ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &got, nullptr))
+            got = 0;
+        text.resize(got);
+    }
+    CloseHandle(file);
+    return text;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesW(policy::WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+const char* ModeTitle(const std::string& mode)
+{
+    return mode == "strict" ? kTextStrict : mode == "regular" ? kTextRegular : mode == "keyword" ? kTextKeyword : "";
+}
+
+// Seconds since 1970 of "YYYY-MM-DD HH:MM:SS" in local time; 0 when it is not such a time.
+time_t TimeOf(const std::string& text)
+{
+    std::tm t{};
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec) != 6)
+        return 0;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+bool RewriteManifest(const std::vector<guard::QuarantineRecord>& records)
+{
+    std::string text;
+    for (const guard::QuarantineRecord& record : records)
+        text += guard::FormatRecord(record);
+    const std::string path = kFolder + "\\manifest.txt";
+    if (text.empty())
+        return DeleteFileW(policy::WidePath(path).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+    return ReplaceWholeFile(path.c_str(), text.data(), text.size()) == 1;
+}
+
+bool SameContent(const std::string& path, const std::string& hash)
+{
+    HANDLE file = CreateFileW(policy::WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    std::vector<char> buffer(1 << 20);
+    guard::Sha256 sha;
+    DWORD got = 0;
+    while (ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0)
+        sha.Update(buffer.data(), got);
+    CloseHandle(file);
+    return hash.empty() || guard::ToHex(sha.Final()) == hash;
+}
+
+int List(const ToolCommand& command, Console& console)
+{
+    int damaged = 0;
+    const auto records = guard::ParseManifest(ReadText(kFolder + "\\manifest.txt"), &damaged);
+    for (const guard::QuarantineRecord& r : records) {
+        const bool present = Exists(StoredPath(r.id));
+        if (command.json) {
+            console.Out(JsonLine()
+                            .Add("id", static_cast<int64_t>(r.id))
+                            .Add("time", r.time)
+                            .Add("mode", r.mode)
+                            .Add("list", r.list)
+                            .Add("entry", r.rule)
+                            .Add("sha256", r.hash)
+                            .Add("size", static_cast<int64_t>(r.size))
+                            .Add("path", r.path)
+                            .Add("stored", present)
+                            .Text());
+            continue;
+        }
+        console.Out(Format(kTextQuarantineLine, static_cast<unsigned long long>(r.id), r.time.c_str(), ModeTitle(r.mode),
+                           r.path.c_str(), r.list.c_str(), r.rule.c_str(), static_cast<unsigned long long>(r.size)) +
+                    (present ? "" : kTextQuarantineGone));
+    }
+    if (!command.json)
+        console.Out(Format(kTextQuarantineCount, static_cast<int>(records.size())));
+    if (damaged)
+        console.Err(Format(kTextManifestDamaged, damaged));
+    return damaged ? kExitFindings : kExitClean;
+}
+
+int Restore(const ToolCommand& command, Console& console)
+{
+    guard::ManifestLock lock(kFolder);
+    if (!lock.Held()) {
+        console.Err(kTextManifestBusy);
+        return kExitError;
+    }
+    auto records = guard::ParseManifest(ReadText(kFolder + "\\manifest.txt"));
+    for (auto it = records.begin(); it != records.end(); ++it) {
+        if (std::to_string(it->id) != command.operands[0])
+            continue;
+        const std::string to = command.to.empty() ? it->path : FullPath(command.to);
+        const std::string from = StoredPath(it->id);
+        // Nothing is ever written over: a file standing at the place stays.
+        if (!CopyFileW(policy::WidePath(from).c_str(), policy::WidePath(to).c_str(), TRUE)) {
+            const DWORD error = GetLastError();
+            console.Err(error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? Format(kTextRestoreTargetExists, to.c_str())
+                                                                                      : Format(kTextRestoreFailed, to.c_str(), static_cast<unsigned long>(error)));
+            return kExitError;
+        }
+        if (!SameContent(to, it->hash)) {
+            DeleteFileW(policy::WidePath(to).c_str());
+            console.Err(Format(kTextRestoreDamaged, from.c_str()));
+            return kExitError;
+        }
+        DeleteFileW(policy::WidePath(from).c_str());
+        const std::string original = it->path;
+        records.erase(it);
+        RewriteManifest(records);
+        console.Out(Format(kTextRestored, command.operands[0].c_str(), to.c_str()));
+        if (to == original)
+            console.Out(kTextRestoredMayReturn);
+        return kExitClean;
+    }
+    console.Err(Format(kTextNoSuchQuarantine, command.operands[0].c_str()));
     return kExitError;
+}
+
+int Purge(const ToolCommand& command, Console& console)
+{
+    guard::ManifestLock lock(kFolder);
+    if (!lock.Held()) {
+        console.Err(kTextManifestBusy);
+        return kExitError;
+    }
+    const time_t before = std::time(nullptr) - static_cast<time_t>(command.olderThanDays) * 86400;
+    std::vector<guard::QuarantineRecord> kept;
+    int purged = 0;
+    for (const guard::QuarantineRecord& record : guard::ParseManifest(ReadText(kFolder + "\\manifest.txt"))) {
+        const time_t when = TimeOf(record.time);
+        if (when == 0 || when > before) {
+            kept.push_back(record);
+            continue;
+        }
+        DeleteFileW(policy::WidePath(StoredPath(record.id)).c_str());
+        ++purged;
+    }
+    if (purged && !RewriteManifest(kept)) {
+        console.Err(kTextManifestBusy);
+        return kExitError;
+    }
+    console.Out(Format(kTextPurged, purged, static_cast<int>(kept.size())));
+    return kExitClean;
+}
+
+} // namespace
+
+int RunQuarantine(const ToolCommand& command, Console& console)
+{
+    switch (command.verb) {
+    case Verb::QuarantineList: return List(command, console);
+    case Verb::QuarantineRestore: return Restore(command, console);
+    case Verb::QuarantinePurge: return Purge(command, console);
+    default: return kExitUsage;
+    }
 }
 
 } // namespace rules

@@ -113,4 +113,19 @@ inline constexpr char kTextScanSummary[] =
 inline constexpr char kTextNoRecommendedSet[] = "程序中缺少推荐关键字集";
 inline constexpr char kTextNoKeywordsInSet[] = "关键字文件中没有任何关键字";
 
+// quarantine. Placeholders as named.
+inline constexpr char kTextQuarantineLine[] = "%llu  %s  %s  %s（%s：%s），%llu 字节";
+inline constexpr char kTextQuarantineGone[] = "（隔离的文件已不在）";
+inline constexpr char kTextQuarantineCount[] = "隔离区共 %d 个文件";
+inline constexpr char kTextManifestDamaged[] = "隔离清单中有 %d 行已损坏，已跳过";
+inline constexpr char kTextManifestBusy[] = "隔离清单一直被占用或无法写入，请稍后重试";
+inline constexpr char kTextNoSuchQuarantine[] = "隔离区中没有编号为 %s 的文件";
+inline constexpr char kTextRestoreTargetExists[] = "“%s”已存在，没有覆盖它；可用 --to 指定另一个位置";
+inline constexpr char kTextRestoreFailed[] = "无法恢复到“%s”（Windows 错误 %lu）";
+inline constexpr char kTextRestoreDamaged[] = "隔离的文件“%s”已损坏，没有恢复";
+inline constexpr char kTextRestored[] = "已把编号 %s 的文件恢复到“%s”";
+inline constexpr char kTextRestoredMayReturn[] =
+    "注意：如果防护正在运行而规则仍禁止这个文件，它会被再次隔离；请先修改规则，或用 --to 恢复到别处";
+inline constexpr char kTextPurged[] = "已删除 %d 个隔离文件，保留 %d 个";
+
 } // namespace rules

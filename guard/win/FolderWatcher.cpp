@@ -2,6 +2,8 @@
 
 #include "Win32FileSystem.h"
 
+#include <algorithm>
+
 namespace guard {
 
 namespace {
@@ -24,9 +26,10 @@ FolderWatcher::FolderWatcher() : m_port(CreateIoCompletionPort(INVALID_HANDLE_VA
 FolderWatcher::~FolderWatcher()
 {
     // Each cancelled read still completes on the port: its buffer must live until it has.
-    size_t pending = m_watches.size();
+    size_t pending = m_watches.size() + m_retired.size();
     for (auto& watch : m_watches)
         CancelIoEx(watch->handle, &watch->overlapped);
+    // The retired ones were cancelled already.
     while (pending > 0) {
         DWORD bytes;
         ULONG_PTR key;
@@ -43,6 +46,21 @@ FolderWatcher::~FolderWatcher()
 }
 
 void FolderWatcher::Wake() { PostQueuedCompletionStatus(m_port, 0, 0, nullptr); }
+
+bool FolderWatcher::Unwatch(const std::string& folder)
+{
+    for (auto it = m_watches.begin(); it != m_watches.end(); ++it) {
+        if ((*it)->subtree || (*it)->folder != folder)
+            continue;
+        CancelIoEx((*it)->handle, &(*it)->overlapped);
+        CloseHandle((*it)->handle);
+        (*it)->handle = INVALID_HANDLE_VALUE;
+        m_retired.push_back(std::move(*it));
+        m_watches.erase(it);
+        return true;
+    }
+    return false;
+}
 
 bool FolderWatcher::Arm(Subscription& watch)
 {
@@ -111,6 +129,11 @@ void FolderWatcher::Wait(DWORD timeoutMs, std::vector<Notice>& notices, bool& lo
             return;   // nothing more for now
         wait = 0;
         Subscription* watch = reinterpret_cast<Subscription*>(key);
+        auto retired = std::find_if(m_retired.begin(), m_retired.end(), [&](const auto& r) { return r.get() == watch; });
+        if (retired != m_retired.end()) {
+            m_retired.erase(retired);
+            continue;
+        }
         if (!ok) {
             // The folder went away, or the watch broke: drop it, and compare the whole tree.
             lost = true;

@@ -23,6 +23,8 @@ public:
 
     // Watches a folder: with subtree its whole tree, else its own entries only.
     bool Watch(const std::string& folder, bool subtree);
+    // Lets go of a folder's own watch (a watched folder cannot be removed); true when it had one.
+    bool Unwatch(const std::string& folder);
     size_t Count() const { return m_watches.size(); }
 
     // Waits up to timeoutMs for the first notification, then takes every one that is ready. lost is
@@ -40,6 +42,8 @@ private:
 
     HANDLE m_port;
     std::vector<std::unique_ptr<Subscription>> m_watches;
+    // Cancelled watches whose last read has not completed yet: their buffers must live until then.
+    std::vector<std::unique_ptr<Subscription>> m_retired;
 };
 
 // Whether a watch on a folder sees changes in its subfolders here (Windows does; Wine 8 does not):

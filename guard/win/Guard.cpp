@@ -436,24 +436,31 @@ void Guard::RemoveNewEmptyFolders(std::vector<std::string> folders)
 {
     // Deepest first, so that a tree of empty folders goes whole.
     std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    policy::Win32FileSystem files;
     for (const std::string& folder : folders) {
-        if (!IsLockedFolder(folder) || m_baseline.Find(folder) != BaselineIndex::npos)
+        std::vector<policy::DirectoryEntry> entries;
+        if (!IsLockedFolder(folder) || m_baseline.Find(folder) != BaselineIndex::npos || !files.List(folder, entries) ||
+            !entries.empty())
             continue;
-        if (m_settings.mode == GuardMode::Audit) {
-            policy::Win32FileSystem files;
-            std::vector<policy::DirectoryEntry> entries;
-            if (files.List(folder, entries) && entries.empty())
-                Log(Text(kTextActionLineNoRule, kTextAudit, kTextWould, kTextRemovedFolder, folder.c_str()), GuardEvent::WouldAct);
+        const bool audit = m_settings.mode == GuardMode::Audit;
+        const std::string line = Text(kTextActionLineNoRule, audit ? kTextAudit : kTextEnforce, audit ? kTextWould : "",
+                                      kTextRemovedFolder, folder.c_str());
+        if (audit) {
+            Log(line, GuardEvent::WouldAct);
             continue;
         }
-        // Only an empty folder can be removed, and the removal takes only the folder itself.
-        if (RemoveDirectoryW(policy::WidePath(folder).c_str())) {
-            ++m_status.counts.removedFolders;
-            const std::string line = Text(kTextActionLineNoRule, kTextEnforce, "", kTextRemovedFolder, folder.c_str());
-            m_status.Remember(Now(), line);
-            m_statusDirty = true;
-            Log(line, GuardEvent::Action);
+        // RemoveDirectory takes only an empty folder, and only the folder itself; its own watch
+        // would keep it.
+        const bool watched = m_watcher && m_watcher->Unwatch(folder);
+        if (!RemoveDirectoryW(policy::WidePath(folder).c_str())) {
+            if (watched)
+                m_watcher->Watch(folder, false);
+            continue;
         }
+        ++m_status.counts.removedFolders;
+        m_status.Remember(Now(), line);
+        m_statusDirty = true;
+        Log(line, GuardEvent::Action);
     }
 }
 

@@ -1,0 +1,228 @@
+// The guard on the installed product: files written by a Windows process, as IIS writes them, and
+// what qelFileMon makes of them. Under Wine each folder has a watch of its own (a watch's subtree
+// is not reported there), so nested changes are undone by notification too; the reconcile pass
+// runs every two seconds here.
+#include "ProductHelpers.h"
+#include "ProgramRun.h"
+#include "RuleFiles.h"
+#include "RuleList.h"
+#include "Services.h"
+#include "TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const std::string kSite = "d:\\site";           // strict protection, upload folder white-listed for jpg
+const std::string kNames = "d:\\names";         // regular protection
+const std::string kScripts = "d:\\scripts";     // keyword interception
+const std::string kQuarantine = "C:\\OrviFileMon\\Quarantine";
+const std::string kGuardLog = "C:\\OrviFileMon\\Log\\qelFileMon.log";
+const std::string kRules = "\"C:\\OrviFileMon\\qelFileMonRules.exe\"";
+
+bool Eventually(const std::function<bool()>& condition, DWORD timeoutMs = 10000)
+{
+    const ULONGLONG until = GetTickCount64() + timeoutMs;
+    while (!condition()) {
+        if (GetTickCount64() > until)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+bool Gone(const std::string& path) { return Eventually([&] { return !FileExists(path); }); }
+bool Holds(const std::string& path, const std::string& bytes) { return Eventually([&] { return ReadBytes(path) == bytes; }); }
+bool Logged(const std::string& text) { return Eventually([&] { return ReadBytes(kGuardLog).find(text) != std::string::npos; }); }
+
+void Save(const RuleFile& file, const char* text) { ASSERT_EQ(SaveRuleList(file, CString(text)), 1) << file.path; }
+
+class Guard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StopServiceNow(kFilterService));
+        SetIniValue("qelFileMon", "autorun", "0");
+        SetIniValue("qelFileMon", "reconcileseconds", "2");
+        SetIniValue("qelFileMon", "mode", nullptr);
+        for (const RuleFile* file : kAllRuleFiles)
+            Save(*file, "");
+        Save(kStrictMonitoredDirs, "d:\\site");
+        Save(kStrictAllowedTypes, "jpg");
+        Save(kStrictAllowedDirs, "d:\\site\\upload");
+        Save(kStrictAllowedDirTypes, "gif");
+        Save(kRegularMonitoredDirs, "d:\\names");
+        Save(kRegularBlockedNames, "global.asa");
+        Save(kRegularBlockedParts, ".asp;");
+        Save(kScanMonitoredDirs, "d:\\scripts");
+        Save(kScanScriptTypes, "php");
+        Save(kScanKeywords, "eval(*$_post");
+        for (const std::string& folder : {kSite, kNames, kScripts})
+            RemoveTree(folder);
+        MakeFolders(kSite + "\\sub");
+        MakeFolders(kSite + "\\upload");
+        MakeFolders(kNames);
+        MakeFolders(kScripts);
+        WriteBytes(kSite + "\\index.asp", "<% home %>");
+        WriteBytes(kSite + "\\sub\\page.asp", "<% page %>");
+        WriteBytes(kNames + "\\global.asa", "<script>app</script>");
+        WriteBytes(kScripts + "\\clean.php", "<?php echo 'hello';");
+        DeleteFileA(kGuardLog.c_str());
+    }
+    void TearDown() override
+    {
+        StopServiceNow(kFilterService);
+        SetIniValue("qelFileMon", "mode", nullptr);
+    }
+    static void StartGuard() { ASSERT_TRUE(StartServiceNow(kFilterService)); }
+};
+
+} // namespace
+
+TEST_F(Guard, StrictProtectionUndoesEveryForbiddenCreateChangeDeleteAndRenameIn)
+{
+    StartGuard();
+    WriteBytes(kSite + "\\shell.asp", "<% evil %>");
+    WriteBytes(kSite + "\\index.asp", "defaced");
+    DeleteFileA((kSite + "\\sub\\page.asp").c_str());
+    MakeFolders("d:\\staging");
+    WriteBytes("d:\\staging\\moved.asp", "<% moved in %>");
+    ASSERT_TRUE(MoveFileA("d:\\staging\\moved.asp", (kSite + "\\moved.asp").c_str()));
+    WriteBytes(kSite + "\\sub\\nested.asp", "<% nested %>");
+
+    EXPECT_TRUE(Gone(kSite + "\\shell.asp"));
+    EXPECT_TRUE(Holds(kSite + "\\index.asp", "<% home %>"));
+    EXPECT_TRUE(Holds(kSite + "\\sub\\page.asp", "<% page %>"));
+    EXPECT_TRUE(Gone(kSite + "\\moved.asp"));
+    EXPECT_TRUE(Gone(kSite + "\\sub\\nested.asp")) << "a nested folder's change";
+    EXPECT_TRUE(Logged("执行 隔离新文件 d:\\site\\shell.asp（FileMonChkDir.dat：d:\\site）"));
+    EXPECT_TRUE(Logged("执行 恢复被修改的文件，修改后的内容已隔离 d:\\site\\index.asp"));
+    EXPECT_TRUE(Logged("执行 恢复被删除的文件 d:\\site\\sub\\page.asp"));
+    // What was taken away is kept: the defaced page as evidence, the shell itself.
+    const std::string manifest = ReadBytes(kQuarantine + "\\manifest.txt");
+    EXPECT_NE(manifest.find("\td:\\site\\shell.asp\n"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("\td:\\site\\index.asp\n"), std::string::npos) << manifest;
+    RemoveTree("d:\\staging");
+}
+
+TEST_F(Guard, WhiteListsKeepWhatTheyAllow)
+{
+    StartGuard();
+    WriteBytes(kSite + "\\upload\\a.gif", "GIF89a");        // the white-listed folder's own type
+    WriteBytes(kSite + "\\photo.jpg", "\xFF\xD8\xFF");       // the global white-listed type
+    WriteBytes(kSite + "\\upload\\x.asp", "<% upload %>");   // not a type the upload folder takes
+    WriteBytes(kNames + "\\default.asp", "<% ok %>");        // regular protection: no black-listed name
+    EXPECT_TRUE(Gone(kSite + "\\upload\\x.asp"));
+    Sleep(2500);   // a reconcile pass too
+    EXPECT_EQ(ReadBytes(kSite + "\\upload\\a.gif"), "GIF89a");
+    EXPECT_EQ(ReadBytes(kSite + "\\photo.jpg"), "\xFF\xD8\xFF");
+    EXPECT_EQ(ReadBytes(kNames + "\\default.asp"), "<% ok %>");
+}
+
+TEST_F(Guard, RegularProtectionUndoesBlackListedNamesOnly)
+{
+    StartGuard();
+    WriteBytes(kNames + "\\global.asa", "<script>hijacked</script>");
+    MakeFolders(kNames + "\\vdir");
+    WriteBytes(kNames + "\\vdir\\Global.ASA", "<script>new</script>");
+    WriteBytes(kNames + "\\111.asp;222.jpg", "<% disguised %>");
+    EXPECT_TRUE(Holds(kNames + "\\global.asa", "<script>app</script>"));
+    EXPECT_TRUE(Gone(kNames + "\\vdir\\Global.ASA"));
+    EXPECT_TRUE(Gone(kNames + "\\111.asp;222.jpg"));
+    EXPECT_TRUE(Logged("（FileMonBlockFileChkFile2.dat：.asp;）"));
+}
+
+TEST_F(Guard, AWebShellIsTakenAwayAndACleanScriptLeft)
+{
+    StartGuard();
+    WriteBytes(kScripts + "\\up.php", "<?php\r\n@EVAL(\r\n    $_POST['c']);\r\n");
+    WriteBytes(kScripts + "\\notes.txt", "eval($_POST) in a text file is not a script");
+    WriteBytes(kScripts + "\\other.php", "<?php echo date('Y');");
+    EXPECT_TRUE(Gone(kScripts + "\\up.php"));
+    EXPECT_TRUE(Logged("执行 隔离含木马关键字的脚本 d:\\scripts\\up.php（FileMonScanKeyWord.dat：eval(*$_post）"));
+    Sleep(2500);
+    EXPECT_TRUE(FileExists(kScripts + "\\notes.txt"));
+    EXPECT_TRUE(FileExists(kScripts + "\\other.php"));
+    EXPECT_TRUE(FileExists(kScripts + "\\clean.php"));
+}
+
+TEST_F(Guard, AShellThatStandsAtTheStartIsTakenAwayToo)
+{
+    WriteBytes(kScripts + "\\old.php", "<?php eval($_POST['x']);");
+    StartGuard();
+    EXPECT_TRUE(Gone(kScripts + "\\old.php"));
+}
+
+TEST_F(Guard, AuditModeChangesNothingAndLogsWhatItWouldDo)
+{
+    SetIniValue("qelFileMon", "mode", "audit");
+    StartGuard();
+    WriteBytes(kSite + "\\shell.asp", "<% evil %>");
+    WriteBytes(kSite + "\\index.asp", "defaced");
+    EXPECT_TRUE(Logged("审计 将隔离新文件 d:\\site\\shell.asp"));
+    EXPECT_TRUE(Logged("审计 将恢复被修改的文件"));
+    EXPECT_EQ(ReadBytes(kSite + "\\shell.asp"), "<% evil %>");
+    EXPECT_EQ(ReadBytes(kSite + "\\index.asp"), "defaced");
+}
+
+TEST_F(Guard, UnloadLetsChangesStayAndLoadTakesThemAsTheNewBaseline)
+{
+    StartGuard();
+    ASSERT_NE(RunWithDeadline("C:\\OrviFileMon\\unload.bat", kProgramDeadlineMs), kTimedOut);
+    ASSERT_TRUE(WaitForServiceState(kFilterService, SERVICE_STOPPED, kServiceDeadlineMs));
+    WriteBytes(kSite + "\\index.asp", "<% new release %>");
+    WriteBytes(kSite + "\\added.asp", "<% new page %>");
+    ASSERT_NE(RunWithDeadline("C:\\OrviFileMon\\load.bat", kProgramDeadlineMs), kTimedOut);
+    ASSERT_TRUE(WaitForServiceState(kFilterService, SERVICE_RUNNING, kServiceDeadlineMs));
+    WriteBytes(kSite + "\\index.asp", "defaced");
+    DeleteFileA((kSite + "\\added.asp").c_str());
+    EXPECT_TRUE(Holds(kSite + "\\index.asp", "<% new release %>"));
+    EXPECT_TRUE(Holds(kSite + "\\added.asp", "<% new page %>"));
+}
+
+TEST_F(Guard, AStormOfAThousandFilesIsUndoneWithNoneMissed)
+{
+    StartGuard();
+    MakeFolders(kSite + "\\drop");
+    for (int i = 0; i < 1000; ++i)
+        WriteBytes(kSite + "\\drop\\f" + std::to_string(i) + ".asp", "<% " + std::to_string(i) + " %>");
+    // The new folder goes too once it is empty.
+    EXPECT_TRUE(Eventually([] { return !FileExists(kSite + "\\drop"); }, 60000))
+        << CountFiles(kSite + "\\drop", "*") << " left";
+    EXPECT_EQ(ReadBytes(kSite + "\\index.asp"), "<% home %>");
+}
+
+TEST_F(Guard, AQuarantinedFileComesBackWithTheRulesTool)
+{
+    StartGuard();
+    WriteBytes(kSite + "\\report.asp", "<% wanted after all %>");
+    ASSERT_TRUE(Gone(kSite + "\\report.asp"));
+    std::string list;
+    ASSERT_EQ(RunWithDeadline(kRules + " quarantine list --json", kProgramDeadlineMs, &list), 0);
+    const size_t at = list.find("\"path\":\"d:\\\\site\\\\report.asp\"");
+    ASSERT_NE(at, std::string::npos) << list;
+    const size_t idAt = list.rfind("{\"id\":", at);
+    const std::string id = list.substr(idAt + 6, list.find(',', idAt) - idAt - 6);
+
+    MakeFolders("d:\\restored");
+    std::string out;
+    EXPECT_EQ(RunWithDeadline(kRules + " quarantine restore " + id + " --to d:\\restored\\report.asp", kProgramDeadlineMs, &out), 0)
+        << out;
+    EXPECT_EQ(ReadBytes("d:\\restored\\report.asp"), "<% wanted after all %>");
+    out.clear();
+    EXPECT_EQ(RunWithDeadline(kRules + " quarantine restore " + id, kProgramDeadlineMs, &out), 2) << "restored once only";
+    RemoveTree("d:\\restored");
+}
+
+TEST_F(Guard, ADamagedRuleFileIsReportedAndTheOtherListsStillHold)
+{
+    WriteBytes(kRegularBlockedNames.path, std::string(401, 'x'));
+    StartGuard();
+    WriteBytes(kSite + "\\shell.asp", "<% evil %>");
+    EXPECT_TRUE(Gone(kSite + "\\shell.asp"));
+    const std::string status = ReadBytes(kStatusFile);
+    EXPECT_NE(status.find("FileMonBlockFileChkFile.dat：0 条（空列表），损坏记录 3 条（已跳过）"), std::string::npos) << status;
+    EXPECT_NE(status.find("防护模式：执行"), std::string::npos) << status;
+}
