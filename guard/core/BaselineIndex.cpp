@@ -25,7 +25,7 @@ void BaselineIndex::Add(const BaselineFile& file)
         return;
     Entry entry{file.size, file.lastWrite, file.hash, static_cast<uint32_t>(m_paths.size()),
                 static_cast<uint16_t>(file.path.size()),
-                static_cast<uint8_t>((file.stored ? kStored : 0) | (file.directory ? kDirectory : 0))};
+                static_cast<uint8_t>((file.stored ? kStored : 0) | (file.directory ? kDirectory : 0) | (file.link ? kLink : 0))};
     m_paths += file.path;
     m_entries.push_back(entry);
 }
@@ -43,7 +43,7 @@ void BaselineIndex::Finish()
 size_t BaselineIndex::Files() const
 {
     return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(),
-                                             [](const Entry& e) { return !(e.flags & kDirectory); }));
+                                             [](const Entry& e) { return !(e.flags & (kDirectory | kLink)); }));
 }
 
 std::string_view BaselineIndex::PathOf(size_t index) const
@@ -62,6 +62,7 @@ BaselineFile BaselineIndex::At(size_t index) const
     file.hash = e.hash;
     file.stored = e.flags & kStored;
     file.directory = e.flags & kDirectory;
+    file.link = e.flags & kLink;
     return file;
 }
 
@@ -116,7 +117,8 @@ std::string BaselineIndex::Serialize() const
     char head[160];
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const Entry& e = m_entries[i];
-        std::snprintf(head, sizeof(head), "%c %s %llu %llu ", (e.flags & kDirectory) ? 'd' : (e.flags & kStored) ? 's' : 'r',
+        const char kind = (e.flags & kDirectory) ? 'd' : (e.flags & kLink) ? 'l' : (e.flags & kStored) ? 's' : 'r';
+        std::snprintf(head, sizeof(head), "%c %s %llu %llu ", kind,
                       ToHex(e.hash).c_str(), static_cast<unsigned long long>(e.size),
                       static_cast<unsigned long long>(e.lastWrite));
         text += head;
@@ -152,8 +154,9 @@ bool BaselineIndex::Parse(const std::string& text, BaselineIndex& index)
             return false;
         file.path = std::string(cursor + 1);
         file.directory = line[0] == 'd';
+        file.link = line[0] == 'l';
         file.stored = line[0] == 's';
-        if (line[0] != 'd' && line[0] != 's' && line[0] != 'r')
+        if (line[0] != 'd' && line[0] != 's' && line[0] != 'r' && line[0] != 'l')
             return false;
         index.Add(file);
     }

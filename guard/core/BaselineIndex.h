@@ -18,6 +18,7 @@ struct BaselineFile {
     Digest hash{};
     bool stored = true;        // false: protected by detection only
     bool directory = false;    // a folder that stood when the baseline was taken
+    bool link = false;         // a link that stood then: left as it is, never followed
 };
 
 class BaselineIndex {
@@ -26,7 +27,7 @@ public:
     void Add(const BaselineFile& file);
     void Finish();
 
-    size_t Files() const;      // files, folders not counted
+    size_t Files() const;      // files, folders and links not counted
     size_t Count() const { return m_entries.size(); }
     BaselineFile At(size_t index) const;
 
@@ -37,6 +38,7 @@ public:
 
     bool IsStored(size_t index) const { return m_entries[index].flags & kStored; }
     bool IsDirectory(size_t index) const { return m_entries[index].flags & kDirectory; }
+    bool IsLink(size_t index) const { return m_entries[index].flags & kLink; }
     const Digest& HashOf(size_t index) const { return m_entries[index].hash; }
     std::string_view PathOf(size_t index) const;
 
@@ -50,7 +52,7 @@ public:
     static constexpr size_t npos = static_cast<size_t>(-1);
 
 private:
-    enum : uint8_t { kStored = 1, kDirectory = 2 };
+    enum : uint8_t { kStored = 1, kDirectory = 2, kLink = 4 };
     struct Entry {
         uint64_t size;
         uint64_t lastWrite;

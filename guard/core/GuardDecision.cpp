@@ -49,7 +49,10 @@ GuardDecision DecidePath(const policy::Engine& engine, const BaselineIndex& base
 {
     const PathState state = world.Look(path);
     const size_t index = baseline.Find(path);
-    if (index != BaselineIndex::npos && !baseline.IsDirectory(index))
+    // A link that stood at the start is left while it stands; whatever takes its place is new.
+    if (index != BaselineIndex::npos && baseline.IsLink(index) && state.kind == PathState::Link)
+        return GuardDecision();
+    if (index != BaselineIndex::npos && !baseline.IsDirectory(index) && !baseline.IsLink(index))
         return DecideBaselined(engine, baseline, index, path, state, world, quick);
     if (state.kind != PathState::File && state.kind != PathState::Link)
         return GuardDecision();

@@ -28,6 +28,7 @@ inline constexpr char kTextActionFailed[] = "无法处理 %s：%s";
 inline constexpr char kTextRepeated[] = "同一操作又发生 %llu 次：%s";
 
 inline constexpr char kTextOutsideRoot[] = "文件的实际位置不在监控目录之内（经过了链接），未做任何修改";
+inline constexpr char kTextLinkFollowed[] = "本系统打开链接时会转到链接的目标，为了不动到目标，链接未被移走";
 inline constexpr char kTextBaselineDamaged[] = "基线副本已损坏，无法恢复";
 inline constexpr char kTextBusy[] = "文件一直被占用";
 // Placeholder: the Windows error code.

@@ -54,15 +54,6 @@ bool CopyHashing(HANDLE from, HANDLE to, Digest& digest, uint64_t& size)
     return !to || FlushFileBuffers(to);
 }
 
-std::string ParentOf(const std::string& path)
-{
-    const size_t name = policy::FileNameOf(path).size();
-    if (name >= path.size())
-        return std::string();
-    const size_t length = path.size() - name;   // with its trailing backslash
-    return path.substr(0, length > 3 ? length - 1 : length);
-}
-
 } // namespace
 
 BaselineStore::BaselineStore(std::string folder) : m_folder(std::move(folder)) {}
@@ -116,7 +107,7 @@ bool BaselineStore::Keep(const std::string& path, Digest& digest, uint64_t& size
     bool ok = CopyHashing(from, nullptr, digest, size);
     if (ok && !Has(digest)) {
         const std::string object = ObjectPath(digest);
-        MakeLockedFolder(ParentOf(object));
+        MakeLockedFolder(ParentFolderOf(object));
         const std::string temporary = object + ".tmp";
         HANDLE to = CreateFileW(policy::WidePath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -152,21 +143,25 @@ FileOutcome BaselineStore::Restore(const BaselineFile& file, const MonitoredRoot
     if (!HashFile(object, objectDigest, &objectSize) || objectDigest != file.hash)
         return Failed(FileFailure::DamagedBaseline);
 
-    // Folders deleted with the file are made again, each inside the root; walked by character, so
-    // that a trail byte 0x5C is never taken for a separator.
-    const std::string parent = ParentOf(file.path);
-    for (size_t at = root.Path().size(); at <= parent.size(); at += at < parent.size() ? mbcs::CharLength(parent.data(), parent.size(), at) : 1) {
-        if (at == parent.size() || parent[at] == '\\')
-            CreateDirectoryW(policy::WidePath(parent.substr(0, at)).c_str(), nullptr);
+    // Folders deleted with the file are made again, each inside the root and never through a link;
+    // walked by character, so that a trail byte 0x5C is never taken for a separator.
+    const std::string parent = ParentFolderOf(file.path);
+    for (size_t at = root.Path().size() + 1; at <= parent.size();
+         at += at < parent.size() ? mbcs::CharLength(parent.data(), parent.size(), at) : 1) {
+        if (at != parent.size() && parent[at] != '\\')
+            continue;
+        const std::string folder = parent.substr(0, at);
+        const PathState state = LookAt(folder);
+        if (state.kind == PathState::Link || state.kind == PathState::File)
+            return Failed(FileFailure::OutsideRoot);
+        if (state.kind == PathState::Absent)
+            CreateDirectoryW(policy::WidePath(folder).c_str(), nullptr);
     }
-    HANDLE folder = CreateFileW(policy::WidePath(parent).c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (folder == INVALID_HANDLE_VALUE)
+    // The folder is held until the file is in place: it cannot be swapped for a link meanwhile.
+    HeldFolder folder = HoldParentFolder(file.path);
+    if (!folder)
         return Failed(FileFailure::Windows, GetLastError());
-    const bool inside = root.Holds(folder);
-    CloseHandle(folder);
-    if (!inside)
+    if (!root.Holds(folder.Handle()))
         return Failed(FileFailure::OutsideRoot);
 
     const std::string temporary = file.path + ".qelFileMon-restore.tmp";

@@ -74,6 +74,7 @@ std::string FailureText(const FileOutcome& outcome)
 {
     switch (outcome.failure) {
     case FileFailure::OutsideRoot: return kTextOutsideRoot;
+    case FileFailure::LinkFollowed: return kTextLinkFollowed;
     case FileFailure::DamagedBaseline: return kTextBaselineDamaged;
     case FileFailure::Busy: return kTextBusy;
     case FileFailure::Windows: return Text(kTextWindowsError, static_cast<unsigned long>(outcome.error));
@@ -235,8 +236,15 @@ void Guard::TakeBaseline(const std::function<void()>& progress)
     uint64_t stored = 0, copied = 0;
     for (const std::string& path : listing.files) {
         const PathState state = listing.states[Folded(path)];
-        if (state.kind != PathState::File)
-            continue;   // a link that stands at the start is left as it is, and never followed
+        if (state.kind == PathState::Link) {
+            // A link that stands at the start is left as it is, and never followed.
+            BaselineFile link;
+            link.path = path;
+            link.link = true;
+            link.stored = false;
+            m_baseline.Add(link);
+            continue;
+        }
         // Scripts that hold a keyword go first: they are never taken into the baseline.
         const policy::ReadScope scope = m_engine.ScopeOfRead(path);
         if (scope.scanned) {

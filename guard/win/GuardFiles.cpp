@@ -1,6 +1,7 @@
 #include "GuardFiles.h"
 
 #include "Sha256.h"
+#include "PathText.h"
 #include "Win32FileSystem.h"
 
 #include <vector>
@@ -68,6 +69,22 @@ bool HashFile(const std::string& path, Digest& digest, uint64_t* size)
     if (size)
         *size = total;
     return true;
+}
+
+std::string ParentFolderOf(const std::string& path)
+{
+    const size_t name = policy::FileNameOf(path).size();
+    if (name >= path.size())
+        return std::string();
+    const size_t length = path.size() - name;   // with its trailing backslash
+    return path.substr(0, length > 3 ? length - 1 : length);
+}
+
+HeldFolder HoldParentFolder(const std::string& path)
+{
+    return HeldFolder(CreateFileW(policy::WidePath(ParentFolderOf(path)).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                  nullptr));
 }
 
 std::wstring FinalPathOf(HANDLE handle)

@@ -32,11 +32,33 @@ private:
     std::wstring m_final;   // lowered, without "\\?\" and without a trailing backslash
 };
 
+// A path's folder, open for as long as the object lives and shared for reading and writing only,
+// so that it can be neither renamed nor removed meanwhile.
+class HeldFolder {
+public:
+    explicit HeldFolder(HANDLE handle) : m_handle(handle) {}
+    ~HeldFolder()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            CloseHandle(m_handle);
+    }
+    HeldFolder(HeldFolder&& other) noexcept : m_handle(other.m_handle) { other.m_handle = INVALID_HANDLE_VALUE; }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    explicit operator bool() const { return m_handle != INVALID_HANDLE_VALUE; }
+    HANDLE Handle() const { return m_handle; }
+
+private:
+    HANDLE m_handle;
+};
+HeldFolder HoldParentFolder(const std::string& path);
+std::string ParentFolderOf(const std::string& path);   // "" for a drive root
+
 // The real location of an open handle, lowered, without "\\?\"; empty on failure.
 std::wstring FinalPathOf(HANDLE handle);
 
 // Why an operation did not happen: a Windows error, or one of these.
-enum class FileFailure { None, OutsideRoot, DamagedBaseline, Busy, Windows };
+enum class FileFailure { None, OutsideRoot, LinkFollowed, DamagedBaseline, Busy, Windows };
 struct FileOutcome {
     FileFailure failure = FileFailure::None;
     DWORD error = 0;

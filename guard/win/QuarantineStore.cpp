@@ -135,17 +135,29 @@ bool QuarantineStore::Append(const QuarantineRecord& record)
 
 FileOutcome QuarantineStore::Take(const std::string& path, const MonitoredRoot& root, QuarantineRecord& record)
 {
+    // Where the entry really lies is where its folder really lies: checked on the folder, which is
+    // held without delete sharing until the move is done, so that it cannot be swapped meanwhile.
+    // The entry itself is opened as itself: a link is moved, never its target.
+    HeldFolder folder = HoldParentFolder(path);
+    if (!folder)
+        return Failed(FileFailure::Windows, GetLastError());
+    if (!root.Holds(folder.Handle()))
+        return Failed(FileFailure::OutsideRoot);
     HANDLE file = CreateFileW(policy::WidePath(path).c_str(), GENERIC_READ | DELETE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return Failed(GetLastError() == ERROR_SHARING_VIOLATION ? FileFailure::Busy : FileFailure::Windows, GetLastError());
-    if (!root.Holds(file)) {
-        CloseHandle(file);
-        return Failed(FileFailure::OutsideRoot);
-    }
     BY_HANDLE_FILE_INFORMATION info{};
     GetFileInformationByHandle(file, &info);
+    // Where opening a link reaches its target (Wine does, for a Unix link), a move would take the
+    // target: the link is left, and said so.
+    const DWORD pathAttributes = GetFileAttributesW(policy::WidePath(path).c_str());
+    if (pathAttributes != INVALID_FILE_ATTRIBUTES && (pathAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+        !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        CloseHandle(file);
+        return Failed(FileFailure::LinkFollowed);
+    }
     const bool isLink = info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
     const bool isFolder = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
     Digest digest{};

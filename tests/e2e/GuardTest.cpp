@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -225,4 +226,51 @@ TEST_F(Guard, ADamagedRuleFileIsReportedAndTheOtherListsStillHold)
     const std::string status = ReadBytes(kStatusFile);
     EXPECT_NE(status.find("FileMonBlockFileChkFile.dat：0 条（空列表），损坏记录 3 条（已跳过）"), std::string::npos) << status;
     EXPECT_NE(status.find("防护模式：执行"), std::string::npos) << status;
+}
+
+namespace {
+// Run by guard-links.sh, which makes d:\linked\existing (a link to a folder outside the site) before
+// the test and d:\linked\planted once the guard is up.
+class GuardLinks : public ::testing::Test {
+protected:
+    void TearDown() override { StopServiceNow(kFilterService); }
+};
+}
+
+TEST_F(GuardLinks, ALinkIsNeverFollowedAndANewOneIsTakenAwayWithoutItsTarget)
+{
+    const char* outside = std::getenv("E2E_OUTSIDE");
+    ASSERT_NE(outside, nullptr) << "run by guard-links.sh";
+    ASSERT_TRUE(StopServiceNow(kFilterService));
+    SetIniValue("qelFileMon", "reconcileseconds", "2");
+    for (const RuleFile* file : kAllRuleFiles)
+        Save(*file, "");
+    Save(kStrictMonitoredDirs, "d:\\linked");
+    ASSERT_TRUE(IsFolder("d:\\linked\\existing")) << "Wine shows the link as a folder";
+    ASSERT_TRUE(StartServiceNow(kFilterService));
+    WriteBytes("C:\\guard-links-ready", "");
+
+    // A file written through the link lands outside the site: the guard must not touch it.
+    WriteBytes("d:\\linked\\existing\\through.asp", "<% through the link %>");
+    // Windows opens a link as itself, and the guard moves the new one away. Wine opens the link's
+    // target even when told not to: moving it would move the target, so the guard leaves the link
+    // and says why. Which of the two this system does is asked as the guard asks it.
+    HANDLE opened = CreateFileA("d:\\linked\\existing", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    GetFileInformationByHandle(opened, &info);
+    CloseHandle(opened);
+    const bool opensLinksAsThemselves = info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    if (opensLinksAsThemselves) {
+        EXPECT_TRUE(Gone("d:\\linked\\planted")) << "a new link is a new entry like any other";
+    } else {
+        EXPECT_TRUE(Logged("无法处理 d:\\linked\\planted：本系统打开链接时会转到链接的目标"));
+    }
+    Sleep(2500);   // a reconcile pass too
+    EXPECT_EQ(ReadBytes(std::string(outside) + "\\keep.asp"), "<% kept %>\n");
+    EXPECT_EQ(ReadBytes(std::string(outside) + "\\through.asp"), "<% through the link %>");
+    EXPECT_TRUE(IsFolder("d:\\linked\\existing")) << "a link that stood at the start is left";
+    const std::string manifest = ReadBytes(kQuarantine + "\\manifest.txt");
+    EXPECT_EQ(manifest.find("keep.asp"), std::string::npos) << manifest;
+    EXPECT_EQ(manifest.find("through.asp"), std::string::npos) << manifest;
 }
