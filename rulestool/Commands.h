@@ -1,6 +1,7 @@
 // The commands of qelFileMonRules; each returns its exit code.
 #pragma once
 #include "Console.h"
+#include "Format.h"
 #include "ToolCommand.h"
 
 #include <array>
@@ -27,7 +28,6 @@ int ApplyListTexts(const std::array<std::optional<std::string>, 12>& texts, bool
 // The path made absolute against the current folder.
 std::string FullPath(const std::string& path);
 
-// printf into a std::string.
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+using policy::Format;
 
 } // namespace rules

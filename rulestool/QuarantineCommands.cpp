@@ -7,7 +7,6 @@
 #include "Sha256.h"
 #include "ToolTexts.h"
 #include "Win32FileSystem.h"
-#include "WholeFile.h"
 
 #include <windows.h>
 
@@ -17,28 +16,7 @@ namespace rules {
 
 namespace {
 
-const std::string kFolder = product::kQuarantineFolder;
-
-std::string StoredPath(uint64_t id) { return kFolder + "\\" + guard::StoredName(id); }
-
-std::string ReadText(const std::string& path)
-{
-    std::string text;
-    HANDLE file = CreateFileW(policy::WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return text;
-    LARGE_INTEGER size{};
-    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (1ll << 30)) {
-        text.resize(static_cast<size_t>(size.QuadPart));
-        DWORD got = 0;
-        if (!ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &got, nullptr))
-            got = 0;
-        text.resize(got);
-    }
-    CloseHandle(file);
-    return text;
-}
+guard::QuarantineStore Store() { return guard::QuarantineStore(product::kQuarantineFolder); }
 
 bool Exists(const std::string& path) { return GetFileAttributesW(policy::WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -59,17 +37,6 @@ time_t TimeOf(const std::string& text)
     return std::mktime(&t);
 }
 
-bool RewriteManifest(const std::vector<guard::QuarantineRecord>& records)
-{
-    std::string text;
-    for (const guard::QuarantineRecord& record : records)
-        text += guard::FormatRecord(record);
-    const std::string path = kFolder + "\\manifest.txt";
-    if (text.empty())
-        return DeleteFileW(policy::WidePath(path).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
-    return ReplaceWholeFile(path.c_str(), text.data(), text.size()) == 1;
-}
-
 bool SameContent(const std::string& path, const std::string& hash)
 {
     HANDLE file = CreateFileW(policy::WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -87,10 +54,11 @@ bool SameContent(const std::string& path, const std::string& hash)
 
 int List(const ToolCommand& command, Console& console)
 {
+    const guard::QuarantineStore store = Store();
     int damaged = 0;
-    const auto records = guard::ParseManifest(ReadText(kFolder + "\\manifest.txt"), &damaged);
+    const auto records = store.Records(&damaged);
     for (const guard::QuarantineRecord& r : records) {
-        const bool present = Exists(StoredPath(r.id));
+        const bool present = Exists(store.StoredPath(r.id));
         if (command.json) {
             console.Out(JsonLine()
                             .Add("id", static_cast<int64_t>(r.id))
@@ -118,17 +86,18 @@ int List(const ToolCommand& command, Console& console)
 
 int Restore(const ToolCommand& command, Console& console)
 {
-    guard::ManifestLock lock(kFolder);
+    const guard::QuarantineStore store = Store();
+    guard::ManifestLock lock(store.Folder());
     if (!lock.Held()) {
         console.Err(kTextManifestBusy);
         return kExitError;
     }
-    auto records = guard::ParseManifest(ReadText(kFolder + "\\manifest.txt"));
+    auto records = store.Records();
     for (auto it = records.begin(); it != records.end(); ++it) {
         if (std::to_string(it->id) != command.operands[0])
             continue;
         const std::string to = command.to.empty() ? it->path : FullPath(command.to);
-        const std::string from = StoredPath(it->id);
+        const std::string from = store.StoredPath(it->id);
         // Nothing is ever written over: a file standing at the place stays.
         if (!CopyFileW(policy::WidePath(from).c_str(), policy::WidePath(to).c_str(), TRUE)) {
             const DWORD error = GetLastError();
@@ -141,10 +110,15 @@ int Restore(const ToolCommand& command, Console& console)
             console.Err(Format(kTextRestoreDamaged, from.c_str()));
             return kExitError;
         }
-        DeleteFileW(policy::WidePath(from).c_str());
         const std::string original = it->path;
         records.erase(it);
-        RewriteManifest(records);
+        // All or nothing: the stored copy goes only once the manifest no longer names it.
+        if (!store.RewriteManifest(records)) {
+            DeleteFileW(policy::WidePath(to).c_str());
+            console.Err(kTextManifestBusy);
+            return kExitError;
+        }
+        DeleteFileW(policy::WidePath(from).c_str());
         console.Out(Format(kTextRestored, command.operands[0].c_str(), to.c_str()));
         if (to == original)
             console.Out(kTextRestoredMayReturn);
@@ -156,28 +130,30 @@ int Restore(const ToolCommand& command, Console& console)
 
 int Purge(const ToolCommand& command, Console& console)
 {
-    guard::ManifestLock lock(kFolder);
+    const guard::QuarantineStore store = Store();
+    guard::ManifestLock lock(store.Folder());
     if (!lock.Held()) {
         console.Err(kTextManifestBusy);
         return kExitError;
     }
     const time_t before = std::time(nullptr) - static_cast<time_t>(command.olderThanDays) * 86400;
     std::vector<guard::QuarantineRecord> kept;
-    int purged = 0;
-    for (const guard::QuarantineRecord& record : guard::ParseManifest(ReadText(kFolder + "\\manifest.txt"))) {
+    std::vector<uint64_t> purged;
+    for (const guard::QuarantineRecord& record : store.Records()) {
         const time_t when = TimeOf(record.time);
-        if (when == 0 || when > before) {
+        if (when == 0 || when > before)
             kept.push_back(record);
-            continue;
-        }
-        DeleteFileW(policy::WidePath(StoredPath(record.id)).c_str());
-        ++purged;
+        else
+            purged.push_back(record.id);
     }
-    if (purged && !RewriteManifest(kept)) {
+    // As with a restore: the manifest first, then the stored copies it no longer names.
+    if (!purged.empty() && !store.RewriteManifest(kept)) {
         console.Err(kTextManifestBusy);
         return kExitError;
     }
-    console.Out(Format(kTextPurged, purged, static_cast<int>(kept.size())));
+    for (uint64_t id : purged)
+        DeleteFileW(policy::WidePath(store.StoredPath(id)).c_str());
+    console.Out(Format(kTextPurged, static_cast<int>(purged.size()), static_cast<int>(kept.size())));
     return kExitClean;
 }
 

@@ -1,5 +1,6 @@
 #include "RuleChecks.h"
 
+#include "Format.h"
 #include "KeywordPieces.h"
 #include "Mbcs.h"
 #include "PathText.h"
@@ -7,29 +8,18 @@
 #include "RuleRecord.h"
 #include "ScrambleKey.h"
 
-#include <cstdarg>
-#include <cstdio>
 
 namespace rules {
 
 namespace {
 
+using policy::Format;
 using policy::ListId;
 
 // Types that run on the server: a white list that lets them be written lets a web shell in.
 const char* const kScriptTypes[] = {"asp", "aspx", "asa", "asax", "cer", "cdx", "ashx", "asmx", "ascx", "php",
                                     "phtml", "php3", "php4", "php5", "jsp", "jspx", "cgi", "pl", "py", "shtml",
                                     "exe", "dll", "bat", "cmd", "com", "vbs", "config"};
-
-std::string Formatted(const char* format, ...)
-{
-    char buffer[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof(buffer), format, args);
-    va_end(args);
-    return buffer;
-}
 
 class Findings {
 public:
@@ -62,7 +52,7 @@ void CheckRecords(int index, const ListToCheck& list, Findings& findings)
     if (raw.empty() || raw == kEmptyRuleFile)
         return;
     if (raw.size() % width != 0)
-        findings.Error(index, Formatted(kTextBadLength, static_cast<int>(raw.size()), static_cast<int>(width),
+        findings.Error(index, Format(kTextBadLength, static_cast<int>(raw.size()), static_cast<int>(width),
                                         static_cast<int>(raw.size() % width)));
     const size_t records = raw.size() / width;
     if (records == 0)
@@ -83,18 +73,18 @@ void CheckRecords(int index, const ListToCheck& list, Findings& findings)
         const unsigned char* record = bytes + r * width;
         const int number = static_cast<int>(r + 1);
         if (!HasTerminator(record, width, mask)) {
-            findings.Error(index, Formatted(kTextBrokenTerminator, number));
+            findings.Error(index, Format(kTextBrokenTerminator, number));
             continue;
         }
         size_t length = 0;
         while (length < width - 3 && (record[length] ^ mask) != 0)
             ++length;
         if (length == width - 3)
-            findings.Error(index, Formatted(kTextNoZeroByte, number));
+            findings.Error(index, Format(kTextNoZeroByte, number));
         else if (length > static_cast<size_t>(MaxEntryLength(list.file->recordWidth)))
-            findings.Error(index, Formatted(kTextEntryTooLong, number, static_cast<int>(length)));
+            findings.Error(index, Format(kTextEntryTooLong, number, static_cast<int>(length)));
         else if (length == 0)
-            findings.Error(index, Formatted(kTextEmptyRecord, number));
+            findings.Error(index, Format(kTextEmptyRecord, number));
     }
 }
 
@@ -114,7 +104,7 @@ void CheckDuplicates(int index, const ListToCheck& list, Findings& findings)
             return;
         for (const std::string& earlier : all) {
             if (mbcs::CompareNoCase(earlier.data(), earlier.size(), trimmed.data(), trimmed.size()) == 0) {
-                findings.Warning(index, Formatted(kTextDuplicate, std::string(trimmed).c_str()));
+                findings.Warning(index, Format(kTextDuplicate, std::string(trimmed).c_str()));
                 return;
             }
         }
@@ -148,21 +138,21 @@ void CheckDirectories(int index, const ListToCheck& list, const VolumeFacts& vol
     for (const std::string& entry : list.shown) {
         if (IsDriveForm(entry)) {
             if (monitored && StartsWithNoCase(entry, volumes.systemDriveRoot))
-                findings.Error(index, Formatted(kTextOnSystemDrive, entry.c_str()));
+                findings.Error(index, Format(kTextOnSystemDrive, entry.c_str()));
             continue;
         }
         const std::string device = DevicePrefix(entry);
         if (device.empty()) {
             if (monitored)
-                findings.Error(index, Formatted(kTextNotAFullPath, entry.c_str()));
+                findings.Error(index, Format(kTextNotAFullPath, entry.c_str()));
             else
-                findings.Warning(index, Formatted(kTextNotAFullPath, entry.c_str()));
+                findings.Warning(index, Format(kTextNotAFullPath, entry.c_str()));
             continue;
         }
         bool present = false;
         for (const std::string& known : volumes.devices)
             present = present || StartsWithNoCase(device, known);
-        findings.Warning(index, Formatted(present ? kTextVolumeWithoutLetter : kTextNoSuchVolume, entry.c_str()));
+        findings.Warning(index, Format(present ? kTextVolumeWithoutLetter : kTextNoSuchVolume, entry.c_str()));
     }
 }
 
@@ -173,9 +163,9 @@ void CheckKeywords(int index, const ListToCheck& list, Findings& findings)
         for (const std::string& piece : policy::KeywordPieces(keyword))
             longest = std::max(longest, piece.size());
         if (longest == 0)
-            findings.Warning(index, Formatted(kTextKeywordOnlyStars, keyword.c_str()));
+            findings.Warning(index, Format(kTextKeywordOnlyStars, keyword.c_str()));
         else if (longest < kShortestUsefulRule)
-            findings.Warning(index, Formatted(kTextKeywordTooShort, keyword.c_str(), static_cast<int>(kShortestUsefulRule)));
+            findings.Warning(index, Format(kTextKeywordTooShort, keyword.c_str(), static_cast<int>(kShortestUsefulRule)));
     }
 }
 
@@ -183,7 +173,7 @@ void CheckNameRuns(int index, const ListToCheck& list, Findings& findings)
 {
     for (const std::string& run : list.shown) {
         if (run.size() < kShortestUsefulRule)
-            findings.Warning(index, Formatted(kTextNameRunTooShort, run.c_str(), static_cast<int>(kShortestUsefulRule)));
+            findings.Warning(index, Format(kTextNameRunTooShort, run.c_str(), static_cast<int>(kShortestUsefulRule)));
     }
 }
 
@@ -193,7 +183,7 @@ void CheckAllowedTypes(int index, const ListToCheck& list, Findings& findings)
         const std::string type = policy::NormaliseType(entry);
         for (const char* script : kScriptTypes) {
             if (type == script)
-                findings.Warning(index, Formatted(kTextScriptTypeAllowed, entry.c_str()));
+                findings.Warning(index, Format(kTextScriptTypeAllowed, entry.c_str()));
         }
     }
 }
@@ -205,7 +195,7 @@ void CheckWhiteListInside(int index, const ListToCheck& whiteList, const ListToC
         for (const std::string& root : monitored.shown)
             inside = inside || policy::DirectoryCovers(policy::NormaliseDirectory(root), dir);
         if (!inside)
-            findings.Warning(index, Formatted(kTextWhiteListOutside, dir.c_str(), monitored.file->name));
+            findings.Warning(index, Format(kTextWhiteListOutside, dir.c_str(), monitored.file->name));
     }
 }
 

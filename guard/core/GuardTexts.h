@@ -24,6 +24,8 @@ inline constexpr char kTextActionLine[] = "%s %s%s %s（%s：%s）";
 inline constexpr char kTextActionLineNoRule[] = "%s %s%s %s";
 // Placeholders: the path, the error.
 inline constexpr char kTextActionFailed[] = "无法处理 %s：%s";
+// Placeholders: the quarantine id, the manifest's path. Said after the action line.
+inline constexpr char kTextNotInManifest[] = "（已隔离为 %llu.bin，但未能记入清单 %s）";
 // Placeholders: how many times more, the action line's key.
 inline constexpr char kTextRepeated[] = "同一操作又发生 %llu 次：%s";
 

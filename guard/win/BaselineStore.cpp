@@ -33,27 +33,6 @@ bool MakeLockedFolder(const std::string& path)
 
 FileOutcome Failed(FileFailure failure, DWORD error = 0) { return FileOutcome{failure, error}; }
 
-// Writes the bytes of one file to a new one, hashing them on the way; the new one is flushed.
-bool CopyHashing(HANDLE from, HANDLE to, Digest& digest, uint64_t& size)
-{
-    thread_local std::vector<char> buffer(1 << 20);
-    Sha256 sha;
-    size = 0;
-    for (;;) {
-        DWORD got = 0, put = 0;
-        if (!ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
-            return false;
-        if (got == 0)
-            break;
-        if (to && (!WriteFile(to, buffer.data(), got, &put, nullptr) || put != got))
-            return false;
-        sha.Update(buffer.data(), got);
-        size += got;
-    }
-    digest = sha.Final();
-    return !to || FlushFileBuffers(to);
-}
-
 } // namespace
 
 BaselineStore::BaselineStore(std::string folder) : m_folder(std::move(folder)) {}
@@ -104,7 +83,7 @@ bool BaselineStore::Keep(const std::string& path, Digest& digest, uint64_t& size
     if (from == INVALID_HANDLE_VALUE)
         return false;
     // Hash first: most contents are in the store already, and then nothing is written.
-    bool ok = CopyHashing(from, nullptr, digest, size);
+    bool ok = HashAndCopy(from, nullptr, digest, size);
     if (ok && !Has(digest)) {
         const std::string object = ObjectPath(digest);
         MakeLockedFolder(ParentFolderOf(object));
@@ -113,9 +92,7 @@ bool BaselineStore::Keep(const std::string& path, Digest& digest, uint64_t& size
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
         Digest copiedDigest{};
         uint64_t copiedSize = 0;
-        LARGE_INTEGER start{};
-        ok = to != INVALID_HANDLE_VALUE && SetFilePointerEx(from, start, nullptr, FILE_BEGIN) &&
-             CopyHashing(from, to, copiedDigest, copiedSize);
+        ok = to != INVALID_HANDLE_VALUE && HashAndCopy(from, to, copiedDigest, copiedSize);
         if (to != INVALID_HANDLE_VALUE)
             CloseHandle(to);
         // The file changed while it was read: its first hash is not what was copied.
@@ -174,7 +151,7 @@ FileOutcome BaselineStore::Restore(const BaselineFile& file, const MonitoredRoot
                             FILE_ATTRIBUTE_NORMAL, nullptr);
     Digest written{};
     uint64_t size = 0;
-    bool ok = from != INVALID_HANDLE_VALUE && to != INVALID_HANDLE_VALUE && CopyHashing(from, to, written, size) &&
+    bool ok = from != INVALID_HANDLE_VALUE && to != INVALID_HANDLE_VALUE && HashAndCopy(from, to, written, size) &&
               written == file.hash;
     if (ok) {
         FILETIME lastWrite{static_cast<DWORD>(file.lastWrite), static_cast<DWORD>(file.lastWrite >> 32)};
@@ -206,20 +183,8 @@ FileOutcome BaselineStore::Restore(const BaselineFile& file, const MonitoredRoot
 BaselineIndex BaselineStore::LoadIndex() const
 {
     BaselineIndex index;
-    HANDLE file = CreateFileW(policy::WidePath(m_folder + "\\" + kIndexName).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return index;
-    LARGE_INTEGER size{};
     std::string text;
-    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (1ll << 31)) {
-        text.resize(static_cast<size_t>(size.QuadPart));
-        DWORD got = 0;
-        if (!ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &got, nullptr) || got != text.size())
-            text.clear();
-    }
-    CloseHandle(file);
-    if (!BaselineIndex::Parse(text, index))
+    if (!ReadSmallFile(m_folder + "\\" + kIndexName, text, (1ull << 31) - 1) || !BaselineIndex::Parse(text, index))
         index = BaselineIndex();
     return index;
 }

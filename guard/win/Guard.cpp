@@ -1,5 +1,6 @@
 #include "Guard.h"
 
+#include "Format.h"
 #include "GuardFiles.h"
 #include "GuardTexts.h"
 #include "LogWriter.h"
@@ -11,8 +12,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 
 namespace guard {
 
@@ -22,21 +21,13 @@ constexpr uint64_t kLogLimit = 4ull << 20;
 constexpr DWORD kIdleWaitMs = 250;
 constexpr uint64_t kStatusEveryMs = 1000;
 
-std::string Text(const char* format, ...)
-{
-    char buffer[2048];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof(buffer), format, args);
-    va_end(args);
-    return buffer;
-}
+using policy::Format;
 
 std::string Now()
 {
     SYSTEMTIME t;
     GetLocalTime(&t);
-    return Text("%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    return Format("%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
 }
 
 std::string Folded(const std::string& path) { return policy::FoldCase(path); }
@@ -77,7 +68,7 @@ std::string FailureText(const FileOutcome& outcome)
     case FileFailure::LinkFollowed: return kTextLinkFollowed;
     case FileFailure::DamagedBaseline: return kTextBaselineDamaged;
     case FileFailure::Busy: return kTextBusy;
-    case FileFailure::Windows: return Text(kTextWindowsError, static_cast<unsigned long>(outcome.error));
+    case FileFailure::Windows: return Format(kTextWindowsError, static_cast<unsigned long>(outcome.error));
     case FileFailure::None: break;
     }
     return std::string();
@@ -314,7 +305,7 @@ void Guard::Start(const std::function<void()>& progress)
 {
     m_storeUsable = m_store.Prepare();
     if (!m_storeUsable)
-        Log(Text(kTextNoStore, m_places.baseline.c_str()), GuardEvent::Error);
+        Log(Format(kTextNoStore, m_places.baseline.c_str()), GuardEvent::Error);
     m_quarantine.Prepare();
     CString lists;
     if (ReadWholeFile(m_places.status.c_str(), lists))
@@ -337,7 +328,7 @@ void Guard::Start(const std::function<void()>& progress)
             m_watcher->Watch(folder, false);
         progress();
     }
-    Log(Text(kTextStarted, m_settings.mode == GuardMode::Audit ? kTextAudit : kTextEnforce,
+    Log(Format(kTextStarted, m_settings.mode == GuardMode::Audit ? kTextAudit : kTextEnforce,
              static_cast<unsigned long long>(m_status.protectedFiles), static_cast<double>(m_status.baselineBytes) / 1048576.0,
              static_cast<unsigned long long>(m_copiedAtStart), static_cast<unsigned long long>(m_roots.size()),
              m_subtreeWatches ? kTextWatchSubtree : kTextWatchEachFolder),
@@ -355,11 +346,12 @@ void Guard::Act(const std::string& path, const GuardDecision& decision)
     const bool audit = m_settings.mode == GuardMode::Audit;
     const char* mode = audit ? kTextAudit : kTextEnforce;
     std::string line = decision.verdict.rule
-        ? Text(kTextActionLine, mode, audit ? kTextWould : "", ActionText(decision), path.c_str(),
+        ? Format(kTextActionLine, mode, audit ? kTextWould : "", ActionText(decision), path.c_str(),
                policy::ListDisplayName(decision.verdict.rule->list), std::string(decision.verdict.rule->text).c_str())
-        : Text(kTextActionLineNoRule, mode, audit ? kTextWould : "", ActionText(decision), path.c_str());
+        : Format(kTextActionLineNoRule, mode, audit ? kTextWould : "", ActionText(decision), path.c_str());
 
     FileOutcome outcome;
+    std::string unlisted;
     if (!audit && root && decision.undo != Undo::ReportOnly) {
         QuarantineRecord record;
         record.time = Now();
@@ -368,15 +360,18 @@ void Guard::Act(const std::string& path, const GuardDecision& decision)
             record.list = policy::ListDisplayName(decision.verdict.rule->list);
             record.rule = std::string(decision.verdict.rule->text);
         }
-        if (decision.undo == Undo::Quarantine || decision.undo == Undo::QuarantineAndRestore)
+        if (decision.undo == Undo::Quarantine || decision.undo == Undo::QuarantineAndRestore) {
             outcome = m_quarantine.Take(path, *root, record);
+            if (outcome && !m_quarantine.AddToManifest(record))
+                unlisted = Format(kTextNotInManifest, static_cast<unsigned long long>(record.id), m_quarantine.ManifestPath().c_str());
+        }
         if (outcome && (decision.undo == Undo::Restore || decision.undo == Undo::QuarantineAndRestore))
             outcome = m_store.Restore(m_baseline.At(decision.baseline), *root);
     }
     GuardCounts& counts = m_status.counts;
     if (!outcome) {
         ++counts.failed;
-        line = Text(kTextActionFailed, path.c_str(), FailureText(outcome).c_str()) + " - " + line;
+        line = Format(kTextActionFailed, path.c_str(), FailureText(outcome).c_str()) + " - " + line;
     } else if (decision.undo == Undo::ReportOnly) {
         ++counts.detectedOnly;
     } else if (!audit) {
@@ -385,6 +380,7 @@ void Guard::Act(const std::string& path, const GuardDecision& decision)
     }
     if (decision.undo == Undo::Quarantine)
         m_clean.erase(Folded(path));
+    line += unlisted;
     m_status.Remember(Now(), line);
     m_statusDirty = true;
     // An attacker who rewrites a file in a loop: every write undone, one line a minute.
@@ -451,7 +447,7 @@ void Guard::RemoveNewEmptyFolders(std::vector<std::string> folders)
             !entries.empty())
             continue;
         const bool audit = m_settings.mode == GuardMode::Audit;
-        const std::string line = Text(kTextActionLineNoRule, audit ? kTextAudit : kTextEnforce, audit ? kTextWould : "",
+        const std::string line = Format(kTextActionLineNoRule, audit ? kTextAudit : kTextEnforce, audit ? kTextWould : "",
                                       kTextRemovedFolder, folder.c_str());
         if (audit) {
             Log(line, GuardEvent::WouldAct);
@@ -564,7 +560,7 @@ void Guard::Run(HANDLE stop)
             nextReconcile = GetTickCount64() + m_settings.reconcileSeconds * 1000ull;
         }
         for (const RepeatFilter::Repeats& repeats : m_repeats.Due(GetTickCount64()))
-            Log(Text(kTextRepeated, static_cast<unsigned long long>(repeats.count),
+            Log(Format(kTextRepeated, static_cast<unsigned long long>(repeats.count),
                      repeats.key.substr(repeats.key.find('|') + 1).c_str()),
                 GuardEvent::Action);
         WriteStatus(false);

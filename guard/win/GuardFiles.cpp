@@ -47,28 +47,55 @@ bool HashFile(const std::string& path, Digest& digest, uint64_t* size)
                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
+    uint64_t total = 0;
+    const bool ok = HashAndCopy(file, nullptr, digest, total);
+    CloseHandle(file);
+    if (ok && size)
+        *size = total;
+    return ok;
+}
+
+bool HashAndCopy(HANDLE from, HANDLE to, Digest& digest, uint64_t& size)
+{
     thread_local std::vector<char> buffer(1 << 20);
     Sha256 sha;
-    uint64_t total = 0;
-    bool ok = true;
+    size = 0;
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(from, start, nullptr, FILE_BEGIN))
+        return false;
     for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
-            ok = false;
-            break;
-        }
+        DWORD got = 0, put = 0;
+        if (!ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+            return false;
         if (got == 0)
             break;
+        if (to && (!WriteFile(to, buffer.data(), got, &put, nullptr) || put != got))
+            return false;
         sha.Update(buffer.data(), got);
-        total += got;
+        size += got;
+    }
+    digest = sha.Final();
+    return !to || FlushFileBuffers(to);
+}
+
+bool ReadSmallFile(const std::string& path, std::string& text, uint64_t limit)
+{
+    text.clear();
+    HANDLE file = CreateFileW(policy::WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size{};
+    bool ok = GetFileSizeEx(file, &size) && static_cast<uint64_t>(size.QuadPart) <= limit && size.QuadPart < (1ll << 31);
+    if (ok && size.QuadPart > 0) {
+        text.resize(static_cast<size_t>(size.QuadPart));
+        DWORD got = 0;
+        ok = ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &got, nullptr) && got == text.size();
     }
     CloseHandle(file);
     if (!ok)
-        return false;
-    digest = sha.Final();
-    if (size)
-        *size = total;
-    return true;
+        text.clear();
+    return ok;
 }
 
 std::string ParentFolderOf(const std::string& path)

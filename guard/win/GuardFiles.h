@@ -18,6 +18,14 @@ PathState LookAt(const std::string& path);
 // The SHA-256 of a file's bytes, read once without following a link; false when unreadable.
 bool HashFile(const std::string& path, Digest& digest, uint64_t* size = nullptr);
 
+// Hashes an open file's bytes from its start and, when `to` is given, writes them there too and
+// flushes it: what was hashed is what was copied.
+bool HashAndCopy(HANDLE from, HANDLE to, Digest& digest, uint64_t& size);
+
+// The whole of a file the guard keeps for itself (an index, a manifest): false when it cannot be
+// read or is larger than limit bytes.
+bool ReadSmallFile(const std::string& path, std::string& text, uint64_t limit = 1ull << 30);
+
 // A monitored root as the guard checks against it: its path and its real location.
 class MonitoredRoot {
 public:

@@ -3,6 +3,7 @@
 #include "FolderSecurity.h"
 #include "ProductFacts.h"
 #include "Sha256.h"
+#include "WholeFile.h"
 #include "Win32FileSystem.h"
 
 #include <windows.h>
@@ -14,49 +15,6 @@ namespace guard {
 namespace {
 
 FileOutcome Failed(FileFailure failure, DWORD error = 0) { return FileOutcome{failure, error}; }
-
-std::string ReadAll(const std::string& path)
-{
-    std::string text;
-    HANDLE file = CreateFileW(policy::WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return text;
-    LARGE_INTEGER size{};
-    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (1ll << 30)) {
-        text.resize(static_cast<size_t>(size.QuadPart));
-        DWORD got = 0;
-        if (!ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &got, nullptr))
-            got = 0;
-        text.resize(got);
-    }
-    CloseHandle(file);
-    return text;
-}
-
-// Hashes from the handle's start, and copies to `to` when given (flushed).
-bool HashAndCopy(HANDLE from, HANDLE to, Digest& digest, uint64_t& size)
-{
-    thread_local std::vector<char> buffer(1 << 20);
-    Sha256 sha;
-    size = 0;
-    LARGE_INTEGER start{};
-    if (!SetFilePointerEx(from, start, nullptr, FILE_BEGIN))
-        return false;
-    for (;;) {
-        DWORD got = 0, put = 0;
-        if (!ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
-            return false;
-        if (got == 0)
-            break;
-        if (to && (!WriteFile(to, buffer.data(), got, &put, nullptr) || put != got))
-            return false;
-        sha.Update(buffer.data(), got);
-        size += got;
-    }
-    digest = sha.Final();
-    return !to || FlushFileBuffers(to);
-}
 
 // Renames the open file by its handle: the very file that was checked, whatever its name meanwhile.
 // The new name is a full path in the native form ("\\??\\C:\\...").
@@ -111,12 +69,31 @@ bool QuarantineStore::Prepare()
             return false;
         ApplySddlDacl(m_folder.c_str(), product::kFolderSddl);
     }
-    for (const QuarantineRecord& record : ParseManifest(ReadAll(ManifestPath())))
+    for (const QuarantineRecord& record : Records())
         m_nextId = std::max(m_nextId, record.id + 1);
     return true;
 }
 
-bool QuarantineStore::Append(const QuarantineRecord& record)
+std::vector<QuarantineRecord> QuarantineStore::Records(int* damaged) const
+{
+    std::string text;
+    if (!ReadSmallFile(ManifestPath(), text))
+        text.clear();
+    return ParseManifest(text, damaged);
+}
+
+bool QuarantineStore::RewriteManifest(const std::vector<QuarantineRecord>& records) const
+{
+    std::string text;
+    for (const QuarantineRecord& record : records)
+        text += FormatRecord(record);
+    const std::string path = ManifestPath();
+    if (text.empty())
+        return DeleteFileW(policy::WidePath(path).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+    return ReplaceWholeFile(path.c_str(), text.data(), text.size()) == 1;
+}
+
+bool QuarantineStore::AddToManifest(const QuarantineRecord& record)
 {
     ManifestLock lock(m_folder);
     if (!lock.Held())
@@ -170,7 +147,7 @@ FileOutcome QuarantineStore::Take(const std::string& path, const MonitoredRoot& 
     record.path = path;
     record.hash = isLink || isFolder ? std::string() : ToHex(digest);
     record.size = size;
-    const std::string stored = m_folder + "\\" + StoredName(record.id);
+    const std::string stored = StoredPath(record.id);
 
     bool moved = RenameByHandle(file, stored);
     DWORD error = moved ? 0 : GetLastError();
@@ -193,7 +170,6 @@ FileOutcome QuarantineStore::Take(const std::string& path, const MonitoredRoot& 
     if (!moved)
         return Failed(error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? FileFailure::Busy : FileFailure::Windows,
                       error);
-    Append(record);
     return FileOutcome{};
 }
 

@@ -5,6 +5,7 @@
 #include "QuarantineManifest.h"
 
 #include <string>
+#include <vector>
 
 namespace guard {
 
@@ -15,15 +16,21 @@ public:
     bool Prepare();
 
     // Moves the file (or the link itself) away: a rename within the volume when it can be, else a
-    // copy that is flushed before the original is deleted. The record gets its id, hash and size.
+    // copy that is flushed before the original is deleted. The record gets its id, hash and size;
+    // it is in the manifest once AddToManifest says so.
     FileOutcome Take(const std::string& path, const MonitoredRoot& root, QuarantineRecord& record);
+    bool AddToManifest(const QuarantineRecord& record);
+
+    // The manifest as it stands (damaged lines counted, not returned), and rewritten whole: the
+    // caller holds the ManifestLock around both.
+    std::vector<QuarantineRecord> Records(int* damaged = nullptr) const;
+    bool RewriteManifest(const std::vector<QuarantineRecord>& records) const;
 
     const std::string& Folder() const { return m_folder; }
     std::string ManifestPath() const { return m_folder + "\\manifest.txt"; }
+    std::string StoredPath(uint64_t id) const { return m_folder + "\\" + StoredName(id); }
 
 private:
-    bool Append(const QuarantineRecord& record);
-
     std::string m_folder;
     uint64_t m_nextId = 1;
 };
