@@ -119,5 +119,6 @@ wine_env wine "$rules_exe" scan 'x:\' --utf8 </dev/null >"$work/wine/scan.out" 2
 end=$(date +%s.%N)
 wine_env wineserver -k >/dev/null 2>&1 || true
 echo "for information, qelFileMonRules.exe scan under Wine (text types only): $(awk -v s="$start" -v e="$end" 'BEGIN {printf "%.3f s", e - s}'); $(tail -n 1 "$work/wine/scan.out")"
-echo "  planted files it names: $(grep -c '拒绝读取' "$work/wine/scan.out" || true)"
+typed=$(grep -c -i -E '\.(asp|aspx|php|html|htm|js|css)$' "$work/planted.txt" || true)
+echo "  planted files it names: $(grep -c '拒绝读取' "$work/wine/scan.out" || true) (planted with those types: $typed)"
 [ "$verdict" = ok ]
