@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The guard's speed and cost on a generated site of 10,000 files (about 555 MB) on the test bed's
+# The guard's speed and cost on a generated site of 10,000 files (about 556 MB) on the test bed's
 # d:, run as the Windows program under Wine. The site is generated once into the bed's volume and
-# reused. Prints the figures beside their targets; not a test. Takes about three minutes.
+# reused. Prints the figures beside their targets; not a test. Takes about two and a half minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,5 +11,23 @@ cmake --build build/win -j2 --target guard_bench
 bed=build/win/winebed
 tests/winebed/winebed.sh "$bed" setup
 trap 'tests/winebed/winebed.sh "$bed" teardown' EXIT
+
+# Under Wine part of what Windows does in the kernel is done by the bed's wineserver: its CPU time
+# over the run is printed beside the figures (clock ticks of utime + stime).
+prefix=$(cd "$bed/prefix" && pwd)
+server_ticks() {
+  local pid
+  for pid in $(pgrep -x wineserver || true); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$prefix"; then
+      awk '{print $14 + $15}' "/proc/$pid/stat"
+      return
+    fi
+  done
+  echo 0
+}
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) before the run; $(wine --version 2>/dev/null)"
+before=$(server_ticks)
 tests/winebed/winebed.sh "$bed" run wine build/win/bench/guard/guard_bench.exe
+after=$(server_ticks)
+echo "load average after the run: $(cut -d' ' -f1-3 /proc/loadavg); the bed's wineserver used" \
+     "$(awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" 'BEGIN {printf "%.1f", t / hz}') s of CPU during it"

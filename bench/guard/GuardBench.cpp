@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -93,6 +94,8 @@ bool PrintSeries(const char* name, const UndoSeries& series, bool targeted)
                 Percentile(series.ms, 1.0), series.ms.size());
     if (targeted)
         std::printf(" (target: median at most 50 ms, p99 at most 250 ms) %s", Verdict(median <= 50 && p99 <= 250));
+    else
+        std::printf(" (no target)");
     std::printf("\n");
     if (series.notUndone)
         std::printf("  NOT UNDONE: %d writes\n", series.notUndone);
@@ -209,15 +212,21 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     {
+        // Run compares the tree a reconcile period after it begins: inside the minute, near its end.
         GuardThread idle(*guard);
         Sleep(500);
         const double thread0 = idle.CpuSeconds(), process0 = ProcessCpuSeconds(), start = Now();
-        Sleep(scale.idleMs);
+        Sleep(scale.idleMs - std::min<DWORD>(scale.idleMs, 2000));
+        const double threadBeforePass = idle.CpuSeconds() - thread0;
+        Sleep(std::min<DWORD>(scale.idleMs, 2000));
         const double wall = Now() - start;
-        const double thread = (idle.CpuSeconds() - thread0) / wall * 100, process = (ProcessCpuSeconds() - process0) / wall * 100;
+        const double threadSeconds = idle.CpuSeconds() - thread0;
+        const double thread = threadSeconds / wall * 100, process = (ProcessCpuSeconds() - process0) / wall * 100;
         std::printf("8 idle CPU over %.0f s, nothing changing: guard thread %.2f%%, whole process %.2f%% of one core "
                     "(target: under 1%%) %s\n",
                     wall, thread, process, Verdict(thread < 1 && thread >= 0));
+        std::printf("  the guard thread's CPU: %.3f s, of which %.3f s in the last 2 s, when a reconcile pass is due (every %u s)\n",
+                    threadSeconds, threadSeconds - threadBeforePass, guard::GuardSettings().reconcileSeconds);
     }
     PrintCounts("at the end", guard->Status().counts);
     std::printf("%s\n", sound ? "every write was undone" : "SOMETHING WAS NOT UNDONE (see above)");
