@@ -17,7 +17,7 @@ trap 'tests/winebed/winebed.sh "$bed" teardown' EXIT
 prefix=$(cd "$bed/prefix" && pwd)
 server_ticks() {
   local pid
-  for pid in $(pgrep -x wineserver || true); do
+  for pid in $(pgrep -x 'wineserver(64)?' || true); do
     if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$prefix"; then
       awk '{print $14 + $15}' "/proc/$pid/stat"
       return
@@ -26,8 +26,20 @@ server_ticks() {
   echo 0
 }
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) before the run; $(wine --version 2>/dev/null)"
+seconds() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" 'BEGIN {printf "%.2f", t / hz}'; }
 before=$(server_ticks)
-tests/winebed/winebed.sh "$bed" run wine build/win/bench/guard/guard_bench.exe
+idle_from=0 idle_to=0 status=1
+# The idle minute lies between the lines of figures 7 and 8.
+while IFS= read -r line; do
+  case "$line" in
+    "7 "*) idle_from=$(server_ticks) ;;
+    "8 "*) idle_to=$(server_ticks) ;;
+    "bench exit "*) status=${line#bench exit }; continue ;;
+  esac
+  printf '%s\n' "$line"
+done < <(status=0; tests/winebed/winebed.sh "$bed" run wine build/win/bench/guard/guard_bench.exe || status=$?
+         echo "bench exit $status")
 after=$(server_ticks)
-echo "load average after the run: $(cut -d' ' -f1-3 /proc/loadavg); the bed's wineserver used" \
-     "$(awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" 'BEGIN {printf "%.1f", t / hz}') s of CPU during it"
+echo "the bed's wineserver: $(seconds $((after - before))) s of CPU over the run, $(seconds $((idle_to - idle_from))) s in the idle minute"
+echo "load average after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
+exit "$status"

@@ -25,11 +25,15 @@ struct Scale {
     int writes;          // for each series of the latency figure
     int storm;
     DWORD idleMs;
+    DWORD settleMs;      // the drive's journal commits every 5 s
+    int rounds;          // of the first start and the copy
 };
-const Scale kFull = {"d:\\guardbench", {10000, 530ull << 20, 8}, 200, 1000, 60000};
-const Scale kSmoke = {"d:\\guardbench-smoke", {300, 0, 2}, 20, 100, 3000};
+const Scale kFull = {"d:\\guardbench", {10000, 530ull << 20, 8}, 200, 1000, 60000, 6000, 3};
+const Scale kSmoke = {"d:\\guardbench-smoke", {300, 0, 2}, 20, 100, 3000, 0, 1};
 
 constexpr double kMB = 1e6;
+
+void Settle(const Scale& scale) { Sleep(scale.settleMs); }
 
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
@@ -129,21 +133,36 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     RemoveTree(places.copy);
-    RemoveTree(places.guard);
-    MakeFolder(places.guard);
     // Both readers find the site in the cache.
     ReadThrough(site.tree);
 
-    const double copySeconds = TimedCopy(site.tree, places.site, places.copy);
-    RemoveTree(places.copy);
-    if (copySeconds < 0)
-        return std::printf("the plain copy failed\n"), 1;
-    std::unique_ptr<guard::Guard> guard = MakeGuard(places);
-    const double firstSeconds = TimedStart(*guard);
+    // Each timed step that writes begins on a quiet drive: files just deleted leave their metadata
+    // for the next flush to write, and the guard flushes every object it keeps.
+    std::vector<double> firsts, copies;
+    std::unique_ptr<guard::Guard> guard;
+    for (int round = 0; round < scale.rounds; ++round) {
+        guard.reset();
+        RemoveTree(places.guard);
+        MakeFolder(places.guard);
+        Settle(scale);
+        guard = MakeGuard(places);
+        firsts.push_back(TimedStart(*guard));
+        Settle(scale);
+        copies.push_back(TimedCopy(site.tree, places.site, places.copy));
+        RemoveTree(places.copy);
+        if (copies.back() < 0)
+            return std::printf("the plain copy failed\n"), 1;
+    }
+    Settle(scale);
+    const double firstSeconds = Percentile(firsts, 0), copySeconds = Percentile(copies, 0);
     const size_t protectedFiles = guard->Baseline().Files();
     const double firstRate = siteBytes / firstSeconds / kMB, copyRate = siteBytes / copySeconds / kMB;
-    std::printf("2 first start: %.2f s, %.0f MB/s; plain copy: %.2f s, %.0f MB/s; ratio %.2f (target: at least 0.5) %s\n",
-                firstSeconds, firstRate, copySeconds, copyRate, firstRate / copyRate, Verdict(firstRate / copyRate >= 0.5));
+    std::printf("2 first start: %.2f s, %.0f MB/s; plain copy: %.2f s, %.0f MB/s; ratio %.2f, best of %d each (target: at "
+                "least 0.5) %s\n",
+                firstSeconds, firstRate, copySeconds, copyRate, firstRate / copyRate, scale.rounds,
+                Verdict(firstRate / copyRate >= 0.5));
+    for (int round = 0; round < scale.rounds; ++round)
+        std::printf("  round %d: first start %.2f s, copy %.2f s\n", round + 1, firsts[round], copies[round]);
     std::printf("  protected files: %zu of %zu\n", protectedFiles, site.tree.files.size());
     if (protectedFiles != site.tree.files.size())
         sound = false;
