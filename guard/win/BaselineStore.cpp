@@ -20,14 +20,16 @@ constexpr char kIndexName[] = "index.txt";
 constexpr int kReplaceAttempts = 31;   // like the rule store: about 3 s for a reader to let go
 constexpr DWORD kReplacePauseMs = 100;
 
-bool MakeLockedFolder(const std::string& path)
+// A folder made now gets the lock; one that stands is locked again only when asked.
+bool MakeLockedFolder(const std::string& path, bool relockExisting = true)
 {
     SecurityFromSddl security(product::kFolderSddl);
     if (CreateDirectoryW(policy::WidePath(path).c_str(), security.Attributes()))
         return true;
     if (GetLastError() != ERROR_ALREADY_EXISTS)
         return false;
-    ApplySddlDacl(path.c_str(), product::kFolderSddl);
+    if (relockExisting)
+        ApplySddlDacl(path.c_str(), product::kFolderSddl);
     return true;
 }
 
@@ -86,7 +88,9 @@ bool BaselineStore::Keep(const std::string& path, Digest& digest, uint64_t& size
     bool ok = HashAndCopy(from, nullptr, digest, size);
     if (ok && !Has(digest)) {
         const std::string object = ObjectPath(digest);
-        MakeLockedFolder(ParentFolderOf(object));
+        // Groups that stood were locked by Prepare, with the tree: locking one again for each
+        // object took longer than the copy (and on Windows walks every object in it).
+        MakeLockedFolder(ParentFolderOf(object), false);
         const std::string temporary = object + ".tmp";
         HANDLE to = CreateFileW(policy::WidePath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);

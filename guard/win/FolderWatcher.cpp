@@ -159,27 +159,37 @@ bool SubtreeNotificationsWork(const std::string& scratchFolder)
 {
     const std::string sub = scratchFolder + "\\sub";
     const std::string file = sub + "\\probe.txt";
+    const std::string marker = scratchFolder + "\\marker.txt";
+    auto create = [](const std::string& path) {
+        HANDLE created = CreateFileW(policy::WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (created != INVALID_HANDLE_VALUE)
+            CloseHandle(created);
+    };
     CreateDirectoryW(policy::WidePath(scratchFolder).c_str(), nullptr);
     CreateDirectoryW(policy::WidePath(sub).c_str(), nullptr);
-    bool seen = false;
+    bool seen = false, markerSeen = false;
     {
         FolderWatcher watcher;
         if (watcher.Watch(scratchFolder, true)) {
-            HANDLE created = CreateFileW(policy::WidePath(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (created != INVALID_HANDLE_VALUE)
-                CloseHandle(created);
+            // One watch reports in order: once the marker, made second, has come, the file in the
+            // subfolder would have come before it. Without it the answer took the whole second.
+            create(file);
+            create(marker);
             const ULONGLONG until = GetTickCount64() + 1000;
-            while (!seen && GetTickCount64() < until) {
+            while (!seen && !markerSeen && GetTickCount64() < until) {
                 std::vector<Notice> notices;
                 bool lost = false;
                 watcher.Wait(100, notices, lost);
-                for (const Notice& notice : notices)
+                for (const Notice& notice : notices) {
                     seen = seen || notice.path == file;
+                    markerSeen = markerSeen || notice.path == marker;
+                }
             }
         }
     }
     DeleteFileW(policy::WidePath(file).c_str());
+    DeleteFileW(policy::WidePath(marker).c_str());
     RemoveDirectoryW(policy::WidePath(sub).c_str());
     RemoveDirectoryW(policy::WidePath(scratchFolder).c_str());
     return seen;
