@@ -1,5 +1,6 @@
 // Saves and loads the largest rule list a file holds (5,242 monitored directories on d:, device
 // names on) and compares it with a raw write and read of 1 MiB in the same folder.
+#include "DeviceForm.h"
 #include "RuleList.h"
 #include "VolumeDevices.h"
 #include "WholeFile.h"
@@ -7,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -87,12 +89,37 @@ int main()
     }
     double perEntry = (Now() - start) / 200.0;
 
+    // Where a save and a load spend their time: the volume tables each asks of the system once,
+    // the encoding, the durable replace, the read and the decoding.
+    std::vector<double> volumeTimes, prepareTimes, writeTimes, loadTimes;
+    for (int round = 0; round < kRounds; ++round) {
+        double at = Now();
+        const std::bitset<26> named = DriveRootsNamedIn(text);
+        SnapshotDriveDevices(&named);
+        ListDeviceLetters();
+        volumeTimes.push_back(Now() - at);
+
+        std::string content;
+        CString refusal, failure;
+        at = Now();
+        PrepareRuleFile(list.c_str(), 1, 200, 1, text, content, refusal);
+        prepareTimes.push_back(Now() - at);
+        at = Now();
+        WriteRuleFile(list.c_str(), content, failure);
+        writeTimes.push_back(Now() - at);
+        at = Now();
+        LoadRuleList(list.c_str(), 200, 1, &loaded);
+        loadTimes.push_back(Now() - at);
+    }
+
     double listMs = Median(listTimes), rawMs = Median(rawTimes), rawFlushedMs = Median(rawFlushedTimes);
     std::printf("maximal list (%d entries, 200-byte records, device names): save+load %.1f ms\n", kEntries, listMs);
     std::printf("raw 1 MiB write+flush+read in the same folder:              %.1f ms\n", rawFlushedMs);
     std::printf("raw 1 MiB write+read, not flushed:                          %.1f ms\n", rawMs);
     std::printf("ratio to the flushed raw write: %.2f (target: at most 3)\n", listMs / rawFlushedMs);
     std::printf("ratio to the unflushed raw write: %.2f\n", listMs / rawMs);
+    std::printf("of which: encode %.1f ms, durable replace %.1f ms, load %.1f ms; the two volume tables %.1f ms\n",
+                Median(prepareTimes), Median(writeTimes), Median(loadTimes), Median(volumeTimes));
     std::printf("device form looked up entry by entry: %.3f ms an entry, %.0f ms for the list\n", perEntry,
                 perEntry * kEntries);
     DeleteFileA(raw.c_str());

@@ -10,6 +10,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace guard {
@@ -19,6 +22,9 @@ namespace {
 constexpr char kIndexName[] = "index.txt";
 constexpr int kReplaceAttempts = 31;   // like the rule store: about 3 s for a reader to let go
 constexpr DWORD kReplacePauseMs = 100;
+// Each object is flushed before it is named: several flushes waiting together share the drive's
+// journal commits, where one after another each pays its own.
+constexpr size_t kKeepingThreads = 4;
 
 // A folder made now gets the lock; one that stands is locked again only when asked.
 bool MakeLockedFolder(const std::string& path, bool relockExisting = true)
@@ -35,6 +41,19 @@ bool MakeLockedFolder(const std::string& path, bool relockExisting = true)
 
 FileOutcome Failed(FileFailure failure, DWORD error = 0) { return FileOutcome{failure, error}; }
 
+// Renamed through the handle that wrote it: no second open of the file by name.
+bool RenameOpenFile(HANDLE file, const std::string& to)
+{
+    const std::wstring name = policy::WidePath(to);
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::copy(name.begin(), name.end(), rename->FileName);
+    return SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size())) != 0;
+}
+
 } // namespace
 
 BaselineStore::BaselineStore(std::string folder) : m_folder(std::move(folder)) {}
@@ -44,6 +63,7 @@ bool BaselineStore::Prepare()
     if (!MakeLockedFolder(m_folder) || !MakeLockedFolder(m_folder + "\\objects"))
         return false;
     m_objects.clear();
+    m_groups.clear();
     WIN32_FIND_DATAW found;
     HANDLE groups = FindFirstFileW(policy::WidePath(m_folder + "\\objects\\*").c_str(), &found);
     if (groups == INVALID_HANDLE_VALUE)
@@ -53,15 +73,19 @@ bool BaselineStore::Prepare()
             continue;
         std::string group;
         policy::NarrowName(found.cFileName, group);
+        m_groups.insert(m_folder + "\\objects\\" + group);
         WIN32_FIND_DATAW object;
         HANDLE objects = FindFirstFileW(policy::WidePath(m_folder + "\\objects\\" + group + "\\*").c_str(), &object);
         if (objects == INVALID_HANDLE_VALUE)
             continue;
         do {
             std::string name;
-            if (!(object.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && policy::NarrowName(object.cFileName, name) &&
-                name.size() == 64)
+            if ((object.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !policy::NarrowName(object.cFileName, name))
+                continue;
+            if (name.size() == 64)
                 m_objects.insert(name);
+            else if (name.size() == 68 && name.compare(64, 4, ".tmp") == 0)   // a keep cut short
+                DeleteFileW(policy::WidePath(m_folder + "\\objects\\" + group + "\\" + name).c_str());
         } while (FindNextFileW(objects, &object));
         FindClose(objects);
     } while (FindNextFileW(groups, &found));
@@ -75,7 +99,11 @@ std::string BaselineStore::ObjectPath(const Digest& digest) const
     return m_folder + "\\objects\\" + hex.substr(0, 2) + "\\" + hex;
 }
 
-bool BaselineStore::Has(const Digest& digest) const { return m_objects.count(ToHex(digest)) != 0; }
+bool BaselineStore::Has(const Digest& digest) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_objects.count(ToHex(digest)) != 0;
+}
 
 bool BaselineStore::Keep(const std::string& path, Digest& digest, uint64_t& size, bool& copied)
 {
@@ -86,31 +114,89 @@ bool BaselineStore::Keep(const std::string& path, Digest& digest, uint64_t& size
         return false;
     // Hash first: most contents are in the store already, and then nothing is written.
     bool ok = HashAndCopy(from, nullptr, digest, size);
-    if (ok && !Has(digest)) {
-        const std::string object = ObjectPath(digest);
-        // Groups that stood were locked by Prepare, with the tree: locking one again for each
-        // object took longer than the copy (and on Windows walks every object in it).
-        MakeLockedFolder(ParentFolderOf(object), false);
-        const std::string temporary = object + ".tmp";
-        HANDLE to = CreateFileW(policy::WidePath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-        Digest copiedDigest{};
-        uint64_t copiedSize = 0;
-        ok = to != INVALID_HANDLE_VALUE && HashAndCopy(from, to, copiedDigest, copiedSize);
-        if (to != INVALID_HANDLE_VALUE)
-            CloseHandle(to);
-        // The file changed while it was read: its first hash is not what was copied.
-        ok = ok && copiedDigest == digest &&
-             MoveFileExW(policy::WidePath(temporary).c_str(), policy::WidePath(object).c_str(), MOVEFILE_REPLACE_EXISTING);
-        if (!ok)
-            DeleteFileW(policy::WidePath(temporary).c_str());
-        else {
-            m_objects.insert(ToHex(digest));
-            copied = true;
-        }
+    if (ok && Claim(digest)) {
+        ok = WriteObject(from, digest);
+        Release(digest, ok);
+        copied = ok;
     }
     CloseHandle(from);
     return ok;
+}
+
+bool BaselineStore::Claim(const Digest& digest)
+{
+    const std::string hex = ToHex(digest);
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_written.wait(lock, [&] { return m_writing.count(hex) == 0; });
+    if (m_objects.count(hex))
+        return false;
+    m_writing.insert(hex);
+    return true;
+}
+
+void BaselineStore::Release(const Digest& digest, bool written)
+{
+    const std::string hex = ToHex(digest);
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_writing.erase(hex);
+        if (written)
+            m_objects.insert(hex);
+    }
+    m_written.notify_all();
+}
+
+bool BaselineStore::WriteObject(HANDLE from, const Digest& digest)
+{
+    const std::string object = ObjectPath(digest);
+    // A group is made and locked once; asking again for every object cost more than its copy.
+    const std::string group = ParentFolderOf(object);
+    bool groupKnown;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        groupKnown = m_groups.count(group) != 0;
+    }
+    if (!groupKnown && MakeLockedFolder(group, false)) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_groups.insert(group);
+    }
+    const std::string temporary = object + ".tmp";
+    HANDLE to = CreateFileW(policy::WidePath(temporary).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+    Digest copiedDigest{};
+    uint64_t copiedSize = 0;
+    bool ok = to != INVALID_HANDLE_VALUE && HashAndCopy(from, to, copiedDigest, copiedSize);
+    // The file changed while it was read: its first hash is not what was copied.
+    ok = ok && copiedDigest == digest && RenameOpenFile(to, object);
+    if (to != INVALID_HANDLE_VALUE)
+        CloseHandle(to);
+    if (!ok)
+        DeleteFileW(policy::WidePath(temporary).c_str());
+    return ok;
+}
+
+void BaselineStore::KeepAll(std::vector<KeepJob>& jobs, const std::function<void()>& progress)
+{
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t at = next++; at < jobs.size(); at = next++) {
+            KeepJob& job = jobs[at];
+            job.kept = Keep(job.path, job.digest, job.size, job.copied);
+        }
+    };
+    const size_t helpers = std::min<size_t>(kKeepingThreads - 1, jobs.size() / 2);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    // This thread keeps files too, and tells its caller how far it is between them.
+    for (size_t at = next++; at < jobs.size(); at = next++) {
+        KeepJob& job = jobs[at];
+        job.kept = Keep(job.path, job.digest, job.size, job.copied);
+        if (at % 64 == 0)
+            progress();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 bool BaselineStore::IsOwnTemporary(const std::string& path) const { return m_temporaries.count(path) != 0; }

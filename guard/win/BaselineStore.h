@@ -4,8 +4,12 @@
 #include "BaselineIndex.h"
 #include "GuardFiles.h"
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace guard {
 
@@ -21,6 +25,16 @@ public:
     // object holds that content yet (copied tells whether it was).
     bool Keep(const std::string& path, Digest& digest, uint64_t& size, bool& copied);
 
+    struct KeepJob {
+        std::string path;
+        Digest digest{};
+        uint64_t size = 0;
+        bool kept = false;
+        bool copied = false;
+    };
+    // Keeps every job's file as Keep does, several at once; progress is called now and then.
+    void KeepAll(std::vector<KeepJob>& jobs, const std::function<void()>& progress);
+
     // Puts the baseline bytes back at path as the rule store writes a list: a temporary file in the
     // same folder, flushed, then renamed over the path, with the baseline's last write time. The
     // object is checked against its hash first; missing folders up from the root are made again.
@@ -35,9 +49,19 @@ public:
 
 private:
     std::string ObjectPath(const Digest& digest) const;
+    // True when this thread is to write the object: not in the store, and no other thread writing
+    // it (one that is, is waited for: then the object is there, or its writer failed).
+    bool Claim(const Digest& digest);
+    void Release(const Digest& digest, bool written);
+    // The object from the file, flushed, then named: never a half-written object under its name.
+    bool WriteObject(HANDLE from, const Digest& digest);
 
     std::string m_folder;
+    mutable std::mutex m_lock;   // over the sets below, while files are kept at once
+    std::condition_variable m_written;
     std::unordered_set<std::string> m_objects;   // hex names present in the store
+    std::unordered_set<std::string> m_writing;   // being written by a thread now
+    std::unordered_set<std::string> m_groups;    // group folders known to stand
     std::unordered_set<std::string> m_temporaries;
 };
 

@@ -216,15 +216,15 @@ void Guard::Walk(const std::string& folder, Listing& listing, const std::functio
     }
 }
 
-void Guard::TakeBaseline(const std::function<void()>& progress)
+void Guard::TakeBaseline(Listing& listing, const std::function<void()>& progress)
 {
     const BaselineIndex previous = m_store.LoadIndex();
-    Listing listing;
     for (const auto& root : m_roots)
         Walk(root->Path(), listing, &progress);
     m_world->listing = &listing;
 
     uint64_t stored = 0, copied = 0;
+    std::vector<BaselineFile> toKeep;
     for (const std::string& path : listing.files) {
         const PathState state = listing.states[Folded(path)];
         if (state.kind == PathState::Link) {
@@ -266,12 +266,10 @@ void Guard::TakeBaseline(const std::function<void()>& progress)
         if (unchanged && fits) {
             file.hash = previous.HashOf(before);
         } else if (fits) {
-            bool copiedNow = false;
-            uint64_t size = 0;
-            if (!m_store.Keep(path, file.hash, size, copiedNow))
-                continue;   // unreadable now: the reconcile pass sees it as a new file
-            file.size = size;
-            copied += copiedNow ? 1 : 0;
+            // Kept below, many at once; counted at the size seen now.
+            stored += state.size;
+            toKeep.push_back(file);
+            continue;
         } else {
             file.stored = false;
             if (!HashFile(path, file.hash))
@@ -282,6 +280,23 @@ void Guard::TakeBaseline(const std::function<void()>& progress)
         m_baseline.Add(file);
         if (m_baseline.Count() % 64 == 0)
             progress();
+    }
+    std::vector<BaselineStore::KeepJob> jobs(toKeep.size());
+    for (size_t i = 0; i < toKeep.size(); ++i)
+        jobs[i].path = toKeep[i].path;
+    m_store.KeepAll(jobs, progress);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        // Unreadable now: the reconcile pass sees it as a new file.
+        if (!jobs[i].kept) {
+            stored -= toKeep[i].size;
+            continue;
+        }
+        BaselineFile& file = toKeep[i];
+        stored += jobs[i].size - file.size;
+        file.hash = jobs[i].digest;
+        file.size = jobs[i].size;
+        copied += jobs[i].copied ? 1 : 0;
+        m_baseline.Add(file);
     }
     for (const std::string& folder : listing.folders) {
         if (IsLockedFolder(folder)) {
@@ -311,30 +326,26 @@ void Guard::Start(const std::function<void()>& progress)
     if (ReadWholeFile(m_places.status.c_str(), lists))
         m_listsStatus = lists.Bytes();
 
-    TakeBaseline(progress);
+    Listing listing;
+    TakeBaseline(listing, progress);
 
     m_subtreeWatches = SubtreeNotificationsWork(m_places.baseline + "\\watch-probe");
     m_watcher = std::make_unique<FolderWatcher>();
-    for (const auto& root : m_roots) {
-        if (m_subtreeWatches) {
-            m_watcher->Watch(root->Path(), true);
-            continue;
-        }
-        // Where a watch sees only its own folder, every folder gets one.
-        Listing listing;
-        Walk(root->Path(), listing, nullptr);
-        m_watcher->Watch(root->Path(), false);
+    for (const auto& root : m_roots)
+        m_watcher->Watch(root->Path(), m_subtreeWatches);
+    // Where a watch sees only its own folder, every folder gets one.
+    if (!m_subtreeWatches) {
         for (const std::string& folder : listing.folders)
             m_watcher->Watch(folder, false);
-        progress();
     }
+    progress();
     Log(Format(kTextStarted, m_settings.mode == GuardMode::Audit ? kTextAudit : kTextEnforce,
              static_cast<unsigned long long>(m_status.protectedFiles), static_cast<double>(m_status.baselineBytes) / 1048576.0,
              static_cast<unsigned long long>(m_copiedAtStart), static_cast<unsigned long long>(m_roots.size()),
              m_subtreeWatches ? kTextWatchSubtree : kTextWatchEachFolder),
         GuardEvent::Action);
     // What changed while the baseline was being taken.
-    Reconcile();
+    Reconcile(&listing);
     WriteStatus(true);
 }
 
@@ -495,11 +506,18 @@ bool Guard::HandleNotifications(DWORD timeoutMs)
     return !notices.empty() || lost;
 }
 
-void Guard::Reconcile()
+void Guard::Reconcile() { Reconcile(nullptr); }
+
+void Guard::Reconcile(const Listing* watchedAtStart)
 {
     Listing listing;
     for (const auto& root : m_roots)
         Walk(root->Path(), listing, nullptr);
+    if (watchedAtStart && !m_subtreeWatches && m_watcher) {
+        for (const std::string& folder : listing.folders)
+            if (!watchedAtStart->states.count(Folded(folder)))
+                m_watcher->Watch(folder, false);
+    }
     m_world->listing = &listing;
     for (size_t i = 0; i < m_baseline.Count(); ++i) {
         if (m_baseline.IsDirectory(i))

@@ -62,7 +62,9 @@ private:
 
     const MonitoredRoot* RootOf(const std::string& path) const;
     bool IsLockedFolder(const std::string& path) const;
-    void TakeBaseline(const std::function<void()>& progress);
+    void TakeBaseline(Listing& listing, const std::function<void()>& progress);
+    // watchedAtStart: the walk the watches were set from; folders made since get theirs here.
+    void Reconcile(const Listing* watchedAtStart);
     void Walk(const std::string& folder, Listing& listing, const std::function<void()>* progress);
     void Act(const std::string& path, const GuardDecision& decision);
     void HandlePath(const std::string& path, bool appeared);

@@ -195,6 +195,25 @@ TEST_F(Guard, AStormOfAThousandFilesIsUndoneWithNoneMissed)
     EXPECT_EQ(ReadBytes(kSite + "\\index.asp"), "<% home %>");
 }
 
+TEST_F(Guard, FilesOfOneContentKeptAtOnceAllComeBackAndACutShortKeepIsCleared)
+{
+    // Left by a start that stopped between writing an object and naming it.
+    const std::string objects = "C:\\OrviFileMon\\Baseline\\objects\\ab";
+    const std::string cutShort = objects + "\\ab" + std::string(62, '0') + ".tmp";
+    MakeFolders(objects);
+    WriteBytes(cutShort, "half an object");
+    MakeFolders(kSite + "\\many");
+    for (int i = 0; i < 60; ++i)
+        WriteBytes(kSite + "\\many\\p" + std::to_string(i) + ".asp", i % 2 ? "<% odd %>" : "<% even %>");
+    StartGuard();
+    EXPECT_TRUE(Gone(cutShort));
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(DeleteFileA((kSite + "\\many\\p" + std::to_string(i) + ".asp").c_str())) << i;
+    for (int i = 0; i < 60; ++i)
+        EXPECT_TRUE(Holds(kSite + "\\many\\p" + std::to_string(i) + ".asp", i % 2 ? "<% odd %>" : "<% even %>")) << i;
+    EXPECT_EQ(CountFiles(objects, "*.tmp"), 0);
+}
+
 TEST_F(Guard, AQuarantinedFileComesBackWithTheRulesTool)
 {
     StartGuard();
