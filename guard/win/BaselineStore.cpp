@@ -58,39 +58,66 @@ bool RenameOpenFile(HANDLE file, const std::string& to)
 
 BaselineStore::BaselineStore(std::string folder) : m_folder(std::move(folder)) {}
 
+BaselineStore::~BaselineStore()
+{
+    if (m_lister.joinable())
+        m_lister.join();
+}
+
 bool BaselineStore::Prepare()
 {
-    if (!MakeLockedFolder(m_folder) || !MakeLockedFolder(m_folder + "\\objects"))
-        return false;
+    if (m_lister.joinable())
+        m_lister.join();
     m_objects.clear();
     m_groups.clear();
-    WIN32_FIND_DATAW found;
-    HANDLE groups = FindFirstFileW(policy::WidePath(m_folder + "\\objects\\*").c_str(), &found);
-    if (groups == INVALID_HANDLE_VALUE)
-        return true;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || found.cFileName[0] == L'.')
-            continue;
-        std::string group;
-        policy::NarrowName(found.cFileName, group);
-        m_groups.insert(m_folder + "\\objects\\" + group);
-        WIN32_FIND_DATAW object;
-        HANDLE objects = FindFirstFileW(policy::WidePath(m_folder + "\\objects\\" + group + "\\*").c_str(), &object);
-        if (objects == INVALID_HANDLE_VALUE)
-            continue;
-        do {
-            std::string name;
-            if ((object.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !policy::NarrowName(object.cFileName, name))
-                continue;
-            if (name.size() == 64)
-                m_objects.insert(name);
-            else if (name.size() == 68 && name.compare(64, 4, ".tmp") == 0)   // a keep cut short
-                DeleteFileW(policy::WidePath(m_folder + "\\objects\\" + group + "\\" + name).c_str());
-        } while (FindNextFileW(objects, &object));
-        FindClose(objects);
-    } while (FindNextFileW(groups, &found));
-    FindClose(groups);
+    m_listed = true;
+    if (!MakeLockedFolder(m_folder) || !MakeLockedFolder(m_folder + "\\objects"))
+        return false;
+    // The objects are listed while the guard walks the site; the first question waits for it.
+    m_listed = false;
+    m_lister = std::thread([this] { ListObjects(); });
     return true;
+}
+
+void BaselineStore::ListObjects()
+{
+    std::unordered_set<std::string> objects, groups;
+    WIN32_FIND_DATAW found;
+    HANDLE groupSearch = FindFirstFileW(policy::WidePath(m_folder + "\\objects\\*").c_str(), &found);
+    while (groupSearch != INVALID_HANDLE_VALUE) {
+        std::string group;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && found.cFileName[0] != L'.' &&
+            policy::NarrowName(found.cFileName, group)) {
+            const std::string folder = m_folder + "\\objects\\" + group;
+            groups.insert(folder);
+            WIN32_FIND_DATAW object;
+            HANDLE objectSearch = FindFirstFileW(policy::WidePath(folder + "\\*").c_str(), &object);
+            while (objectSearch != INVALID_HANDLE_VALUE) {
+                std::string name;
+                if (!(object.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && policy::NarrowName(object.cFileName, name)) {
+                    if (name.size() == 64)
+                        objects.insert(name);
+                    else if (name.size() == 68 && name.compare(64, 4, ".tmp") == 0)   // a keep cut short
+                        DeleteFileW(policy::WidePath(folder + "\\" + name).c_str());
+                }
+                if (!FindNextFileW(objectSearch, &object)) {
+                    FindClose(objectSearch);
+                    break;
+                }
+            }
+        }
+        if (!FindNextFileW(groupSearch, &found)) {
+            FindClose(groupSearch);
+            break;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_objects.swap(objects);
+        m_groups.swap(groups);
+        m_listed = true;
+    }
+    m_written.notify_all();
 }
 
 std::string BaselineStore::ObjectPath(const Digest& digest) const
@@ -101,7 +128,8 @@ std::string BaselineStore::ObjectPath(const Digest& digest) const
 
 bool BaselineStore::Has(const Digest& digest) const
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_written.wait(lock, [this] { return m_listed; });
     return m_objects.count(ToHex(digest)) != 0;
 }
 
@@ -127,7 +155,7 @@ bool BaselineStore::Claim(const Digest& digest)
 {
     const std::string hex = ToHex(digest);
     std::unique_lock<std::mutex> lock(m_lock);
-    m_written.wait(lock, [&] { return m_writing.count(hex) == 0; });
+    m_written.wait(lock, [&] { return m_listed && m_writing.count(hex) == 0; });
     if (m_objects.count(hex))
         return false;
     m_writing.insert(hex);
@@ -282,7 +310,12 @@ BaselineIndex BaselineStore::LoadIndex() const
 bool BaselineStore::SaveIndex(const BaselineIndex& index) const
 {
     const std::string text = index.Serialize();
-    return ReplaceWholeFile((m_folder + "\\" + kIndexName).c_str(), text.data(), text.size()) == 1;
+    const std::string path = m_folder + "\\" + kIndexName;
+    // A restart over an unchanged site finds the index as it would write it.
+    std::string stored;
+    if (ReadSmallFile(path, stored, text.size()) && stored == text)
+        return true;
+    return ReplaceWholeFile(path.c_str(), text.data(), text.size()) == 1;
 }
 
 } // namespace guard

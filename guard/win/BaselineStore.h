@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -16,8 +17,12 @@ namespace guard {
 class BaselineStore {
 public:
     explicit BaselineStore(std::string folder);
+    ~BaselineStore();
+    BaselineStore(const BaselineStore&) = delete;
+    BaselineStore& operator=(const BaselineStore&) = delete;
 
-    // Makes the folders (locked like the install folder); false when they cannot be made.
+    // Makes the folders (locked like the install folder), then lists the objects in them on a
+    // thread of its own; false when the folders cannot be made.
     bool Prepare();
 
     bool Has(const Digest& digest) const;
@@ -48,6 +53,7 @@ public:
     bool IsOwnTemporary(const std::string& path) const;
 
 private:
+    void ListObjects();
     std::string ObjectPath(const Digest& digest) const;
     // True when this thread is to write the object: not in the store, and no other thread writing
     // it (one that is, is waited for: then the object is there, or its writer failed).
@@ -58,7 +64,9 @@ private:
 
     std::string m_folder;
     mutable std::mutex m_lock;   // over the sets below, while files are kept at once
-    std::condition_variable m_written;
+    mutable std::condition_variable m_written;
+    std::thread m_lister;
+    bool m_listed = true;   // the sets hold what the folders hold
     std::unordered_set<std::string> m_objects;   // hex names present in the store
     std::unordered_set<std::string> m_writing;   // being written by a thread now
     std::unordered_set<std::string> m_groups;    // group folders known to stand

@@ -12,6 +12,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace guard {
 
@@ -216,11 +219,72 @@ void Guard::Walk(const std::string& folder, Listing& listing, const std::functio
     }
 }
 
+void Guard::WalkRoots(Listing& listing, const std::function<void()>* progress)
+{
+    // Two threads list folders from one queue: under Wine most of a folder's listing is a round trip
+    // to the server, and a second thread overlaps them.
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::string> queue;
+    size_t inProgress = 0;
+    for (const auto& root : m_roots)
+        queue.push_back(root->Path());
+    auto work = [&](Listing& into, const std::function<void()>* tell) {
+        policy::Win32FileSystem files;
+        std::vector<policy::DirectoryEntry> entries;
+        std::vector<std::string> found;
+        std::unique_lock<std::mutex> held(lock);
+        for (;;) {
+            changed.wait(held, [&] { return !queue.empty() || inProgress == 0; });
+            if (queue.empty())
+                return;
+            const std::string folder = std::move(queue.back());
+            queue.pop_back();
+            ++inProgress;
+            held.unlock();
+            found.clear();
+            if (!files.List(folder, entries))
+                into.unlisted.push_back(folder);
+            for (const policy::DirectoryEntry& entry : entries) {
+                const std::string path = Joined(folder, entry.name);
+                PathState state;
+                state.kind = entry.isLink ? PathState::Link : entry.isDirectory ? PathState::Directory : PathState::File;
+                state.size = entry.size;
+                state.lastWrite = entry.lastWrite;
+                into.states.emplace(Folded(path), state);
+                if (state.kind == PathState::Directory) {
+                    into.folders.push_back(path);
+                    found.push_back(path);
+                } else {
+                    into.files.push_back(path);
+                    if (tell && into.files.size() % 256 == 0)
+                        (*tell)();
+                }
+            }
+            held.lock();
+            --inProgress;
+            for (std::string& sub : found)
+                queue.push_back(std::move(sub));
+            changed.notify_all();
+        }
+    };
+    Listing other;
+    std::thread helper(work, std::ref(other), nullptr);
+    work(listing, progress);
+    helper.join();
+    listing.states.merge(other.states);
+    listing.files.insert(listing.files.end(), other.files.begin(), other.files.end());
+    listing.folders.insert(listing.folders.end(), other.folders.begin(), other.folders.end());
+    listing.unlisted.insert(listing.unlisted.end(), other.unlisted.begin(), other.unlisted.end());
+    // Whichever thread listed them, files are handled in one order.
+    std::sort(listing.files.begin(), listing.files.end());
+    std::sort(listing.folders.begin(), listing.folders.end());
+}
+
 void Guard::TakeBaseline(Listing& listing, const std::function<void()>& progress)
 {
     const BaselineIndex previous = m_store.LoadIndex();
-    for (const auto& root : m_roots)
-        Walk(root->Path(), listing, &progress);
+    WalkRoots(listing, &progress);
     m_world->listing = &listing;
 
     uint64_t stored = 0, copied = 0;
@@ -511,8 +575,7 @@ void Guard::Reconcile() { Reconcile(nullptr); }
 void Guard::Reconcile(const Listing* watchedAtStart)
 {
     Listing listing;
-    for (const auto& root : m_roots)
-        Walk(root->Path(), listing, nullptr);
+    WalkRoots(listing, nullptr);
     if (watchedAtStart && !m_subtreeWatches && m_watcher) {
         for (const std::string& folder : listing.folders)
             if (!watchedAtStart->states.count(Folded(folder)))

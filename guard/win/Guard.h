@@ -66,6 +66,7 @@ private:
     // watchedAtStart: the walk the watches were set from; folders made since get theirs here.
     void Reconcile(const Listing* watchedAtStart);
     void Walk(const std::string& folder, Listing& listing, const std::function<void()>* progress);
+    void WalkRoots(Listing& listing, const std::function<void()>* progress);
     void Act(const std::string& path, const GuardDecision& decision);
     void HandlePath(const std::string& path, bool appeared);
     void HandleNewFolder(const std::string& folder);
