@@ -58,11 +58,22 @@ void KeptEntries::Keep(size_t offset, size_t length, size_t hash)
     ++m_count;
 }
 
-void KeptEntries::Grow()
+void KeptEntries::Reserve(size_t entries)
+{
+    size_t slots = 64;
+    while (slots < entries * 2)
+        slots *= 2;
+    if (slots > m_slots.size())
+        Rehash(slots);
+}
+
+void KeptEntries::Grow() { Rehash(m_slots.empty() ? 64 : m_slots.size() * 2); }
+
+void KeptEntries::Rehash(size_t slots)
 {
     std::vector<Slot> old;
     old.swap(m_slots);
-    m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{0, 0, 0});
+    m_slots.assign(slots, Slot{0, 0, 0});
     const size_t mask = m_slots.size() - 1;
     for (const Slot& kept : old) {
         if (!kept.length)

@@ -38,6 +38,9 @@ class KeptEntries {
 public:
     explicit KeptEntries(const std::string& buffer) : m_buffer(buffer) {}
 
+    // Room for that many entries at once: no rehash on the way for a list of a known length.
+    void Reserve(size_t entries);
+
     static size_t Hash(const char* bytes, size_t length);
     bool Contains(const char* bytes, size_t length, size_t hash) const;
     void Keep(size_t offset, size_t length, size_t hash);
@@ -49,6 +52,7 @@ private:
         size_t length;   // 0 when the slot is free
     };
     void Grow();
+    void Rehash(size_t slots);
 
     const std::string& m_buffer;
     std::vector<Slot> m_slots;   // open addressing, never more than half full

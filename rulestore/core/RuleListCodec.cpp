@@ -41,6 +41,7 @@ CString DecodeRuleList(std::string plain, int recordWidth, DeviceLetters* volume
     std::string text;
     text.reserve(plain.size() / 4);
     KeptEntries kept(text);
+    kept.Reserve(plain.size() / static_cast<size_t>(recordWidth));
     std::string scratch;
     ForEachRecordEntry(plain, recordWidth, [&](const char* entry, size_t length) {
         Trim(entry, length);
@@ -71,6 +72,7 @@ DecodedRuleList DecodeRuleEntries(std::string plain, int recordWidth)
     ScrambleBuffer(kRuleScrambleKey, reinterpret_cast<unsigned char*>(&plain[0]), plain.size());
     std::string kept;   // the entries one after another, for the de-duplication
     KeptEntries seen(kept);
+    seen.Reserve(plain.size() / static_cast<size_t>(recordWidth));
     const int skipped = ForEachRecordEntry(plain, recordWidth, [&](const char* entry, size_t length) {
         Trim(entry, length);
         if (!length) {
@@ -107,6 +109,7 @@ void EncodeRuleList(const CString& text, int recordWidth, const DriveDeviceTable
     // Room for every line, up to what a file that can be read back holds.
     content.reserve(std::min(lines, kMaxRuleFileLength / width + 1) * width);
     KeptEntries kept(content);
+    kept.Reserve(std::min(lines, kMaxRuleFileLength / width + 1));
     std::string scratch;
     ForEachListLine(text, [&](const char* entry, size_t length) {
         if (length > maxLength)
