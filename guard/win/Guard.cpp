@@ -85,6 +85,31 @@ struct Guard::Listing {
     std::vector<std::string> files;     // files and links, in walk order
     std::vector<std::string> folders;   // folders that are not links
     std::vector<std::string> unlisted;  // folders that could not be listed
+
+    // Adds one folder's entries; its subfolders (never links) go to subfolders too.
+    void List(const std::string& folder, std::vector<std::string>& subfolders, const std::function<void()>* progress)
+    {
+        policy::Win32FileSystem fileSystem;
+        std::vector<policy::DirectoryEntry> entries;
+        if (!fileSystem.List(folder, entries))
+            unlisted.push_back(folder);
+        for (const policy::DirectoryEntry& entry : entries) {
+            const std::string path = Joined(folder, entry.name);
+            PathState state;
+            state.kind = entry.isLink ? PathState::Link : entry.isDirectory ? PathState::Directory : PathState::File;
+            state.size = entry.size;
+            state.lastWrite = entry.lastWrite;
+            states.emplace(Folded(path), state);
+            if (state.kind == PathState::Directory) {
+                folders.push_back(path);
+                subfolders.push_back(path);
+            } else {
+                files.push_back(path);
+                if (progress && files.size() % 256 == 0)
+                    (*progress)();
+            }
+        }
+    }
 };
 
 class Guard::World : public GuardWorld {
@@ -197,32 +222,16 @@ void Guard::Log(const std::string& line, GuardEvent kind)
 
 void Guard::Walk(const std::string& folder, Listing& listing, const std::function<void()>* progress)
 {
-    policy::Win32FileSystem files;
-    std::vector<policy::DirectoryEntry> entries;
-    if (!files.List(folder, entries))
-        listing.unlisted.push_back(folder);
-    for (const policy::DirectoryEntry& entry : entries) {
-        const std::string path = Joined(folder, entry.name);
-        PathState state;
-        state.kind = entry.isLink ? PathState::Link : entry.isDirectory ? PathState::Directory : PathState::File;
-        state.size = entry.size;
-        state.lastWrite = entry.lastWrite;
-        listing.states.emplace(Folded(path), state);
-        if (state.kind == PathState::Directory) {
-            listing.folders.push_back(path);
-            Walk(path, listing, progress);
-        } else {
-            listing.files.push_back(path);
-            if (progress && listing.files.size() % 256 == 0)
-                (*progress)();
-        }
-    }
+    std::vector<std::string> subfolders;
+    listing.List(folder, subfolders, progress);
+    for (const std::string& subfolder : subfolders)
+        Walk(subfolder, listing, progress);
 }
 
 void Guard::WalkRoots(Listing& listing, const std::function<void()>* progress)
 {
-    // Two threads list folders from one queue: under Wine most of a folder's listing is a round trip
-    // to the server, and a second thread overlaps them.
+    // Two threads list folders from one queue: a folder's listing is mostly waiting on the file
+    // system, and one thread's waits overlap the other's.
     std::mutex lock;
     std::condition_variable changed;
     std::vector<std::string> queue;
@@ -230,8 +239,6 @@ void Guard::WalkRoots(Listing& listing, const std::function<void()>* progress)
     for (const auto& root : m_roots)
         queue.push_back(root->Path());
     auto work = [&](Listing& into, const std::function<void()>* tell) {
-        policy::Win32FileSystem files;
-        std::vector<policy::DirectoryEntry> entries;
         std::vector<std::string> found;
         std::unique_lock<std::mutex> held(lock);
         for (;;) {
@@ -243,24 +250,7 @@ void Guard::WalkRoots(Listing& listing, const std::function<void()>* progress)
             ++inProgress;
             held.unlock();
             found.clear();
-            if (!files.List(folder, entries))
-                into.unlisted.push_back(folder);
-            for (const policy::DirectoryEntry& entry : entries) {
-                const std::string path = Joined(folder, entry.name);
-                PathState state;
-                state.kind = entry.isLink ? PathState::Link : entry.isDirectory ? PathState::Directory : PathState::File;
-                state.size = entry.size;
-                state.lastWrite = entry.lastWrite;
-                into.states.emplace(Folded(path), state);
-                if (state.kind == PathState::Directory) {
-                    into.folders.push_back(path);
-                    found.push_back(path);
-                } else {
-                    into.files.push_back(path);
-                    if (tell && into.files.size() % 256 == 0)
-                        (*tell)();
-                }
-            }
+            into.List(folder, found, tell);
             held.lock();
             --inProgress;
             for (std::string& sub : found)
