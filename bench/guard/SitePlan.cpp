@@ -52,17 +52,6 @@ std::vector<FolderKinds> FoldersOf(int site)
     return folders;
 }
 
-size_t SizeOf(FileKind kind, Random& random)
-{
-    switch (kind) {
-    case FileKind::Jpeg:
-    case FileKind::Png:
-    case FileKind::Gif: return random.LogSize(3000, 250000);
-    case FileKind::MinifiedJs: return random.LogSize(20000, 400000);
-    default: return random.LogSize(1000, 80000);
-    }
-}
-
 // The folder and every folder above it, parents first, each once.
 void AddWithParents(const std::string& folder, std::set<std::string>& known, std::vector<std::string>& out)
 {

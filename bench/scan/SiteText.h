@@ -11,3 +11,6 @@ enum class FileKind { Php, Asp, Aspx, Html, Js, MinifiedJs, Css, Jpeg, Png, Gif,
 void AppendContent(FileKind kind, Random& random, size_t bytes, std::string& out);
 
 const char* ExtensionOf(FileKind kind);
+
+// A size typical of the kind: images and minified scripts larger than pages.
+size_t SizeOf(FileKind kind, Random& random);

@@ -51,17 +51,6 @@ std::vector<Folder> FoldersOf(int site)
     };
 }
 
-size_t SizeOf(FileKind kind, Random& random)
-{
-    switch (kind) {
-    case FileKind::Jpeg:
-    case FileKind::Png:
-    case FileKind::Gif: return random.LogSize(3000, 250000);
-    case FileKind::MinifiedJs: return random.LogSize(20000, 400000);
-    default: return random.LogSize(1000, 80000);
-    }
-}
-
 int MakeWebRoot(const std::string& out)
 {
     Random random(20240601);
