@@ -217,11 +217,14 @@ void BaselineStore::KeepAll(std::vector<KeepJob>& jobs, const std::function<void
     for (size_t i = 0; i < helpers; ++i)
         threads.emplace_back(work);
     // This thread keeps files too, and tells its caller how far it is between them.
+    size_t told = 0;
     for (size_t at = next++; at < jobs.size(); at = next++) {
         KeepJob& job = jobs[at];
         job.kept = Keep(job.path, job.digest, job.size, job.copied);
-        if (at % 64 == 0)
+        if (at >= told + 64) {
             progress();
+            told = at;
+        }
     }
     for (std::thread& thread : threads)
         thread.join();
