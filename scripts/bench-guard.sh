@@ -36,7 +36,9 @@ while IFS= read -r line; do
     "8 "*) idle_to=$(server_ticks) ;;
     "bench exit "*) status=${line#bench exit }; continue ;;
   esac
-  printf '%s\n' "$line"
+  # The guard's own words (a failure's reason) come in code page 936; each line as it comes, for
+  # the idle minute's marks.
+  printf '%s\n' "${line%$'\r'}" | iconv -f GBK -t UTF-8 -c
 done < <(status=0; tests/winebed/winebed.sh "$bed" run wine build/win/bench/guard/guard_bench.exe || status=$?
          echo "bench exit $status")
 after=$(server_ticks)

@@ -1,6 +1,10 @@
 #include "BenchFiles.h"
 
+#include "PathText.h"
 #include "Win32FileSystem.h"
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -24,7 +28,9 @@ void Walk(const std::string& folder, Tree& tree)
             continue;
         }
         const uint64_t bytes = (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-        tree.files.push_back({path, bytes});
+        const uint64_t lastWrite =
+            (static_cast<uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
+        tree.files.push_back({path, bytes, lastWrite});
         tree.bytes += bytes;
     } while (FindNextFileW(search, &found));
     FindClose(search);
@@ -41,6 +47,36 @@ Tree ListTree(const std::string& root)
     Tree tree;
     Walk(root, tree);
     return tree;
+}
+
+TreeChanges CompareTrees(const Tree& before, const Tree& after)
+{
+    TreeChanges changes;
+    std::map<std::string, const TreeFile*> was;
+    for (const TreeFile& file : before.files)
+        was.emplace(policy::FoldCase(file.path), &file);
+    for (const TreeFile& file : after.files) {
+        auto found = was.find(policy::FoldCase(file.path));
+        if (found == was.end()) {
+            changes.added.push_back(file.path);
+            continue;
+        }
+        if (found->second->bytes != file.bytes || found->second->lastWrite != file.lastWrite)
+            changes.changed.push_back(file.path);
+        was.erase(found);
+    }
+    for (const auto& [folded, file] : was)
+        changes.removed.push_back(file->path);
+    std::set<std::string> folders;
+    for (const std::string& folder : before.folders)
+        folders.insert(policy::FoldCase(folder));
+    for (const std::string& folder : after.folders)
+        if (!folders.erase(policy::FoldCase(folder)))
+            changes.added.push_back(folder);
+    for (const std::string& folder : before.folders)
+        if (folders.count(policy::FoldCase(folder)))
+            changes.removed.push_back(folder);
+    return changes;
 }
 
 bool MakeFolder(const std::string& path)

@@ -9,6 +9,7 @@
 struct TreeFile {
     std::string path;
     uint64_t bytes;
+    uint64_t lastWrite;
 };
 
 struct Tree {
@@ -19,6 +20,14 @@ struct Tree {
 
 // Everything below a folder; links are not followed.
 Tree ListTree(const std::string& root);
+
+// How a tree differs from what it was: a file or folder that is new or gone, a file whose size or
+// last write time is not what it was. Restores put back both, so a write that stayed shows here.
+struct TreeChanges {
+    std::vector<std::string> added, removed, changed;
+    size_t Count() const { return added.size() + removed.size() + changed.size(); }
+};
+TreeChanges CompareTrees(const Tree& before, const Tree& after);
 
 bool MakeFolder(const std::string& path);
 // Removes a folder and everything in it; nothing when it is missing.

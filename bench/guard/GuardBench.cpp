@@ -3,7 +3,10 @@
 // CPU it takes when nothing happens. One line per figure, beside its target. "--smoke" runs every
 // step on a small site, to show that the benchmark still works.
 #include "BenchSite.h"
+#include "Figures.h"
+#include "GuardLog.h"
 #include "GuardThread.h"
+#include "StartProfile.h"
 #include "UndoTimings.h"
 
 #include "Guard.h"
@@ -35,10 +38,8 @@ constexpr double kMB = 1e6;
 
 void Settle(const Scale& scale) { Sleep(scale.settleMs); }
 
-const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
-
 struct Places {
-    std::string site, copy, guard;
+    std::string root, site, copy, guard;
     guard::GuardPlaces forGuard() const
     {
         return {guard + "\\Baseline", guard + "\\Quarantine", guard + "\\qelFileMon.log", guard + "\\status.txt"};
@@ -58,6 +59,19 @@ double TimedStart(guard::Guard& guard)
     guard.Start([] {});
     return Now() - start;
 }
+
+// What the steps share: the site, the guard as the last step left it, the figures later ones are
+// set against, and whether every check held.
+struct Bench {
+    const Scale& scale;
+    Places places;
+    BenchSite site;
+    std::unique_ptr<guard::Guard> guard;
+    Rounds firstStarts, copies;
+    Rounds hashOnce;      // every protected byte read and hashed once
+    bool allProtected = true;
+    bool writesUndone = true;
+};
 
 // CopyFile of every file into a scratch tree on the same drive, folders made on the way.
 double TimedCopy(const Tree& tree, const std::string& from, const std::string& to)
@@ -106,6 +120,160 @@ bool PrintSeries(const char* name, const UndoSeries& series, bool targeted)
     return series.notUndone == 0;
 }
 
+// 2: the first start on an empty store beside a plain copy, round by round, each on a settled drive;
+// then the steps it is made of, each alone.
+void FirstStart(Bench& b)
+{
+    const Scale& scale = b.scale;
+    for (int round = 0; round < scale.rounds; ++round) {
+        b.guard.reset();
+        RemoveTree(b.places.guard);
+        MakeFolder(b.places.guard);
+        Settle(scale);
+        b.guard = MakeGuard(b.places);
+        b.firstStarts.seconds.push_back(TimedStart(*b.guard));
+        Settle(scale);
+        b.copies.seconds.push_back(TimedCopy(b.site.tree, b.places.site, b.places.copy));
+        RemoveTree(b.places.copy);
+    }
+    Settle(scale);
+    PrintFigure("2", "plain copy of the site (CopyFile, one thread)", b.copies, Target::Info("what the first start is set against"));
+    PrintFigure("2", "first start, empty store", b.firstStarts, Target::Speed(0.5, b.copies, "the plain copy"));
+    const double bytes = static_cast<double>(b.site.tree.bytes);
+    std::printf("  speeds by the medians: first start %.0f MB/s, plain copy %.0f MB/s\n", bytes / b.firstStarts.Median() / kMB,
+                bytes / b.copies.Median() / kMB);
+    const size_t protectedFiles = b.guard->Baseline().Files();
+    std::printf("  protected files: %zu of %zu\n", protectedFiles, b.site.tree.files.size());
+    b.allProtected = protectedFiles == b.site.tree.files.size();
+
+    b.hashOnce = TimeRounds(scale.rounds, nullptr, [&] { return HashEvery(b.site.tree); });
+    PrintFigure("2", "every protected file read and hashed once, one thread", b.hashOnce,
+                Target::Info("what a start that hashes the whole site is set against"));
+    std::printf("  the first start's steps, each alone, once:\n");
+    std::printf("    the walk of the site (%zu folders): %.2f s\n", b.site.tree.folders.size(), TimedWalk(b.places.site));
+    Settle(scale);
+    const double flushed = TimedFlushedCopy(b.site.tree, b.places.site, b.places.copy, 4);
+    RemoveTree(b.places.copy);
+    std::printf("    a plain copy with each copy flushed, four threads: %.2f s\n", flushed);
+    Settle(scale);
+    const std::string store = b.places.root + "\\profile-store";
+    const double kept = TimedKeepAll(b.site.tree, store);
+    RemoveTree(store);
+    std::printf("    every file kept into an empty store, as the start keeps them (four threads): %.2f s\n", kept);
+    std::fflush(stdout);
+    Settle(scale);
+}
+
+// 3: starts after a clean stop, the store full and the site unchanged.
+void Restart(Bench& b)
+{
+    const Rounds restarts = TimeRounds(b.scale.rounds, [&] { b.guard.reset(); }, [&] {
+        b.guard = MakeGuard(b.places);
+        b.guard->Start([] {});
+        return true;
+    });
+    PrintFigure("3", "restart, site unchanged", restarts, Target::Times(0.1, b.firstStarts, "the first start"));
+    const double probeStart = Now();
+    const bool subtrees = guard::SubtreeNotificationsWork(b.places.guard + "\\probe");
+    std::printf("  watches: %s, %zu of them; telling which took %.2f s of each start\n",
+                b.guard->WatchesSubtrees() ? "each monitored root with its subtree"
+                                           : "each folder on its own (a watch does not see its subfolders here)",
+                b.guard->Watches(), Now() - probeStart);
+    if (subtrees != b.guard->WatchesSubtrees())
+        std::printf("  the probe now says otherwise: %s\n", subtrees ? "subtrees" : "each folder");
+    std::fflush(stdout);
+}
+
+// 4: the reconcile pass with nothing changed.
+void ReconcilePass(Bench& b)
+{
+    const Rounds passes = TimeRounds(5, nullptr, [&] {
+        b.guard->Reconcile();
+        return true;
+    });
+    PrintFigure("4", "reconcile pass, nothing changed", passes, Target::Seconds(0.5));
+    PrintCounts("after the starts and passes", b.guard->Status().counts);
+    std::fflush(stdout);
+}
+
+// 5 and 6: writes while the guard runs, one at a time and as a storm.
+void Writes(Bench& b)
+{
+    const std::string& site = b.places.site;
+    const std::string nested = site + "\\site01\\include\\lib\\vendor\\mail\\src";
+    bool undone = true;
+    {
+        GuardThread running(*b.guard);
+        const int writes = b.scale.writes;
+        undone = PrintSeries("top level, new file:", TimeNewFiles(site, writes), true) && undone;
+        undone = PrintSeries("top level, changed file:", TimeChangedFile(SmallestIn(b.site.tree, site), writes), true) && undone;
+        undone = PrintSeries("nested (6 levels), new:", TimeNewFiles(nested, writes), false) && undone;
+        undone = PrintSeries("nested (6 levels), changed:", TimeChangedFile(SmallestIn(b.site.tree, nested), writes), false) && undone;
+        std::fflush(stdout);
+    }
+    const guard::GuardCounts beforeStorm = b.guard->Status().counts;
+    PrintCounts("after the writes", beforeStorm);
+
+    StormResult storm;
+    {
+        GuardThread running(*b.guard);
+        storm = DropStorm(site + "\\site01\\upload\\2024\\06", b.scale.storm, 120);
+    }
+    const guard::GuardCounts afterStorm = b.guard->Status().counts;
+    std::printf("6 storm of %d files in one folder: written in %.2f s, %s in %.2f s from the first write; quarantined %llu, "
+                "failed %llu\n",
+                b.scale.storm, storm.writeSeconds, storm.left ? "NOT ALL undone" : "all undone", storm.undoneSeconds,
+                static_cast<unsigned long long>(afterStorm.quarantined - beforeStorm.quarantined),
+                static_cast<unsigned long long>(afterStorm.failed - beforeStorm.failed));
+    if (storm.left) {
+        std::printf("  MISSED: %zu files still there\n", storm.left);
+        undone = false;
+    }
+    // Whatever each series saw, the site must be as it was: no file more, none gone, none changed.
+    const TreeChanges changes = CompareTrees(b.site.tree, ListTree(site));
+    if (changes.Count()) {
+        std::printf("  the site is not as it was: %zu new, %zu gone, %zu changed, e.g. %s\n", changes.added.size(),
+                    changes.removed.size(), changes.changed.size(),
+                    (!changes.added.empty() ? changes.added : !changes.removed.empty() ? changes.removed : changes.changed)[0].c_str());
+        undone = false;
+    }
+    b.writesUndone = undone;
+    std::fflush(stdout);
+}
+
+// 7: the index's memory.
+void IndexMemory(Bench& b)
+{
+    const guard::BaselineIndex& baseline = b.guard->Baseline();
+    const double perFile = static_cast<double>(baseline.MemoryBytes()) / static_cast<double>(baseline.Files());
+    std::printf("7 index memory: %.0f bytes a protected file, %.2f MB for %zu files (target: at most 200) %s\n", perFile,
+                static_cast<double>(baseline.MemoryBytes()) / kMB, baseline.Files(), Verdict(perFile <= 200));
+    std::fflush(stdout);
+}
+
+// 8: the CPU the guard's process takes when nothing changes: every thread of it, as the service's
+// process would be seen; the guard thread's share beside it. Run compares the tree a reconcile
+// period after it begins: inside the minute, near its end.
+void IdleCpu(Bench& b)
+{
+    GuardThread idle(*b.guard);
+    Sleep(500);
+    const double thread0 = idle.CpuSeconds(), process0 = ProcessCpuSeconds(), start = Now();
+    const DWORD last = std::min<DWORD>(b.scale.idleMs, 2000);
+    Sleep(b.scale.idleMs - last);
+    const double threadBeforePass = idle.CpuSeconds() - thread0;
+    Sleep(last);
+    const double wall = Now() - start;
+    const double threadSeconds = idle.CpuSeconds() - thread0, processSeconds = ProcessCpuSeconds() - process0;
+    const double process = processSeconds / wall * 100, thread = threadSeconds / wall * 100;
+    std::printf("8 idle CPU over %.0f s, nothing changing: the whole process %.2f%% of one core (target: under 1%%) %s; "
+                "of which the guard thread %.2f%%\n",
+                wall, process, Verdict(process >= 0 && process < 1), thread);
+    std::printf("  the guard thread's CPU: %.3f s, of which %.3f s in the last 2 s, when a reconcile pass is due (every %u s); "
+                "the process's: %.3f s\n",
+                threadSeconds, threadSeconds - threadBeforePass, guard::GuardSettings().reconcileSeconds, processSeconds);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -113,149 +281,53 @@ int main(int argc, char** argv)
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
     const Scale& scale = smoke ? kSmoke : kFull;
     const std::string root = scale.root;
-    const Places places{root + "\\site", root + "\\copy", root + "\\guard"};
-    bool sound = true;
+    Bench b{scale, {root, root + "\\site", root + "\\copy", root + "\\guard"}, {}, {}, {}, {}, {}, true, true};
 
     std::printf("guard benchmark in %s (MB = 10^6 bytes)%s\n", root.c_str(),
                 smoke ? "; a smoke run on a small site: its figures say nothing of the targets" : "");
     std::fflush(stdout);
     MakeFolder(root);
-    BenchSite site;
     const double madeIn = Now();
-    if (!EnsureSite(places.site, scale.shape, site))
-        return std::printf("the site could not be written in %s\n", places.site.c_str()), 1;
-    const double siteBytes = static_cast<double>(site.tree.bytes);
+    if (!EnsureSite(b.places.site, scale.shape, b.site))
+        return std::printf("the site could not be written in %s\n", b.places.site.c_str()), 1;
+    const double siteBytes = static_cast<double>(b.site.tree.bytes);
     std::printf("1 site: %zu files, %.1f MB (%.1f MiB), %zu folders %d levels deep, files of %llu bytes to %.1f MB; %s\n",
-                site.tree.files.size(), siteBytes / kMB, siteBytes / 1048576.0, site.tree.folders.size(), site.depth,
-                static_cast<unsigned long long>(site.smallest), static_cast<double>(site.largest) / kMB,
-                site.generated ? ("generated now, " + std::to_string(static_cast<int>(Now() - madeIn)) + " s").c_str()
-                               : "reused (stamp fits)");
+                b.site.tree.files.size(), siteBytes / kMB, siteBytes / 1048576.0, b.site.tree.folders.size(), b.site.depth,
+                static_cast<unsigned long long>(b.site.smallest), static_cast<double>(b.site.largest) / kMB,
+                b.site.generated ? ("generated now, " + std::to_string(static_cast<int>(Now() - madeIn)) + " s").c_str()
+                                 : "reused (stamp fits)");
     std::fflush(stdout);
-
-    RemoveTree(places.copy);
+    RemoveTree(b.places.copy);
     // Both readers find the site in the cache.
-    ReadThrough(site.tree);
+    ReadThrough(b.site.tree);
 
-    // Each timed step that writes begins on a quiet drive: files just deleted leave their metadata
-    // for the next flush to write, and the guard flushes every object it keeps.
-    std::vector<double> firsts, copies;
-    std::unique_ptr<guard::Guard> guard;
-    for (int round = 0; round < scale.rounds; ++round) {
-        guard.reset();
-        RemoveTree(places.guard);
-        MakeFolder(places.guard);
-        Settle(scale);
-        guard = MakeGuard(places);
-        firsts.push_back(TimedStart(*guard));
-        Settle(scale);
-        copies.push_back(TimedCopy(site.tree, places.site, places.copy));
-        RemoveTree(places.copy);
-        if (copies.back() < 0)
-            return std::printf("the plain copy failed\n"), 1;
-    }
-    Settle(scale);
-    const double firstSeconds = Percentile(firsts, 0), copySeconds = Percentile(copies, 0);
-    const size_t protectedFiles = guard->Baseline().Files();
-    const double firstRate = siteBytes / firstSeconds / kMB, copyRate = siteBytes / copySeconds / kMB;
-    std::printf("2 first start: %.2f s, %.0f MB/s; plain copy: %.2f s, %.0f MB/s; ratio %.2f, best of %d each (target: at "
-                "least 0.5) %s\n",
-                firstSeconds, firstRate, copySeconds, copyRate, firstRate / copyRate, scale.rounds,
-                Verdict(firstRate / copyRate >= 0.5));
-    for (int round = 0; round < scale.rounds; ++round)
-        std::printf("  round %d: first start %.2f s, copy %.2f s\n", round + 1, firsts[round], copies[round]);
-    std::printf("  protected files: %zu of %zu\n", protectedFiles, site.tree.files.size());
-    if (protectedFiles != site.tree.files.size())
-        sound = false;
-    std::fflush(stdout);
+    FirstStart(b);
+    if (b.copies.Failed())
+        return std::printf("the plain copy failed\n"), 1;
+    Restart(b);
+    ReconcilePass(b);
+    const guard::GuardCounts beforeWrites = b.guard->Status().counts;
+    const uint64_t logFrom = LogSize(b.places.forGuard().log);
+    Writes(b);
+    IndexMemory(b);
+    IdleCpu(b);
+    const guard::GuardCounts& counts = b.guard->Status().counts;
+    PrintCounts("at the end", counts);
 
-    std::vector<double> restarts;
-    for (int round = 0; round < scale.rounds; ++round) {
-        guard.reset();
-        guard = MakeGuard(places);
-        restarts.push_back(TimedStart(*guard));
-    }
-    const double restartSeconds = Percentile(restarts, 0);
-    std::printf("3 restart, site unchanged: %.2f s, %.3f of the first start, best of %d (target: at most 0.1) %s\n",
-                restartSeconds, restartSeconds / firstSeconds, scale.rounds, Verdict(restartSeconds <= firstSeconds / 10));
-    std::printf("  rounds:");
-    for (double seconds : restarts)
-        std::printf(" %.2f s", seconds);
-    std::printf("\n");
-    const double probeStart = Now();
-    const bool subtrees = guard::SubtreeNotificationsWork(places.guard + "\\probe");
-    std::printf("  watches: %s, %zu of them; telling which took %.2f s of each start\n",
-                guard->WatchesSubtrees() ? "each monitored root with its subtree"
-                                         : "each folder on its own (a watch does not see its subfolders here)",
-                guard->Watches(), Now() - probeStart);
-    if (subtrees != guard->WatchesSubtrees())
-        std::printf("  the probe now says otherwise: %s\n", subtrees ? "subtrees" : "each folder");
-    std::fflush(stdout);
-
-    std::vector<double> passes;
-    for (int i = 0; i < 5; ++i) {
-        const double start = Now();
-        guard->Reconcile();
-        passes.push_back(Now() - start);
-    }
-    std::printf("4 reconcile pass, nothing changed: median %.3f s, slowest %.3f s of 5 (target: at most 0.5 s) %s\n",
-                Percentile(passes, 0.5), Percentile(passes, 1.0), Verdict(Percentile(passes, 0.5) <= 0.5));
-    PrintCounts("after the starts and passes", guard->Status().counts);
-    std::fflush(stdout);
-
-    const std::string nested = places.site + "\\site01\\include\\lib\\vendor\\mail\\src";
-    {
-        GuardThread running(*guard);
-        sound = PrintSeries("top level, new file:", TimeNewFiles(places.site, scale.writes), true) && sound;
-        sound = PrintSeries("top level, changed file:", TimeChangedFile(SmallestIn(site.tree, places.site), scale.writes), true) &&
-                sound;
-        sound = PrintSeries("nested (6 levels), new:", TimeNewFiles(nested, scale.writes), false) && sound;
-        sound = PrintSeries("nested (6 levels), changed:", TimeChangedFile(SmallestIn(site.tree, nested), scale.writes), false) &&
-                sound;
-        std::fflush(stdout);
-    }
-    const guard::GuardCounts beforeStorm = guard->Status().counts;
-    PrintCounts("after the writes", beforeStorm);
-
-    StormResult storm;
-    {
-        GuardThread running(*guard);
-        storm = DropStorm(places.site + "\\site01\\upload\\2024\\06", scale.storm, 120);
-    }
-    const guard::GuardCounts afterStorm = guard->Status().counts;
-    std::printf("6 storm of %d files in one folder: written in %.2f s, %s in %.2f s from the first write; quarantined %llu, "
-                "failed %llu\n",
-                scale.storm, storm.writeSeconds, storm.left ? "NOT ALL undone" : "all undone", storm.undoneSeconds,
-                static_cast<unsigned long long>(afterStorm.quarantined - beforeStorm.quarantined),
-                static_cast<unsigned long long>(afterStorm.failed - beforeStorm.failed));
-    if (storm.left) {
-        std::printf("  MISSED: %zu files still there\n", storm.left);
-        sound = false;
-    }
-    std::fflush(stdout);
-
-    const double perFile = static_cast<double>(guard->Baseline().MemoryBytes()) / static_cast<double>(guard->Baseline().Files());
-    std::printf("7 index memory: %.0f bytes a protected file, %.2f MB for %zu files (target: at most 200) %s\n", perFile,
-                static_cast<double>(guard->Baseline().MemoryBytes()) / kMB, guard->Baseline().Files(), Verdict(perFile <= 200));
-    std::fflush(stdout);
-
-    {
-        // Run compares the tree a reconcile period after it begins: inside the minute, near its end.
-        GuardThread idle(*guard);
-        Sleep(500);
-        const double thread0 = idle.CpuSeconds(), process0 = ProcessCpuSeconds(), start = Now();
-        Sleep(scale.idleMs - std::min<DWORD>(scale.idleMs, 2000));
-        const double threadBeforePass = idle.CpuSeconds() - thread0;
-        Sleep(std::min<DWORD>(scale.idleMs, 2000));
-        const double wall = Now() - start;
-        const double threadSeconds = idle.CpuSeconds() - thread0;
-        const double thread = threadSeconds / wall * 100, process = (ProcessCpuSeconds() - process0) / wall * 100;
-        std::printf("8 idle CPU over %.0f s, nothing changing: guard thread %.2f%%, whole process %.2f%% of one core "
-                    "(target: under 1%%) %s\n",
-                    wall, thread, process, Verdict(thread < 1 && thread >= 0));
-        std::printf("  the guard thread's CPU: %.3f s, of which %.3f s in the last 2 s, when a reconcile pass is due (every %u s)\n",
-                    threadSeconds, threadSeconds - threadBeforePass, guard::GuardSettings().reconcileSeconds);
-    }
-    PrintCounts("at the end", guard->Status().counts);
-    std::printf("%s\n", sound ? "every write was undone" : "SOMETHING WAS NOT UNDONE (see above)");
-    return sound ? 0 : 1;
+    // Attempts that failed and were made good later leave the site as it was: said beside the verdict.
+    const uint64_t failed = counts.failed - beforeWrites.failed;
+    const FailedAttempts attempts = ReadFailedAttempts(b.places.forGuard().log, logFrom);
+    std::printf("%s; undo attempts that failed from the first write on: %llu",
+                b.writesUndone ? "every write was undone" : "NOT EVERY WRITE WAS UNDONE (see above)",
+                static_cast<unsigned long long>(failed));
+    std::string reasons;
+    for (const auto& [reason, count] : attempts.byReason)
+        reasons += (reasons.empty() ? "" : ", ") + reason + ": " + std::to_string(count);
+    if (attempts.Logged() < failed)
+        reasons += (reasons.empty() ? "" : ", ") + std::to_string(failed - attempts.Logged()) +
+                   " not in the log yet (repeats of a logged line are counted there a minute later)";
+    std::printf("%s\n", reasons.empty() ? "" : (" (" + reasons + ")").c_str());
+    if (!b.allProtected)
+        std::printf("NOT EVERY FILE OF THE SITE WAS PROTECTED (see figure 2)\n");
+    return b.allProtected && b.writesUndone ? 0 : 1;
 }
