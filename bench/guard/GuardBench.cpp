@@ -70,7 +70,8 @@ struct Bench {
     Rounds firstStarts, copies;
     Rounds hashOnce;      // every protected byte read and hashed once
     bool allProtected = true;
-    bool writesUndone = true;
+    int lateWrites = 0;       // stood past the wait for their undo
+    size_t writesStayed = 0;  // files of the site not as they were once the writes were over
 };
 
 // CopyFile of every file into a scratch tree on the same drive, folders made on the way.
@@ -104,8 +105,8 @@ void PrintCounts(const char* when, const guard::GuardCounts& counts)
                 static_cast<unsigned long long>(counts.failed));
 }
 
-// Prints one series; false when a write was not undone.
-bool PrintSeries(const char* name, const UndoSeries& series, bool targeted)
+// Prints one series; its writes that stood past the wait go to late.
+void PrintSeries(const char* name, const UndoSeries& series, bool targeted, int& late)
 {
     const double median = Percentile(series.ms, 0.5), p99 = Percentile(series.ms, 0.99);
     std::printf("5 %-26s median %6.1f ms, p99 %6.1f ms, max %6.1f ms over %zu writes", name, median, p99,
@@ -115,9 +116,11 @@ bool PrintSeries(const char* name, const UndoSeries& series, bool targeted)
     else
         std::printf(" (no target)");
     std::printf("\n");
-    if (series.notUndone)
-        std::printf("  NOT UNDONE: %d writes\n", series.notUndone);
-    return series.notUndone == 0;
+    if (series.refused)
+        std::printf("  writes refused, the guard holding the file (nothing written, nothing to undo): %d\n", series.refused);
+    if (series.late)
+        std::printf("  NOT UNDONE within %.0f s: %d writes\n", kUndoTimeoutSeconds, series.late);
+    late += series.late;
 }
 
 // 2: the first start on an empty store beside a plain copy, round by round, each on a settled drive;
@@ -201,14 +204,14 @@ void Writes(Bench& b)
 {
     const std::string& site = b.places.site;
     const std::string nested = site + "\\site01\\include\\lib\\vendor\\mail\\src";
-    bool undone = true;
+    int late = 0;
     {
         GuardThread running(*b.guard);
         const int writes = b.scale.writes;
-        undone = PrintSeries("top level, new file:", TimeNewFiles(site, writes), true) && undone;
-        undone = PrintSeries("top level, changed file:", TimeChangedFile(SmallestIn(b.site.tree, site), writes), true) && undone;
-        undone = PrintSeries("nested (6 levels), new:", TimeNewFiles(nested, writes), false) && undone;
-        undone = PrintSeries("nested (6 levels), changed:", TimeChangedFile(SmallestIn(b.site.tree, nested), writes), false) && undone;
+        PrintSeries("top level, new file:", TimeNewFiles(site, writes), true, late);
+        PrintSeries("top level, changed file:", TimeChangedFile(SmallestIn(b.site.tree, site), writes), true, late);
+        PrintSeries("nested (6 levels), new:", TimeNewFiles(nested, writes), false, late);
+        PrintSeries("nested (6 levels), changed:", TimeChangedFile(SmallestIn(b.site.tree, nested), writes), false, late);
         std::fflush(stdout);
     }
     const guard::GuardCounts beforeStorm = b.guard->Status().counts;
@@ -225,19 +228,18 @@ void Writes(Bench& b)
                 b.scale.storm, storm.writeSeconds, storm.left ? "NOT ALL undone" : "all undone", storm.undoneSeconds,
                 static_cast<unsigned long long>(afterStorm.quarantined - beforeStorm.quarantined),
                 static_cast<unsigned long long>(afterStorm.failed - beforeStorm.failed));
-    if (storm.left) {
+    if (storm.left)
         std::printf("  MISSED: %zu files still there\n", storm.left);
-        undone = false;
-    }
+    b.lateWrites = late + static_cast<int>(storm.left);
     // Whatever each series saw, the site must be as it was: no file more, none gone, none changed.
     const TreeChanges changes = CompareTrees(b.site.tree, ListTree(site));
-    if (changes.Count()) {
-        std::printf("  the site is not as it was: %zu new, %zu gone, %zu changed, e.g. %s\n", changes.added.size(),
+    b.writesStayed = changes.Count();
+    if (changes.Count())
+        std::printf("  THE SITE IS NOT AS IT WAS: %zu new, %zu gone, %zu changed, e.g. %s\n", changes.added.size(),
                     changes.removed.size(), changes.changed.size(),
                     (!changes.added.empty() ? changes.added : !changes.removed.empty() ? changes.removed : changes.changed)[0].c_str());
-        undone = false;
-    }
-    b.writesUndone = undone;
+    else
+        std::printf("  the site after the writes and the storm: as it was, file by file (size and last write time)\n");
     std::fflush(stdout);
 }
 
@@ -281,7 +283,7 @@ int main(int argc, char** argv)
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
     const Scale& scale = smoke ? kSmoke : kFull;
     const std::string root = scale.root;
-    Bench b{scale, {root, root + "\\site", root + "\\copy", root + "\\guard"}, {}, {}, {}, {}, {}, true, true};
+    Bench b{scale, {root, root + "\\site", root + "\\copy", root + "\\guard"}, {}, {}, {}, {}, {}, true, 0, 0};
 
     std::printf("guard benchmark in %s (MB = 10^6 bytes)%s\n", root.c_str(),
                 smoke ? "; a smoke run on a small site: its figures say nothing of the targets" : "");
@@ -317,9 +319,14 @@ int main(int argc, char** argv)
     // Attempts that failed and were made good later leave the site as it was: said beside the verdict.
     const uint64_t failed = counts.failed - beforeWrites.failed;
     const FailedAttempts attempts = ReadFailedAttempts(b.places.forGuard().log, logFrom);
-    std::printf("%s; undo attempts that failed from the first write on: %llu",
-                b.writesUndone ? "every write was undone" : "NOT EVERY WRITE WAS UNDONE (see above)",
-                static_cast<unsigned long long>(failed));
+    if (b.writesStayed)
+        std::printf("NOT EVERY WRITE WAS UNDONE: %zu files of the site are not as they were", b.writesStayed);
+    else if (b.lateWrites)
+        std::printf("NOT EVERY WRITE WAS UNDONE IN TIME: %d stood past the wait (the site was whole again after the storm)",
+                    b.lateWrites);
+    else
+        std::printf("every write was undone");
+    std::printf("; undo attempts that failed from the first write on: %llu", static_cast<unsigned long long>(failed));
     std::string reasons;
     for (const auto& [reason, count] : attempts.byReason)
         reasons += (reasons.empty() ? "" : ", ") + reason + ": " + std::to_string(count);
@@ -329,5 +336,5 @@ int main(int argc, char** argv)
     std::printf("%s\n", reasons.empty() ? "" : (" (" + reasons + ")").c_str());
     if (!b.allProtected)
         std::printf("NOT EVERY FILE OF THE SITE WAS PROTECTED (see figure 2)\n");
-    return b.allProtected && b.writesUndone ? 0 : 1;
+    return b.allProtected && !b.writesStayed && !b.lateWrites ? 0 : 1;
 }

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double kUndoTimeoutSeconds = 10;
 // The guard also sees the echoes of its own undo (the quarantine's rename, the restore's temporary
 // file): each write waits until they have gone by, so that it is timed alone.
 constexpr DWORD kSettleMs = 30;
@@ -27,7 +26,7 @@ double WaitFor(double start, const std::function<bool()>& done)
 void Record(double ms, UndoSeries& series)
 {
     if (ms < 0)
-        ++series.notUndone;
+        ++series.late;
     else
         series.ms.push_back(ms);
     Sleep(kSettleMs);
@@ -62,8 +61,8 @@ UndoSeries TimeNewFiles(const std::string& folder, int writes)
     for (int i = 0; i < writes; ++i) {
         const std::string path = folder + "\\bench_new_" + std::to_string(i) + ".php";
         const double start = Now();
-        if (!WriteNew(path, "<?php echo 'written by the benchmark, " + std::to_string(i) + "'; ?>\n")) {
-            ++series.notUndone;
+        if (!WriteNew(path, "<?php echo 'written by the benchmark, " + std::to_string(i) + "'; ?>\n") && !Exists(path)) {
+            ++series.refused;
             continue;
         }
         Record(WaitFor(start, [&] { return !Exists(path); }), series);
@@ -77,7 +76,7 @@ UndoSeries TimeChangedFile(const std::string& path, int writes)
     uint64_t size = 0, lastWrite = 0;
     const std::string original = ReadAll(path);
     if (!SizeAndTime(path, size, lastWrite)) {
-        series.notUndone = writes;
+        series.late = writes;
         return series;
     }
     // A restore puts back the baseline's bytes and its last write time: both are looked at, without
@@ -88,14 +87,15 @@ UndoSeries TimeChangedFile(const std::string& path, int writes)
     };
     for (int i = 0; i < writes; ++i) {
         const double start = Now();
-        if (!WriteNew(path, "defaced by the benchmark, " + std::to_string(i) + "\n")) {
-            ++series.notUndone;
+        // Refused while the guard holds the file for its undo: then nothing was written.
+        if (!WriteNew(path, "defaced by the benchmark, " + std::to_string(i) + "\n") && restored()) {
+            ++series.refused;
             continue;
         }
         Record(WaitFor(start, restored), series);
     }
     if (ReadAll(path) != original)
-        ++series.notUndone;
+        ++series.late;
     return series;
 }
 

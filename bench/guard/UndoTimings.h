@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+// How long a write is given to be undone.
+inline constexpr double kUndoTimeoutSeconds = 10;
+
 struct UndoSeries {
-    std::vector<double> ms;   // write to undone, one per write that was undone
-    int notUndone = 0;        // writes still standing when the wait ran out
+    std::vector<double> ms;   // write to undone, one per write that was undone within the wait
+    int late = 0;             // writes still standing when the wait ran out
+    int refused = 0;          // writes that could not be made (the guard held the file): nothing to undo
 };
 
 // Writes new files (forbidden: the folder is under strict protection) one after another, each once
