@@ -1,0 +1,1549 @@
+#include "Analysis.h"
+
+#include "Fold.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace policy::detector {
+
+namespace {
+
+constexpr size_t kMaxStatementTokens = 4096;
+constexpr size_t kMaxStatementBytes = 1 << 20;
+constexpr size_t kMaxKnownText = 4096;
+constexpr size_t kMaxVariables = 8192;
+constexpr size_t kMaxFunctions = 1024;
+constexpr size_t kMaxChain = 6;
+constexpr int kMaxDepth = 64;
+constexpr size_t kMaxParams = 16;
+
+enum : uint8_t { kNoSink = 0, kCodeSink = 1, kExecSink = 2 };
+
+constexpr uint32_t kTaint = kRequest | kDecoded | kControl | kParam;
+
+bool In(const std::string& word, std::initializer_list<const char*> list) {
+    for (const char* item : list)
+        if (word == item)
+            return true;
+    return false;
+}
+
+bool IsPhpCodeSink(const std::string& name) {
+    return In(name, {"eval", "assert", "create_function"});
+}
+bool IsPhpExecSink(const std::string& name) {
+    return In(name, {"system", "exec", "shell_exec", "passthru", "popen", "proc_open", "pcntl_exec", "expect_popen"});
+}
+// Callback position of the functions that call a function given by name.
+int CallbackArg(const std::string& name) {
+    if (In(name, {"call_user_func", "call_user_func_array", "array_map", "register_shutdown_function",
+                  "register_tick_function", "ob_start", "forward_static_call", "forward_static_call_array",
+                  "header_register_callback", "set_exception_handler"}))
+        return 0;
+    if (In(name, {"array_filter", "array_walk", "array_walk_recursive", "usort", "uasort", "uksort", "array_reduce",
+                  "iterator_apply", "preg_replace_callback", "array_diff_ukey", "array_udiff", "mb_ereg_replace_callback"}))
+        return 1;
+    return -1;
+}
+bool IsPhpDecoder(const std::string& name) {
+    return In(name, {"base64_decode", "gzinflate", "gzuncompress", "gzdecode", "bzdecompress", "str_rot13",
+                     "convert_uudecode", "hex2bin", "strrev", "pack", "strtr", "lzf_decompress", "gzuncompress"});
+}
+// Functions whose result carries nothing of the request: numbers, truth values, hashes, escaped text.
+bool IsCleaning(const std::string& name) {
+    return In(name, {"intval", "floatval", "boolval", "count", "sizeof", "strlen", "isset", "empty", "is_numeric",
+                     "is_string", "is_array", "is_file", "is_dir", "file_exists", "md5", "sha1", "crc32", "hash",
+                     "escapeshellarg", "escapeshellcmd", "in_array", "array_key_exists", "strpos", "stripos",
+                     "preg_match", "function_exists", "password_verify", "filesize", "filemtime", "is_writable",
+                     "is_readable", "abs", "round", "ctype_digit", "ctype_alnum", "strcmp", "strcasecmp",
+                     "method_exists", "class_exists", "defined", "is_callable", "htmlspecialchars", "htmlentities",
+                     "addslashes", "mysql_real_escape_string", "mysqli_real_escape_string", "urlencode",
+                     "rawurlencode", "json_encode", "serialize", "var_export", "print_r", "number_format",
+                     "cint", "clng", "cbool", "len", "isnumeric", "isempty", "server.htmlencode", "server.urlencode",
+                     "int.parse", "convert.toint32", "string.isnullorempty"});
+}
+bool IsSuperglobal(const std::string& name) {
+    return In(name, {"_GET", "_POST", "_REQUEST", "_COOKIE", "_FILES", "_SERVER", "HTTP_GET_VARS", "HTTP_POST_VARS",
+                     "HTTP_COOKIE_VARS", "HTTP_RAW_POST_DATA", "HTTP_POST_FILES", "HTTP_SERVER_VARS"});
+}
+// Keys of $_SERVER the visitor writes.
+bool IsVisitorServerKey(const std::string& key) {
+    return key.rfind("HTTP_", 0) == 0 || In(key, {"QUERY_STRING", "REQUEST_URI", "PHP_AUTH_USER", "PHP_AUTH_PW",
+                                                  "PATH_INFO", "argv", "PHP_SELF", "SCRIPT_URI"});
+}
+bool NamesShell(const std::string& lower) {
+    return lower.find("cmd.exe") != std::string::npos || lower.find("/bin/sh") != std::string::npos ||
+           lower.find("/bin/bash") != std::string::npos || lower.find("powershell") != std::string::npos ||
+           lower == "cmd" || lower.rfind("cmd /c", 0) == 0 || lower.find("command.com") != std::string::npos;
+}
+std::string LastPart(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    return dot == std::string::npos ? path : path.substr(dot + 1);
+}
+bool HasPart(const std::string& lowerPath, const char* part) {
+    size_t start = 0;
+    const size_t n = std::strlen(part);
+    while (start <= lowerPath.size()) {
+        size_t end = lowerPath.find_first_of(".[", start);
+        if (end == std::string::npos)
+            end = lowerPath.size();
+        if (end - start == n && lowerPath.compare(start, n, part) == 0)
+            return true;
+        if (end == lowerPath.size())
+            break;
+        start = end + 1;
+    }
+    return false;
+}
+
+void KeepChain(std::vector<DetectorStep>& chain, DetectorStep step) {
+    if (!chain.empty() && chain.back().line == step.line && chain.back().text == step.text)
+        return;
+    if (chain.size() >= kMaxChain)
+        chain.erase(chain.begin() + 1);
+    chain.push_back(std::move(step));
+}
+
+// The taint of two values brought together: the chain of the marked one.
+void Merge(Value& into, const Value& other) {
+    if ((other.flags & kTaint) && (!(into.flags & kTaint) || into.chain.empty()))
+        into.chain = other.chain;
+    into.flags |= other.flags;
+    into.params |= other.params;
+}
+
+Value Known(std::string text, uint32_t flags = 0) {
+    Value v;
+    v.known = true;
+    v.text = std::move(text);
+    v.flags = flags;
+    return v;
+}
+
+} // namespace
+
+void Analysis::Reset(ScriptLanguage language) {
+    m_language = language;
+    m_dialect = language == ScriptLanguage::Php ? Dialect::Php : language == ScriptLanguage::AspNet ? Dialect::C : Dialect::Vb;
+    for (auto& p : m_pending) {
+        p.tokens.clear();
+        p.bytes = 0;
+    }
+    m_tokens.clear();
+    m_vars.clear();
+    m_functions.clear();
+    m_laterCalls.clear();
+    m_decoderScopes.clear();
+    m_scopes.clear();
+    m_depth = 0;
+    m_extracted = false;
+    m_functionHead = false;
+    m_blob = m_decoder = m_dynamicCode = m_socket = m_process = m_shellText = m_started = false;
+    m_startInfo.clear();
+    m_finding.reset();
+}
+
+void Analysis::Take(Token& token) {
+    Statement& s = m_pending[static_cast<size_t>(m_dialect)];
+    const bool brace = token.kind == TokenKind::Punct && (token.text == "{" || token.text == "}") && m_dialect != Dialect::Vb;
+    if (token.kind == TokenKind::End || brace) {
+        m_functionHead = false;
+        Run(s);
+        if (brace)
+            StructureBrace(static_cast<uint8_t>(token.text[0]));
+        return;
+    }
+    if (token.kind == TokenKind::String && (m_dialect != Dialect::Php || !token.command) &&
+        LooksEncoded(token.text, token.length) && !m_blob) {
+        m_blob = true;
+        m_blobOffset = token.offset;
+        m_blobLine = token.line;
+    }
+    s.bytes += token.text.size() + token.names.size();
+    s.tokens.push_back(std::move(token));
+    if (s.tokens.size() >= kMaxStatementTokens || s.bytes >= kMaxStatementBytes)
+        Run(s);
+}
+
+void Analysis::StructureBrace(uint8_t brace) {
+    if (brace == '{') {
+        ++m_depth;
+        if (m_functionHead && !m_scopes.empty() && m_scopes.back().depth == 0)
+            m_scopes.back().depth = m_depth;
+        m_functionHead = false;
+        return;
+    }
+    if (!m_scopes.empty() && m_scopes.back().depth == m_depth)
+        m_scopes.pop_back();
+    if (m_depth > 0)
+        --m_depth;
+}
+
+void Analysis::Run(Statement& statement) {
+    m_tokens.swap(statement.tokens);
+    statement.tokens.clear();
+    statement.bytes = 0;
+    m_at = 0;
+    m_end = m_tokens.size();
+    if (m_end == 0)
+        return;
+
+    // A function's head: its parameters are marked so that a sink reached from them is known.
+    auto openScope = [&](std::string name, std::vector<std::string> params, int depth) {
+        if (m_scopes.size() >= 32)
+            return;
+        Scope scope;
+        scope.function = Lower(name);
+        scope.depth = depth;
+        for (size_t i = 0; i < params.size() && i < kMaxParams; ++i) {
+            Value v;
+            v.flags = kParam;
+            v.params = 1u << i;
+            m_vars[Key(params[i])] = v;
+            scope.params.push_back(params[i]);
+        }
+        m_scopes.push_back(std::move(scope));
+        m_functionHead = true;
+    };
+    if (m_dialect != Dialect::Vb) {
+        for (size_t k = 0; k + 1 < m_end; ++k) {
+            if (m_tokens[k].kind != TokenKind::Word || Lower(m_tokens[k].text) != "function")
+                continue;
+            std::string name;
+            size_t p = k + 1;
+            if (p < m_end && m_tokens[p].kind == TokenKind::Word)
+                name = m_tokens[p++].text;
+            if (p < m_end && Is(p, '&'))
+                ++p;
+            std::vector<std::string> params;
+            if (Is(p, '(')) {
+                int depth = 0;
+                for (size_t q = p; q < m_end; ++q) {
+                    if (Is(q, '('))
+                        ++depth;
+                    else if (Is(q, ')') && --depth == 0)
+                        break;
+                    else if (depth == 1 && (m_tokens[q].kind == TokenKind::Variable ||
+                                            (m_dialect == Dialect::C && m_tokens[q].kind == TokenKind::Word &&
+                                             (q + 1 >= m_end || Is(q + 1, ',') || Is(q + 1, ')')))))
+                        params.push_back(m_tokens[q].kind == TokenKind::Variable ? "$" + m_tokens[q].text : m_tokens[q].text);
+                }
+            }
+            openScope(name, params, 0);
+            break;
+        }
+        // A C# method: "... Type Name(Type a, Type b)" before a brace.
+        if (!m_functionHead && m_dialect == Dialect::C && Is(m_end - 1, ')') && m_tokens[0].kind == TokenKind::Word &&
+            !In(Lower(m_tokens[0].text), {"if", "for", "foreach", "while", "switch", "catch", "using", "lock", "else",
+                                          "return", "fixed"})) {
+            size_t open = m_end;
+            int depth = 0;
+            for (size_t q = m_end; q-- > 0;) {
+                if (Is(q, ')'))
+                    ++depth;
+                else if (Is(q, '(') && --depth == 0) {
+                    open = q;
+                    break;
+                }
+            }
+            if (open != m_end && open > 0 && m_tokens[open - 1].kind == TokenKind::Word) {
+                bool assignment = false;
+                for (size_t q = 0; q < open; ++q)
+                    assignment = assignment || Is(q, '=') || Is(q, '.');
+                if (!assignment) {
+                    std::vector<std::string> params;
+                    for (size_t q = open + 1; q + 1 < m_end; ++q)
+                        if (m_tokens[q].kind == TokenKind::Word && (Is(q + 1, ',') || Is(q + 1, ')')))
+                            params.push_back(m_tokens[q].text);
+                    openScope(m_tokens[open - 1].text, params, 0);
+                }
+            }
+        }
+    }
+
+    if (m_dialect == Dialect::Vb) {
+        RunVb();
+    } else {
+        size_t i = 0;
+        while (m_at < m_end) {
+            const size_t before = m_at;
+            if (m_dialect == Dialect::Php)
+                RunPhp(i);
+            else
+                RunC(i);
+            if (m_at == before)
+                ++m_at;
+        }
+    }
+    m_tokens.clear();
+}
+
+void Analysis::RunPhp(size_t&) {
+    if (IsWord(m_at, "foreach") && Is(m_at + 1, '(')) {
+        m_at += 2;
+        Value source = Expr(0);
+        if (IsWord(m_at, "as")) {
+            ++m_at;
+            while (m_at < m_end && !Is(m_at, ')')) {
+                if (m_tokens[m_at].kind == TokenKind::Variable)
+                    Assign("$" + m_tokens[m_at].text, source, false, m_at);
+                ++m_at;
+            }
+        }
+        return;
+    }
+    Expr(0);
+    if (Is(m_at, ',') || Is(m_at, ')') || Is(m_at, ']') || Is(m_at, ':'))
+        ++m_at;
+}
+
+void Analysis::RunC(size_t&) {
+    // A declaration "Type name = value": judged as "name = value".
+    if (m_at + 2 < m_end && m_tokens[m_at].kind == TokenKind::Word) {
+        const std::string first = Lower(m_tokens[m_at].text);
+        if (first == "foreach" && Is(m_at + 1, '(')) {
+            size_t in = m_at + 2;
+            while (in < m_end && !IsWord(in, "in"))
+                ++in;
+            if (in < m_end && in > m_at + 2) {
+                const std::string var = m_tokens[in - 1].text;
+                m_at = in + 1;
+                Value source = Expr(0);
+                Assign(var, source, false, in - 1);
+                return;
+            }
+        }
+        size_t q = m_at;
+        int angle = 0;
+        while (q < m_end) {
+            if (Is(q, '<'))
+                ++angle;
+            else if (Is(q, '>'))
+                --angle;
+            else if (!(m_tokens[q].kind == TokenKind::Word || Is(q, '.') || Is(q, '[') || Is(q, ']') || Is(q, ',') ||
+                       Is(q, '?')) || (angle == 0 && Is(q, ',')))
+                break;
+            ++q;
+        }
+        if (q > m_at + 1 && q < m_end && Is(q, '=') && !Is(q + 1, '=') && m_tokens[q - 1].kind == TokenKind::Word &&
+            angle == 0 && (m_tokens[q - 2].kind == TokenKind::Word || Is(q - 2, '>') || Is(q - 2, ']') || Is(q - 2, '?')))
+            m_at = q - 1;
+    }
+    Expr(0);
+    if (Is(m_at, ',') || Is(m_at, ')') || Is(m_at, ']') || Is(m_at, ':'))
+        ++m_at;
+}
+
+void Analysis::RunVb() {
+    static const char* const modifiers[] = {"public", "private", "dim", "const", "set", "let", "call", "redim",
+                                            "static", "preserve", "global", "shared", "protected", "friend"};
+    // "If ... Then statement" on one line: the condition, then the statement.
+    for (size_t k = 0; k < m_end; ++k) {
+        if (IsWord(k, "then") || (IsWord(k, "else") && k > 0)) {
+            if (k + 1 < m_end) {
+                const size_t end = m_end;
+                m_end = k;
+                Expr(0);
+                std::vector<Token> rest(std::make_move_iterator(m_tokens.begin() + static_cast<long>(k) + 1),
+                                        std::make_move_iterator(m_tokens.begin() + static_cast<long>(end)));
+                m_tokens.swap(rest);
+                m_at = 0;
+                m_end = m_tokens.size();
+                RunVb();
+                return;
+            }
+            break;
+        }
+    }
+    while (m_at < m_end && m_tokens[m_at].kind == TokenKind::Word) {
+        const std::string w = Lower(m_tokens[m_at].text);
+        bool modifier = false;
+        for (const char* m : modifiers)
+            modifier = modifier || w == m;
+        if (!modifier)
+            break;
+        ++m_at;
+    }
+    if (m_at >= m_end)
+        return;
+    const std::string first = m_tokens[m_at].kind == TokenKind::Word ? Lower(m_tokens[m_at].text) : std::string();
+    if ((first == "function" || first == "sub") && m_at + 1 < m_end) {
+        std::vector<std::string> params;
+        for (size_t q = m_at + 2; q < m_end; ++q) {
+            if (m_tokens[q].kind != TokenKind::Word)
+                continue;
+            const std::string w = Lower(m_tokens[q].text);
+            if (In(w, {"byval", "byref", "optional", "paramarray"}))
+                continue;
+            if (Is(q - 1, '(') || Is(q - 1, ',') || (q >= 1 && In(Lower(m_tokens[q - 1].text), {"byval", "byref", "optional"})))
+                params.push_back(m_tokens[q].text);
+        }
+        if (m_scopes.size() < 32) {
+            Scope scope;
+            scope.function = Lower(m_tokens[m_at + 1].text);
+            scope.depth = -1;
+            for (size_t i = 0; i < params.size() && i < kMaxParams; ++i) {
+                Value v;
+                v.flags = kParam;
+                v.params = 1u << i;
+                m_vars[Key(params[i])] = v;
+            }
+            m_scopes.push_back(scope);
+        }
+        return;
+    }
+    if (first == "end") {
+        if ((IsWord(m_at + 1, "function") || IsWord(m_at + 1, "sub")) && !m_scopes.empty() && m_scopes.back().depth == -1)
+            m_scopes.pop_back();
+        return;
+    }
+    if (first == "for" && IsWord(m_at + 1, "each")) {
+        size_t in = m_at + 2;
+        while (in < m_end && !IsWord(in, "in"))
+            ++in;
+        if (in < m_end && in == m_at + 3) {
+            const std::string var = m_tokens[m_at + 2].text;
+            m_at = in + 1;
+            Value source = Expr(0);
+            Assign(var, source, false, m_at - 1);
+            return;
+        }
+    }
+    if (In(first, {"if", "elseif", "while", "do", "loop", "until", "for", "select", "case", "with", "return",
+                   "response", "exit", "next", "wend", "else", "option", "on", "class", "property", "imports",
+                   "namespace", "try", "catch", "finally", "throw", "using", "get"}) &&
+        first != "response") {
+        ++m_at;
+        while (m_at < m_end) {
+            const size_t before = m_at;
+            Expr(0);
+            if (m_at == before)
+                ++m_at;
+        }
+        return;
+    }
+    // "name = value", "name(i) = value", "obj.name = value", VB.NET "name As Type = value".
+    size_t eq = m_end;
+    int depth = 0;
+    for (size_t q = m_at; q < m_end; ++q) {
+        if (Is(q, '('))
+            ++depth;
+        else if (Is(q, ')'))
+            --depth;
+        else if (depth == 0 && Is(q, '=')) {
+            eq = q;
+            break;
+        } else if (depth == 0 && !(m_tokens[q].kind == TokenKind::Word || Is(q, '.')) && m_tokens[q].kind != TokenKind::String &&
+                   m_tokens[q].kind != TokenKind::Number && !Is(q, ',')) {
+            break;
+        }
+    }
+    if (eq < m_end && m_tokens[m_at].kind == TokenKind::Word && eq > m_at) {
+        std::string key;
+        for (size_t q = m_at; q < eq; ++q) {
+            if (IsWord(q, "as"))
+                break;
+            if (m_tokens[q].kind == TokenKind::Word)
+                key += (key.empty() ? "" : ".") + m_tokens[q].text;
+            else if (Is(q, '('))
+                break;
+        }
+        const size_t at = m_at;
+        m_at = eq + 1;
+        Value value = Expr(0);
+        const std::string lowerKey = Lower(key);
+        const std::string last = LastPart(lowerKey);
+        if ((last == "arguments" || last == "filename") && (value.flags & (kRequest | kControl)))
+            Sink(RuleId::NetRequestToProcess, value, at);
+        Assign(key, value, false, at);
+        return;
+    }
+    // A call without brackets: "Execute x", "obj.Run cmd, 0".
+    if (m_tokens[m_at].kind == TokenKind::Word) {
+        size_t q = m_at + 1;
+        std::string path = m_tokens[m_at].text;
+        while (q + 1 < m_end && Is(q, '.') && m_tokens[q + 1].kind == TokenKind::Word) {
+            path += "." + m_tokens[q + 1].text;
+            q += 2;
+        }
+        if (q < m_end && !Is(q, '(') && !Is(q, '=') && !Is(q, '.')) {
+            const size_t at = m_at;
+            m_at = q;
+            std::vector<Value> args;
+            while (m_at < m_end) {
+                const size_t before = m_at;
+                args.push_back(Expr(0));
+                if (Is(m_at, ','))
+                    ++m_at;
+                else if (m_at == before)
+                    ++m_at;
+            }
+            // The object the method is called on, when it is a variable.
+            Value receiver;
+            const size_t dot = path.rfind('.');
+            if (dot != std::string::npos)
+                receiver = Lookup(path.substr(0, dot), at);
+            Call(Lower(path), dot != std::string::npos ? &receiver : nullptr, args, false, at, nullptr);
+            return;
+        }
+    }
+    while (m_at < m_end) {
+        const size_t before = m_at;
+        Expr(0);
+        if (m_at == before)
+            ++m_at;
+    }
+}
+
+bool Analysis::Is(size_t at, char punct) const {
+    return at < m_end && m_tokens[at].kind == TokenKind::Punct && m_tokens[at].text.size() == 1 && m_tokens[at].text[0] == punct;
+}
+
+bool Analysis::IsWord(size_t at, const char* lower) const {
+    if (at >= m_end || m_tokens[at].kind != TokenKind::Word)
+        return false;
+    const std::string& t = m_tokens[at].text;
+    const size_t n = std::strlen(lower);
+    if (t.size() != n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if ((t[i] >= 'A' && t[i] <= 'Z' ? t[i] | 0x20 : t[i]) != lower[i])
+            return false;
+    return true;
+}
+
+bool Analysis::AtEnd() const { return m_at >= m_end; }
+
+std::string Analysis::Key(const std::string& name) const {
+    return m_dialect == Dialect::Vb ? Lower(name) : name;
+}
+
+DetectorStep Analysis::StepAt(size_t at) const {
+    DetectorStep step;
+    step.line = at < m_end ? m_tokens[at].line : (m_end ? m_tokens[m_end - 1].line : 0);
+    std::string text;
+    for (size_t i = 0; i < m_end && text.size() < 96; ++i) {
+        const Token& t = m_tokens[i];
+        std::string part;
+        switch (t.kind) {
+        case TokenKind::Variable: part = "$" + t.text; break;
+        case TokenKind::String: {
+            const char q = m_dialect == Dialect::Php ? '\'' : '"';
+            std::string body = t.text.substr(0, 24);
+            for (char& c : body)
+                if (static_cast<unsigned char>(c) < 0x20)
+                    c = ' ';
+            part = q + body + (t.text.size() > 24 ? "..." : "") + q;
+            break;
+        }
+        default: part = t.text; break;
+        }
+        const bool wordy = !part.empty() && IsWordByte(static_cast<uint8_t>(part[0]));
+        if (!text.empty() && wordy && IsWordByte(static_cast<uint8_t>(text.back())))
+            text += ' ';
+        text += part;
+    }
+    if (text.size() > 96)
+        text = text.substr(0, 93) + "...";
+    step.text = std::move(text);
+    return step;
+}
+
+void Analysis::Report(RuleId rule, size_t at, std::vector<DetectorStep> chain) {
+    if (m_finding)
+        return;
+    Finding f;
+    f.rule = rule;
+    f.offset = at < m_end ? m_tokens[at].offset : 0;
+    f.chain = std::move(chain);
+    m_finding = std::move(f);
+}
+
+void Analysis::Sink(RuleId rule, const Value& value, size_t at) {
+    std::vector<DetectorStep> chain = value.chain;
+    KeepChain(chain, StepAt(at));
+    Report(rule, at, std::move(chain));
+}
+
+void Analysis::ParamSink(const Value& value, uint8_t sink) {
+    if (!(value.flags & kParam) || !value.params || m_scopes.empty() || m_functions.size() >= kMaxFunctions)
+        return;
+    Function& f = m_functions[m_scopes.back().function];
+    for (size_t i = 0; i < kMaxParams; ++i) {
+        if (!(value.params & (1u << i)))
+            continue;
+        if (f.sinks.size() <= i)
+            f.sinks.resize(i + 1, kNoSink);
+        if (f.sinks[i] == kNoSink)
+            f.sinks[i] = sink;
+    }
+}
+
+void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at) {
+    auto it = m_functions.find(name);
+    for (size_t i = 0; i < args.size() && i < kMaxParams; ++i) {
+        if (!(args[i].flags & (kRequest | kControl)))
+            continue;
+        if (it != m_functions.end()) {
+            if (i < it->second.sinks.size() && it->second.sinks[i] != kNoSink) {
+                const bool code = it->second.sinks[i] == kCodeSink;
+                RuleId rule = m_language == ScriptLanguage::Php ? (code ? RuleId::PhpRequestToEval : RuleId::PhpRequestToExec)
+                              : m_language == ScriptLanguage::AspNet ? (code ? RuleId::NetRequestToEval : RuleId::NetRequestToProcess)
+                                                                      : (code ? RuleId::AspRequestToExecute : RuleId::AspRequestToShell);
+                Sink(rule, args[i], at);
+                return;
+            }
+        } else if (m_laterCalls.size() < 256) {
+            auto& later = m_laterCalls[name];
+            if (!(later.first & (1u << i))) {
+                later.first |= 1u << i;
+                if (later.second.chain.empty()) {
+                    later.second.offset = at < m_end ? m_tokens[at].offset : 0;
+                    later.second.chain = args[i].chain;
+                    KeepChain(later.second.chain, StepAt(at));
+                }
+            }
+        }
+    }
+}
+
+void Analysis::SkipBalanced() {
+    int depth = 0;
+    while (m_at < m_end) {
+        if (Is(m_at, '(') || Is(m_at, '['))
+            ++depth;
+        else if (Is(m_at, ')') || Is(m_at, ']')) {
+            if (--depth <= 0) {
+                ++m_at;
+                return;
+            }
+        }
+        ++m_at;
+    }
+}
+
+Value Analysis::Source(const std::string& text, size_t at, uint32_t flags) {
+    (void)text;
+    Value v;
+    v.flags = flags;
+    KeepChain(v.chain, StepAt(at));
+    return v;
+}
+
+Value Analysis::Lookup(const std::string& key, size_t at) {
+    if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && IsSuperglobal(key.substr(1)))
+        return Source(key, at, kRequest);
+    if (m_dialect != Dialect::Php) {
+        const std::string lower = Lower(key);
+        if (HasPart(lower, "request"))
+            return Source(key, at, kRequest);
+        if (m_language == ScriptLanguage::AspNet && LastPart(lower) == "text" && lower.find('.') != std::string::npos)
+            return Source(key, at, kControl);
+    }
+    auto it = m_vars.find(Key(key));
+    if (it != m_vars.end())
+        return it->second;
+    if (m_extracted && m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && key.find_first_of(".[") == std::string::npos &&
+        key != "$this")
+        return Source(key, at, kRequest);
+    return {};
+}
+
+void Analysis::Assign(const std::string& key, Value value, bool append, size_t at) {
+    if (key.empty())
+        return;
+    if (value.known && value.text.size() > kMaxKnownText) {
+        value.known = false;
+        value.text.clear();
+    }
+    if (!value.known)
+        value.text.clear();
+    if (value.flags & (kRequest | kDecoded | kControl))
+        KeepChain(value.chain, StepAt(at));
+    const std::string k = Key(key);
+    auto it = m_vars.find(k);
+    if (it == m_vars.end()) {
+        if (m_vars.size() >= kMaxVariables)
+            return;
+        if (append)
+            value.known = false, value.text.clear();
+        m_vars.emplace(k, std::move(value));
+    } else if (append) {
+        Value& old = it->second;
+        if (old.known && value.known && old.text.size() + value.text.size() <= kMaxKnownText) {
+            old.text += value.text;
+            old.flags |= kBuilt;
+        } else {
+            old.known = false;
+            old.text.clear();
+        }
+        Merge(old, value);
+    } else {
+        it->second = std::move(value);
+    }
+    // An array item marks the whole array too.
+    const size_t bracket = k.find_first_of("[");
+    if (bracket != std::string::npos && bracket > 0) {
+        const Value& item = m_vars.count(k) ? m_vars[k] : Value();
+        if (item.flags & kTaint) {
+            auto base = m_vars.find(k.substr(0, bracket));
+            if (base == m_vars.end() && m_vars.size() < kMaxVariables)
+                base = m_vars.emplace(k.substr(0, bracket), Value()).first;
+            if (base != m_vars.end()) {
+                Value copy = item;
+                base->second.known = false;
+                Merge(base->second, copy);
+            }
+        }
+    }
+}
+
+std::vector<Value> Analysis::Args(uint8_t close, int depth) {
+    std::vector<Value> args;
+    while (m_at < m_end && !Is(m_at, static_cast<char>(close))) {
+        const size_t before = m_at;
+        Value v = Expr(depth + 1);
+        if (args.size() < 32)
+            args.push_back(std::move(v));
+        if (Is(m_at, ','))
+            ++m_at;
+        else if (m_at == before || (!Is(m_at, static_cast<char>(close)) && m_at < m_end && (Is(m_at, ')') || Is(m_at, ']'))))
+            ++m_at;
+    }
+    if (Is(m_at, static_cast<char>(close)))
+        ++m_at;
+    return args;
+}
+
+Value Analysis::Expr(int depth) {
+    if (depth > kMaxDepth) {
+        // Too deep to follow: the rest of the bracket counts as one opaque value.
+        int d = 0;
+        while (m_at < m_end) {
+            if (Is(m_at, '(') || Is(m_at, '['))
+                ++d;
+            else if (Is(m_at, ')') || Is(m_at, ']')) {
+                if (d == 0)
+                    break;
+                --d;
+            } else if (d == 0 && Is(m_at, ','))
+                break;
+            ++m_at;
+        }
+        return {};
+    }
+    Value v = Unary(depth);
+    while (m_at < m_end) {
+        const Token& t = m_tokens[m_at];
+        if (t.kind == TokenKind::Word) {
+            const std::string w = Lower(t.text);
+            if (In(w, {"and", "or", "xor", "andalso", "orelse", "mod", "is", "isnot", "like", "instanceof"})) {
+                ++m_at;
+                Value r = Unary(depth);
+                const bool boolean = w != "and" && w != "or";
+                Merge(v, r);
+                v.known = false;
+                if (boolean)
+                    v = Value();
+                continue;
+            }
+            break;
+        }
+        if (t.kind != TokenKind::Punct)
+            break;
+        const char c = t.text[0];
+        if (c == ')' || c == ']' || c == '}' || c == ',' || c == ':' || c == '{')
+            break;
+        if (c == '?') {
+            ++m_at;
+            if (Is(m_at, '?'))
+                ++m_at;
+            Value a = Is(m_at, ':') ? v : Expr(depth + 1);
+            if (Is(m_at, ':')) {
+                ++m_at;
+                Value b = Expr(depth + 1);
+                Value u;
+                Merge(u, a);
+                Merge(u, b);
+                v = u;
+            } else {
+                Merge(v, a);
+                v.known = false;
+            }
+            continue;
+        }
+        const bool concat = (m_dialect == Dialect::Php && c == '.') || (m_dialect == Dialect::Vb && (c == '&' || c == '+')) ||
+                            (m_dialect == Dialect::C && c == '+');
+        if (concat) {
+            ++m_at;
+            Value r = Unary(depth);
+            const bool numeric = c == '+' && v.number && r.number && m_dialect != Dialect::Php;
+            if (c == '+' && m_dialect == Dialect::Php) {
+                Merge(v, r);
+                v.known = false;
+                continue;
+            }
+            if (numeric) {
+                const long long n = *v.number + *r.number;
+                v = Known(std::to_string(n));
+                v.number = n;
+                continue;
+            }
+            const bool known = v.known && r.known && v.text.size() + r.text.size() <= kMaxTokenText;
+            std::string text = known ? v.text + r.text : std::string();
+            Merge(v, r);
+            v.known = known;
+            v.text = std::move(text);
+            v.number.reset();
+            v.flags |= kBuilt;
+            continue;
+        }
+        // Comparisons give a truth value, which carries nothing.
+        if (c == '=' || c == '!' || c == '<' || c == '>') {
+            while (m_at < m_end && (Is(m_at, '=') || Is(m_at, '!') || Is(m_at, '<') || Is(m_at, '>')))
+                ++m_at;
+            Unary(depth);
+            v = Value();
+            continue;
+        }
+        ++m_at;
+        if ((c == '&' || c == '|') && Is(m_at, c)) {   // && and ||
+            ++m_at;
+            Value r = Unary(depth);
+            v = Value();
+            (void)r;
+            continue;
+        }
+        Value r = Unary(depth);
+        if (m_dialect == Dialect::Php && (c == '^' || c == '|' || c == '&') && v.known && r.known && !v.number && !r.number) {
+            // Strings combined byte by byte: a favourite of shells written without letters.
+            const std::string& a = v.text;
+            const std::string& b = r.text;
+            std::string out;
+            const size_t n = c == '|' ? std::max(a.size(), b.size()) : std::min(a.size(), b.size());
+            for (size_t i = 0; i < n; ++i) {
+                const uint8_t x = i < a.size() ? static_cast<uint8_t>(a[i]) : 0;
+                const uint8_t y = i < b.size() ? static_cast<uint8_t>(b[i]) : 0;
+                out.push_back(static_cast<char>(c == '^' ? x ^ y : c == '|' ? x | y : x & y));
+            }
+            Merge(v, r);
+            v.text = std::move(out);
+            v.flags |= kBuilt;
+            continue;
+        }
+        if (v.number && r.number && (c == '-' || c == '*' || c == '+' || c == '^' || c == '|' || c == '&')) {
+            long long n = c == '-' ? *v.number - *r.number : c == '*' ? *v.number * *r.number : c == '+' ? *v.number + *r.number
+                        : c == '^' ? *v.number ^ *r.number : c == '|' ? *v.number | *r.number : *v.number & *r.number;
+            if (n > 0x10FFFF * 16LL || n < -0x10FFFF * 16LL)
+                n = 0;
+            v = Known(std::to_string(n));
+            v.number = n;
+            continue;
+        }
+        Merge(v, r);
+        v.known = false;
+        v.number.reset();
+    }
+    return v;
+}
+
+Value Analysis::Unary(int depth) {
+    if (m_at >= m_end)
+        return {};
+    const Token& t = m_tokens[m_at];
+    if (t.kind == TokenKind::Punct) {
+        const char c = t.text[0];
+        if (c == '!') {
+            ++m_at;
+            Unary(depth);
+            return {};
+        }
+        if (c == '@' || c == '-' || c == '+' || c == '~' || c == '&' || c == '\\') {
+            ++m_at;
+            Value v = Unary(depth);
+            if (c == '-' && v.number) {
+                v.number = -*v.number;
+                v.text = std::to_string(*v.number);
+            }
+            return v;
+        }
+        if (c == '(') {
+            // A cast: (int), (string) ...
+            if (m_at + 2 < m_end && m_tokens[m_at + 1].kind == TokenKind::Word && Is(m_at + 2, ')') &&
+                In(Lower(m_tokens[m_at + 1].text), {"int", "integer", "bool", "boolean", "float", "double", "string",
+                                                     "array", "object", "binary", "long"})) {
+                const std::string type = Lower(m_tokens[m_at + 1].text);
+                m_at += 3;
+                Value v = Unary(depth);
+                if (type != "string" && type != "array" && type != "object" && type != "binary")
+                    return {};
+                return v;
+            }
+            ++m_at;
+            Value v = Expr(depth + 1);
+            if (Is(m_at, ')'))
+                ++m_at;
+            return Postfix(std::move(v), std::string(), depth);
+        }
+    }
+    if (t.kind == TokenKind::Word) {
+        const std::string w = Lower(t.text);
+        if (w == "not") {
+            ++m_at;
+            Unary(depth);
+            return {};
+        }
+        if (w == "new") {
+            ++m_at;
+            std::string path;
+            while (m_at < m_end && (m_tokens[m_at].kind == TokenKind::Word || Is(m_at, '.') || Is(m_at, '\\'))) {
+                if (m_tokens[m_at].kind == TokenKind::Word)
+                    path += (path.empty() ? "" : ".") + m_tokens[m_at].text;
+                ++m_at;
+            }
+            std::vector<Value> args;
+            if (Is(m_at, '(')) {
+                ++m_at;
+                args = Args(')', depth);
+            }
+            const size_t at = m_at ? m_at - 1 : 0;
+            return Postfix(Call("new " + Lower(path), nullptr, args, false, at, nullptr), std::string(), depth);
+        }
+    }
+    return Primary(depth);
+}
+
+Value Analysis::Primary(int depth) {
+    const size_t at = m_at;
+    Token& t = m_tokens[m_at];
+    switch (t.kind) {
+    case TokenKind::String: {
+        ++m_at;
+        Value v;
+        v.known = t.names.empty();
+        if (v.known)
+            v.text = t.text;
+        const std::string lower = Lower(t.text.substr(0, 256));
+        if (NamesShell(lower)) {
+            v.flags |= kShellText;
+            m_shellText = true;
+        }
+        if (!t.names.empty()) {
+            size_t start = 0;
+            while (start < t.names.size()) {
+                const size_t space = t.names.find(' ', start);
+                if (space == std::string::npos)
+                    break;
+                Value n = Lookup("$" + t.names.substr(start, space - start), at);
+                Merge(v, n);
+                start = space + 1;
+            }
+        }
+        if (t.command && m_dialect == Dialect::Php) {
+            m_process = true;
+            if (v.flags & (kRequest | kControl))
+                Sink(RuleId::PhpRequestToExec, v, at);
+            ParamSink(v, kExecSink);
+            return {};
+        }
+        return Postfix(std::move(v), std::string(), depth);
+    }
+    case TokenKind::Number: {
+        ++m_at;
+        Value v = Known(t.text);
+        v.number = NumberOf(t.text);
+        if (v.number)
+            v.text = std::to_string(*v.number);
+        return v;
+    }
+    case TokenKind::Variable: {
+        ++m_at;
+        const std::string name = "$" + t.text;
+        return Postfix(Lookup(name, at), name, depth);
+    }
+    case TokenKind::Punct: {
+        const char c = t.text[0];
+        if (c == '$' && m_dialect == Dialect::Php) {   // variable variables: ${'_PO'.'ST'}, $$name
+            ++m_at;
+            Value name;
+            if (Is(m_at, '{')) {
+                ++m_at;
+                name = Expr(depth + 1);
+                if (Is(m_at, '}'))
+                    ++m_at;
+            } else if (m_at < m_end && (m_tokens[m_at].kind == TokenKind::Variable || Is(m_at, '$'))) {
+                name = Primary(depth + 1);
+            }
+            if (name.known && !name.text.empty()) {
+                const std::string key = "$" + name.text;
+                return Postfix(Lookup(key, at), key, depth);
+            }
+            Value v;
+            Merge(v, name);
+            return Postfix(std::move(v), std::string(), depth);
+        }
+        if (c == '[') {
+            ++m_at;
+            std::vector<Value> items = Args(']', depth);
+            Value v;
+            for (const Value& item : items)
+                Merge(v, item);
+            return Postfix(std::move(v), std::string(), depth);
+        }
+        ++m_at;
+        return {};
+    }
+    case TokenKind::Word: {
+        const std::string w = Lower(t.text);
+        ++m_at;
+        if (m_dialect == Dialect::Php) {
+            if (w == "function" || w == "fn") {   // a closure: its head, the body follows the brace
+                if (Is(m_at, '&'))
+                    ++m_at;
+                if (Is(m_at, '('))
+                    SkipBalanced();
+                if (IsWord(m_at, "use")) {
+                    ++m_at;
+                    SkipBalanced();
+                }
+                return {};
+            }
+            if ((w == "array" || w == "list") && Is(m_at, '(')) {
+                ++m_at;
+                std::vector<Value> items = Args(')', depth);
+                Value v;
+                for (const Value& item : items)
+                    Merge(v, item);
+                v.known = false;
+                return Postfix(std::move(v), std::string(), depth);
+            }
+            if (In(w, {"echo", "print", "return", "include", "include_once", "require", "require_once", "clone",
+                       "yield", "throw", "case", "global", "static", "const", "var", "public", "private",
+                       "protected", "final", "abstract", "else", "do", "try", "goto"}))
+                return {};
+            if (w == "as")
+                return {};
+        }
+        return Postfix(Value(), t.text, depth);
+    }
+    case TokenKind::End:
+        ++m_at;
+        return {};
+    }
+    ++m_at;
+    return {};
+}
+
+Value Analysis::Postfix(Value base, std::string path, int depth) {
+    // A bare name in `path` with no value yet: a function to call, a constant, a VB or C variable.
+    bool bare = !path.empty() && path[0] != '$';
+    Value receiver;
+    bool hasReceiver = false;
+    auto resolve = [&]() {
+        if (!bare)
+            return;
+        bare = false;
+        if (m_dialect == Dialect::Php) {
+            const std::string lower = Lower(path);
+            if (path.find('.') == std::string::npos && lower != "true" && lower != "false" && lower != "null") {
+                base = Known(path);
+                return;
+            }
+            base = Value();
+            return;
+        }
+        base = Lookup(path, m_at ? m_at - 1 : 0);
+    };
+    while (m_at < m_end) {
+        const size_t at = m_at;
+        if (Is(m_at, '[') || (m_dialect == Dialect::Php && Is(m_at, '{') && false)) {
+            resolve();
+            ++m_at;
+            Value index = Is(m_at, ']') ? Value() : Expr(depth + 1);
+            if (Is(m_at, ']'))
+                ++m_at;
+            if (m_dialect == Dialect::Php && path == "$GLOBALS" && index.known) {
+                path = "$" + index.text;
+                base = Lookup(path, at);
+                continue;
+            }
+            if (m_dialect == Dialect::Php && path == "$_SERVER" && index.known && !IsVisitorServerKey(index.text))
+                base = Value();
+            if (!path.empty()) {
+                path += "[" + (index.known ? index.text.substr(0, 64) : std::string()) + "]";
+                auto it = m_vars.find(Key(path));
+                if (it != m_vars.end() && !(base.flags & kRequest))
+                    base = it->second;
+            }
+            // An item of a known string: one character.
+            if (base.known && index.number && *index.number >= 0 && static_cast<size_t>(*index.number) < base.text.size()) {
+                base = Known(std::string(1, base.text[static_cast<size_t>(*index.number)]), kBuilt);
+            } else if (base.known) {
+                base.known = false;
+                base.text.clear();
+            }
+            continue;
+        }
+        const bool arrow = m_dialect == Dialect::Php && Is(m_at, '-') && Is(m_at + 1, '>');
+        const bool colons = Is(m_at, ':') && Is(m_at + 1, ':');
+        const bool dot = m_dialect != Dialect::Php && Is(m_at, '.');
+        if ((arrow || colons || dot) && m_at + (dot ? 1 : 2) < m_end) {
+            const size_t nameAt = m_at + (dot ? 1 : 2);
+            const Token& n = m_tokens[nameAt];
+            if (n.kind != TokenKind::Word && n.kind != TokenKind::Variable)
+                break;
+            if (!bare) {
+                receiver = base;
+                hasReceiver = true;
+            }
+            m_at = nameAt + 1;
+            path += "." + n.text;
+            if (!bare) {
+                auto it = m_vars.find(Key(path));
+                if (it != m_vars.end()) {
+                    base = it->second;
+                } else if (m_dialect != Dialect::Php) {
+                    Value looked = Lookup(path, at);
+                    if (looked.flags)
+                        base = looked;
+                    else
+                        base.known = false;
+                } else {
+                    base.known = false;
+                }
+            }
+            continue;
+        }
+        if (Is(m_at, '(')) {
+            ++m_at;
+            std::vector<Value> args = Args(')', depth);
+            if (bare) {
+                bare = false;
+                const size_t dotAt = path.rfind('.');
+                Value object;
+                const Value* r = hasReceiver ? &receiver : nullptr;
+                if (!r && dotAt != std::string::npos && m_dialect != Dialect::Php) {
+                    object = Lookup(path.substr(0, dotAt), at);
+                    r = &object;
+                }
+                base = Call(Lower(path), r, args, false, at, nullptr);
+            } else if (!path.empty() && path.find('.') != std::string::npos) {
+                base = Call(Lower(path), hasReceiver ? &receiver : nullptr, args, false, at, nullptr);
+            } else {
+                Value callee = base;
+                base = Call(callee.known ? Lower(callee.text) : std::string(), nullptr, args, true, at, &callee);
+            }
+            path.clear();
+            hasReceiver = false;
+            continue;
+        }
+        // Assignment to what was read: "x = ...", "x .= ...".
+        if (m_dialect != Dialect::Vb && !path.empty() && m_at < m_end && m_tokens[m_at].kind == TokenKind::Punct) {
+            const char c = m_tokens[m_at].text[0];
+            const bool plain = c == '=' && !Is(m_at + 1, '=') && !Is(m_at + 1, '>');
+            const bool compound = (c == '.' || c == '+' || c == '|' || c == '^' || c == '&' || c == '-') && Is(m_at + 1, '=') &&
+                                  !Is(m_at + 2, '=') && (m_dialect == Dialect::Php || c != '.');
+            if (plain || compound) {
+                m_at += plain ? 1 : 2;
+                Value value = Expr(depth + 1);
+                const std::string lower = Lower(LastPart(path));
+                if (m_language == ScriptLanguage::AspNet && (lower == "arguments" || lower == "filename")) {
+                    if (value.flags & (kRequest | kControl))
+                        Sink(RuleId::NetRequestToProcess, value, at);
+                }
+                Assign(path, value, compound && (c == '.' || c == '+'), at);
+                return value;
+            }
+        }
+        break;
+    }
+    resolve();
+    return base;
+}
+
+Value Analysis::Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
+                     const Value* callee) {
+    auto arg = [&](size_t i) -> const Value& {
+        static const Value none;
+        return i < args.size() ? args[i] : none;
+    };
+    Value all;
+    for (const Value& a : args)
+        Merge(all, a);
+    all.known = false;
+    all.flags &= kTaint | kBuilt;
+    const std::string last = LastPart(name);
+    const bool php = m_dialect == Dialect::Php;
+
+
+    if (php && dynamic) {
+        if (callee && (callee->flags & kRequest)) {
+            Sink(RuleId::PhpRequestToFunctionName, *callee, at);
+            return all;
+        }
+        if (callee && callee->known && (IsPhpCodeSink(name) || IsPhpExecSink(name) || CallbackArg(name) >= 0 ||
+                                        name == "preg_replace")) {
+            Sink(RuleId::PhpRuntimeSinkName, *callee, at);
+            return all;
+        }
+        if (callee && !callee->known) {
+            if (!m_dynamicCode) {
+                m_dynamicCode = true;
+                m_dynamicOffset = at < m_end ? m_tokens[at].offset : 0;
+                m_dynamicLine = at < m_end ? m_tokens[at].line : 0;
+            }
+            if (callee->flags & kDecoded) {
+                Sink(RuleId::PhpRuntimeSinkName, *callee, at);
+                return all;
+            }
+        }
+        if (!callee || !callee->known)
+            return all;
+    }
+
+    // Character codes and decoders of known text.
+    if (In(last, {"chr", "chrw", "chrb", "fromcharcode", "mb_chr"})) {
+        std::string text;
+        bool known = !args.empty();
+        for (const Value& a : args) {
+            if (!a.number || *a.number < 0) {
+                known = false;
+                break;
+            }
+            const long long n = *a.number;
+            if (n < 0x80 || last == "chr" || last == "chrb") {
+                text.push_back(static_cast<char>(n & 0xFF));
+            } else if (n < 0x800) {
+                text.push_back(static_cast<char>(0xC0 | (n >> 6)));
+                text.push_back(static_cast<char>(0x80 | (n & 0x3F)));
+            } else {
+                text.push_back(static_cast<char>(0xE0 | ((n >> 12) & 0x0F)));
+                text.push_back(static_cast<char>(0x80 | ((n >> 6) & 0x3F)));
+                text.push_back(static_cast<char>(0x80 | (n & 0x3F)));
+            }
+        }
+        Value v = known ? Known(text, kBuilt) : all;
+        v.flags |= kBuilt | (all.flags & kTaint);
+        if (!m_scopes.empty() && m_decoderScopes.size() < kMaxFunctions)
+            m_decoderScopes.insert(m_scopes.back().function);
+        return v;
+    }
+    if (php || m_dialect == Dialect::C || m_dialect == Dialect::Vb) {
+        const bool decoder = IsPhpDecoder(last) || last == "frombase64string" || last == "unescape" ||
+                             (m_dialect == Dialect::Vb && In(last, {"strreverse"}));
+        if (decoder) {
+            m_decoder = true;
+            Value v = all;
+            v.flags |= kDecoded | kBuilt;
+            const Value& a = arg(0);
+            if (a.known && args.size() <= 3) {
+                if (last == "base64_decode" || last == "frombase64string")
+                    v.text = Base64Decode(a.text), v.known = true;
+                else if (last == "str_rot13")
+                    v.text = Rot13(a.text), v.known = true;
+                else if (last == "strrev" || last == "strreverse")
+                    v.text = std::string(a.text.rbegin(), a.text.rend()), v.known = true;
+                else if (last == "hex2bin")
+                    v.text = HexDecode(a.text), v.known = true;
+                else if (last == "pack" && Lower(a.text).rfind("h", 0) == 0 && arg(1).known)
+                    v.text = HexDecode(arg(1).text), v.known = true;
+                else if (last == "strtr" && args.size() == 3 && arg(1).known && arg(2).known) {
+                    std::string out = a.text;
+                    const std::string& from = arg(1).text;
+                    const std::string& to = arg(2).text;
+                    for (char& ch : out) {
+                        const size_t p = from.find(ch);
+                        if (p != std::string::npos && p < to.size())
+                            ch = to[p];
+                    }
+                    v.text = out;
+                    v.known = true;
+                }
+            }
+            if (!m_scopes.empty() && m_decoderScopes.size() < kMaxFunctions)
+                m_decoderScopes.insert(m_scopes.back().function);
+            return v;
+        }
+    }
+    // Text functions of known text, for names put together at run time.
+    if (In(last, {"strtolower", "strtoupper", "lcase", "ucase", "tolower", "toupper", "trim", "ltrim", "rtrim",
+                  "ucfirst", "urldecode", "rawurldecode", "str_replace", "replace", "substr", "mid", "left", "right",
+                  "stripslashes", "implode", "join", "sprintf", "str_ireplace"})) {
+        Value v = all;
+        const Value& a = arg(0);
+        if (a.known) {
+            v.known = true;
+            if (In(last, {"strtolower", "lcase", "tolower"}))
+                v.text = Lower(a.text);
+            else if (In(last, {"strtoupper", "ucase", "toupper"})) {
+                v.text = a.text;
+                for (char& ch : v.text)
+                    if (ch >= 'a' && ch <= 'z')
+                        ch = static_cast<char>(ch - 32);
+            } else if (In(last, {"trim", "ltrim", "rtrim", "stripslashes"}) && args.size() == 1) {
+                const size_t b = a.text.find_first_not_of(" \t\r\n");
+                const size_t e = a.text.find_last_not_of(" \t\r\n");
+                v.text = b == std::string::npos ? std::string() : a.text.substr(b, e - b + 1);
+            } else if (last == "ucfirst") {
+                v.text = a.text;
+            } else if (last == "urldecode" || last == "rawurldecode") {
+                v.text = UrlDecode(a.text);
+            } else if ((last == "str_replace" || last == "str_ireplace") && arg(1).known && arg(2).known && !a.text.empty()) {
+                std::string s = arg(2).text;
+                std::string out;
+                size_t p = 0;
+                for (size_t f; (f = s.find(a.text, p)) != std::string::npos; p = f + a.text.size())
+                    out += s.substr(p, f - p) + arg(1).text;
+                out += s.substr(p);
+                v.text = out.size() <= kMaxTokenText ? out : std::string();
+            } else if (last == "replace" && arg(1).known && arg(2).known && !arg(1).text.empty()) {
+                std::string s = a.text;
+                std::string out;
+                size_t p = 0;
+                for (size_t f; (f = s.find(arg(1).text, p)) != std::string::npos; p = f + arg(1).text.size())
+                    out += s.substr(p, f - p) + arg(2).text;
+                out += s.substr(p);
+                v.text = out.size() <= kMaxTokenText ? out : std::string();
+            } else if ((last == "substr" || last == "mid") && arg(1).number) {
+                long long from = *arg(1).number - (last == "mid" ? 1 : 0);
+                long long len = arg(2).number ? *arg(2).number : static_cast<long long>(a.text.size());
+                if (from < 0)
+                    from = std::max<long long>(0, static_cast<long long>(a.text.size()) + from);
+                if (from <= static_cast<long long>(a.text.size()) && len >= 0)
+                    v.text = a.text.substr(static_cast<size_t>(from), static_cast<size_t>(len));
+                else
+                    v.known = false;
+            } else {
+                v.known = false;
+            }
+            if (v.known)
+                v.flags |= kBuilt;
+        }
+        return v;
+    }
+    if (IsCleaning(last) || IsCleaning(name))
+        return {};
+
+    if (php) {
+        const std::string& n = name;
+        if (n == "eval" || n == "assert" || n == "create_function") {
+            Value code;
+            if (n == "create_function")
+                code = all;
+            else
+                code = arg(0);
+            if (code.flags & (kRequest | kControl))
+                Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToEval, code, at);
+            else if (code.flags & kDecoded)
+                Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpDecodedToEval, code, at);
+            else if (dynamic)
+                Sink(RuleId::PhpRuntimeSinkName, code, at);
+            ParamSink(code, kCodeSink);
+            if (!code.known && !m_dynamicCode && (n != "assert" || (code.flags & kBuilt))) {
+                m_dynamicCode = true;
+                m_dynamicOffset = at < m_end ? m_tokens[at].offset : 0;
+                m_dynamicLine = at < m_end ? m_tokens[at].line : 0;
+            }
+            return {};
+        }
+        if (n == "preg_replace" || n == "mb_ereg_replace" || n == "preg_filter") {
+            const Value& pattern = arg(0);
+            bool e = false;
+            if (pattern.known && !pattern.text.empty()) {
+                char open = pattern.text[0];
+                const char close = open == '(' ? ')' : open == '{' ? '}' : open == '[' ? ']' : open == '<' ? '>' : open;
+                const size_t end = pattern.text.rfind(close);
+                if (end != std::string::npos && end > 0)
+                    e = pattern.text.find('e', end + 1) != std::string::npos;
+                if (n == "mb_ereg_replace")
+                    e = arg(3).known && arg(3).text.find('e') != std::string::npos;
+            }
+            if (e) {
+                Value code = arg(1);
+                Merge(code, arg(2));
+                if (code.flags & (kRequest | kControl))
+                    Sink(RuleId::PhpRequestToEval, code, at);
+                else if (code.flags & kDecoded)
+                    Sink(RuleId::PhpDecodedToEval, code, at);
+                else if (pattern.flags & kBuilt)
+                    Sink(RuleId::PhpRuntimeSinkName, pattern, at);
+                ParamSink(code, kCodeSink);
+            }
+            return all;
+        }
+        if (IsPhpExecSink(n)) {
+            m_process = true;
+            Value command = arg(0);
+            if (n == "proc_open" || n == "popen")
+                command = arg(0);
+            if (command.flags & (kRequest | kControl))
+                Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToExec, command, at);
+            else if (dynamic)
+                Sink(RuleId::PhpRuntimeSinkName, command, at);
+            ParamSink(command, kExecSink);
+            return all;
+        }
+        const int cb = CallbackArg(n);
+        if (cb >= 0) {
+            const Value& callback = arg(static_cast<size_t>(cb));
+            if (callback.flags & kRequest)
+                Sink(RuleId::PhpRequestToFunctionName, callback, at);
+            return all;
+        }
+        if (n == "new reflectionfunction" && (arg(0).flags & kRequest)) {
+            Sink(RuleId::PhpRequestToFunctionName, arg(0), at);
+            return all;
+        }
+        if (In(n, {"getallheaders", "apache_request_headers"}))
+            return Source(n, at, kRequest);
+        if (In(n, {"file_get_contents", "fopen", "file", "readfile"}) && arg(0).known &&
+            Lower(arg(0).text).rfind("php://input", 0) == 0)
+            return Source(n, at, kRequest);
+        if (In(n, {"extract", "import_request_variables", "parse_str", "mb_parse_str"}) &&
+            ((arg(0).flags & kRequest) || n == "import_request_variables")) {
+            if (args.size() < 2 || n == "extract")
+                m_extracted = true;
+            return {};
+        }
+        if (In(n, {"fsockopen", "pfsockopen", "socket_create", "stream_socket_client", "stream_socket_server",
+                   "socket_connect", "socket_bind", "socket_listen", "socket_accept"})) {
+            if (!m_socket) {
+                m_socket = true;
+                m_socketOffset = at < m_end ? m_tokens[at].offset : 0;
+                m_socketLine = at < m_end ? m_tokens[at].line : 0;
+            }
+            return all;
+        }
+        CheckUserCall(n, args, at);
+        Value v = all;
+        if (m_decoderScopes.count(n))
+            v.flags |= kDecoded;
+        return v;
+    }
+
+    // Classic ASP and ASP.NET.
+    const bool net = m_language == ScriptLanguage::AspNet;
+    if (In(last, {"execute", "executeglobal", "eval"}) && (name == last || name.rfind("window.", 0) != 0)) {
+        const Value& code = arg(0);
+        if (code.flags & (kRequest | kControl))
+            Sink(net ? RuleId::NetRequestToEval : RuleId::AspRequestToExecute, code, at);
+        else if ((code.flags & kDecoded) || (code.known && (code.flags & kBuilt)))
+            Sink(RuleId::AspDecodedToExecute, code, at);
+        ParamSink(code, kCodeSink);
+        if (!code.known && !m_dynamicCode) {
+            m_dynamicCode = true;
+            m_dynamicOffset = at < m_end ? m_tokens[at].offset : 0;
+        }
+        return {};
+    }
+    if (In(last, {"createobject", "getobject", "new activexobject"}) || name == "new activexobject") {
+        const Value& cls = arg(0);
+        Value v;
+        if (cls.known) {
+            const std::string lower = Lower(cls.text);
+            const bool shell = lower.find("wscript.shell") != std::string::npos || lower.find("shell.application") != std::string::npos;
+            const bool risky = shell || lower.find("scripting.filesystemobject") != std::string::npos ||
+                               lower.find("adodb.stream") != std::string::npos || lower.find("wscript.network") != std::string::npos;
+            if (risky && (cls.flags & kBuilt) && lower.find('.') != std::string::npos)
+                Sink(RuleId::AspRuntimeObjectName, cls, at);
+            if (shell)
+                v.flags |= kShellObject;
+            if (lower.find("winsock") != std::string::npos || lower.find("socket") != std::string::npos) {
+                m_socket = true;
+                m_socketOffset = at < m_end ? m_tokens[at].offset : 0;
+            }
+        }
+        return v;
+    }
+    if (receiver && (receiver->flags & kShellObject) && In(last, {"run", "exec", "shellexecute"})) {
+        m_process = true;
+        Value command = arg(0);
+        if (last == "shellexecute")
+            Merge(command, arg(1));
+        if (command.flags & (kRequest | kControl))
+            Sink(net ? RuleId::NetRequestToProcess : RuleId::AspRequestToShell, command, at);
+        ParamSink(command, kExecSink);
+        return all;
+    }
+    if (net || m_dialect == Dialect::C) {
+        const bool start = (last == "start" && (HasPart(name, "process") || (receiver && (receiver->flags & kProcessInfo)))) ||
+                           name == "new processstartinfo" || name == "new system.diagnostics.processstartinfo";
+        if (start) {
+            m_process = true;
+            m_started = true;
+            if (all.flags & (kRequest | kControl))
+                Sink(RuleId::NetRequestToProcess, all, at);
+            else if ((arg(0).flags & kShellText) && args.size() > 1 && !arg(1).known)
+                Sink(RuleId::NetShellProcess, arg(1), at);
+            ParamSink(all, kExecSink);
+            Value v = all;
+            v.flags |= kProcessInfo;
+            return v;
+        }
+        if (name == "new process" || name == "new system.diagnostics.process") {
+            Value v;
+            v.flags |= kProcessInfo;
+            return v;
+        }
+        if (last == "load" && HasPart(name, "assembly") && (all.flags & (kRequest | kDecoded))) {
+            Sink(RuleId::NetRequestToAssembly, all, at);
+            return all;
+        }
+        if (In(name, {"new tcpclient", "new tcplistener", "new socket", "new system.net.sockets.tcpclient",
+                      "new system.net.sockets.socket", "new system.net.sockets.tcplistener"})) {
+            m_socket = true;
+            m_socketOffset = at < m_end ? m_tokens[at].offset : 0;
+            return all;
+        }
+    }
+    CheckUserCall(last, args, at);
+    Value v = all;
+    if (m_decoderScopes.count(last))
+        v.flags |= kDecoded;
+    return v;
+}
+
+void Analysis::Finish() {
+    for (auto& p : m_pending) {
+        if (!p.tokens.empty()) {
+            Run(p);
+        }
+    }
+    for (const auto& [name, later] : m_laterCalls) {
+        auto it = m_functions.find(name);
+        if (it == m_functions.end())
+            continue;
+        for (size_t i = 0; i < it->second.sinks.size(); ++i) {
+            if ((later.first & (1u << i)) && it->second.sinks[i] != kNoSink && !m_finding) {
+                Finding f = later.second;
+                const bool code = it->second.sinks[i] == kCodeSink;
+                f.rule = m_language == ScriptLanguage::Php ? (code ? RuleId::PhpRequestToEval : RuleId::PhpRequestToExec)
+                         : m_language == ScriptLanguage::AspNet ? (code ? RuleId::NetRequestToEval : RuleId::NetRequestToProcess)
+                                                                 : (code ? RuleId::AspRequestToExecute : RuleId::AspRequestToShell);
+                m_finding = f;
+            }
+        }
+    }
+    if (m_finding)
+        return;
+    if (m_blob && m_decoder && m_dynamicCode) {
+        Finding f;
+        f.rule = m_language == ScriptLanguage::Php ? RuleId::PhpEncodedLoader : RuleId::AspDecodedToExecute;
+        f.offset = m_blobOffset;
+        f.chain.push_back({m_blobLine, "a long encoded literal"});
+        f.chain.push_back({m_dynamicLine, "code run from a computed value"});
+        m_finding = f;
+        return;
+    }
+    if (m_socket && (m_shellText || m_process)) {
+        Finding f;
+        f.rule = m_language == ScriptLanguage::Php ? RuleId::PhpSocketShell
+                 : m_language == ScriptLanguage::AspNet ? RuleId::NetSocketShell : RuleId::AspSocketShell;
+        f.offset = m_socketOffset;
+        f.chain.push_back({m_socketLine, "a socket opened"});
+        m_finding = f;
+    }
+}
+
+} // namespace policy::detector
