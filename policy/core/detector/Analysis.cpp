@@ -20,7 +20,7 @@ constexpr size_t kMaxParams = 16;
 
 enum : uint8_t { kNoSink = 0, kCodeSink = 1, kExecSink = 2 };
 
-constexpr uint32_t kTaint = kRequest | kDecoded | kControl | kParam;
+constexpr uint32_t kTaint = kRequest | kDecoded | kControl | kParam | kRemote;
 
 bool In(const std::string& word, std::initializer_list<const char*> list) {
     for (const char* item : list)
@@ -42,13 +42,18 @@ int CallbackArg(const std::string& name) {
                   "header_register_callback", "set_exception_handler"}))
         return 0;
     if (In(name, {"array_filter", "array_walk", "array_walk_recursive", "usort", "uasort", "uksort", "array_reduce",
-                  "iterator_apply", "preg_replace_callback", "array_diff_ukey", "array_udiff", "mb_ereg_replace_callback"}))
+                  "iterator_apply", "preg_replace_callback", "mb_ereg_replace_callback", "session_set_save_handler"}))
         return 1;
+    // Comparison callbacks come last.
+    if (In(name, {"array_diff_ukey", "array_diff_uassoc", "array_intersect_ukey", "array_intersect_uassoc", "array_udiff",
+                  "array_udiff_assoc", "array_udiff_uassoc", "array_uintersect", "array_uintersect_assoc",
+                  "array_uintersect_uassoc"}))
+        return 100;
     return -1;
 }
 bool IsPhpDecoder(const std::string& name) {
     return In(name, {"base64_decode", "gzinflate", "gzuncompress", "gzdecode", "bzdecompress", "str_rot13",
-                     "convert_uudecode", "hex2bin", "strrev", "pack", "strtr", "lzf_decompress", "gzuncompress"});
+                     "convert_uudecode", "hex2bin", "strrev", "pack", "lzf_decompress"});
 }
 // Functions whose result carries nothing of the request: numbers, truth values, hashes, escaped text.
 bool IsCleaning(const std::string& name) {
@@ -70,12 +75,13 @@ bool IsSuperglobal(const std::string& name) {
 // Keys of $_SERVER the visitor writes.
 bool IsVisitorServerKey(const std::string& key) {
     return key.rfind("HTTP_", 0) == 0 || In(key, {"QUERY_STRING", "REQUEST_URI", "PHP_AUTH_USER", "PHP_AUTH_PW",
-                                                  "PATH_INFO", "argv", "PHP_SELF", "SCRIPT_URI"});
+                                                  "PATH_INFO", "PHP_SELF", "SCRIPT_URI"});
 }
 bool NamesShell(const std::string& lower) {
     return lower.find("cmd.exe") != std::string::npos || lower.find("/bin/sh") != std::string::npos ||
            lower.find("/bin/bash") != std::string::npos || lower.find("powershell") != std::string::npos ||
-           lower == "cmd" || lower.rfind("cmd /c", 0) == 0 || lower.find("command.com") != std::string::npos;
+           lower == "cmd" || lower.rfind("cmd /c", 0) == 0 || lower.rfind("cmd /k", 0) == 0 ||
+           lower.find("command.com") != std::string::npos;
 }
 std::string LastPart(const std::string& path) {
     const size_t dot = path.rfind('.');
@@ -113,6 +119,17 @@ void Merge(Value& into, const Value& other) {
     into.params |= other.params;
 }
 
+// The value with a step that names the function it holds, for the chain.
+Value Named(const Value& value, uint64_t line, const std::string& name) {
+    Value v = value;
+    std::string shown = name.substr(0, 40);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    KeepChain(v.chain, DetectorStep{line, "names \"" + shown + "\""});
+    return v;
+}
+
 Value Known(std::string text, uint32_t flags = 0) {
     Value v;
     v.known = true;
@@ -146,7 +163,23 @@ void Analysis::Reset(ScriptLanguage language) {
 
 void Analysis::Take(Token& token) {
     Statement& s = m_pending[static_cast<size_t>(m_dialect)];
-    const bool brace = token.kind == TokenKind::Punct && (token.text == "{" || token.text == "}") && m_dialect != Dialect::Vb;
+    bool brace = token.kind == TokenKind::Punct && (token.text == "{" || token.text == "}") && m_dialect != Dialect::Vb;
+    // PHP braces inside an expression: ${'name'}, $s{0}, $o->{'name'}.
+    if (brace && m_dialect == Dialect::Php) {
+        if (token.text == "{" && !s.tokens.empty()) {
+            const Token& before = s.tokens.back();
+            if ((before.kind == TokenKind::Punct && (before.text == "$" || before.text == ">")) ||
+                before.kind == TokenKind::Variable || (before.kind == TokenKind::Punct && before.text == "]" && s.braces > 0)) {
+                if (before.text != ">" || (s.tokens.size() > 1 && s.tokens[s.tokens.size() - 2].text == "-")) {
+                    ++s.braces;
+                    brace = false;
+                }
+            }
+        } else if (token.text == "}" && s.braces > 0) {
+            --s.braces;
+            brace = false;
+        }
+    }
     if (token.kind == TokenKind::End || brace) {
         m_functionHead = false;
         Run(s);
@@ -184,6 +217,7 @@ void Analysis::Run(Statement& statement) {
     m_tokens.swap(statement.tokens);
     statement.tokens.clear();
     statement.bytes = 0;
+    statement.braces = 0;
     m_at = 0;
     m_end = m_tokens.size();
     if (m_end == 0)
@@ -322,13 +356,21 @@ void Analysis::RunC(size_t&) {
             else if (Is(q, '>'))
                 --angle;
             else if (!(m_tokens[q].kind == TokenKind::Word || Is(q, '.') || Is(q, '[') || Is(q, ']') || Is(q, ',') ||
-                       Is(q, '?')) || (angle == 0 && Is(q, ',')))
+                       Is(q, '?') || (Is(q, ':') && !Is(q + 1, ':'))) || (angle == 0 && Is(q, ',')))
                 break;
             ++q;
         }
         if (q > m_at + 1 && q < m_end && Is(q, '=') && !Is(q + 1, '=') && m_tokens[q - 1].kind == TokenKind::Word &&
             angle == 0 && (m_tokens[q - 2].kind == TokenKind::Word || Is(q - 2, '>') || Is(q - 2, ']') || Is(q - 2, '?')))
             m_at = q - 1;
+        // JScript.NET "var name : Type = value".
+        if (q > m_at + 3 && q < m_end && Is(q, '=') && Is(q - 2, ':') && m_tokens[q - 3].kind == TokenKind::Word) {
+            const Token name = m_tokens[q - 3];
+            m_at = q + 1;
+            Value value = Expr(0);
+            Assign(name.text, value, false, q - 3);
+            return;
+        }
     }
     Expr(0);
     if (Is(m_at, ',') || Is(m_at, ')') || Is(m_at, ']') || Is(m_at, ':'))
@@ -439,7 +481,7 @@ void Analysis::RunVb() {
             break;
         }
     }
-    if (eq < m_end && m_tokens[m_at].kind == TokenKind::Word && eq > m_at) {
+    if (eq < m_end && (m_tokens[m_at].kind == TokenKind::Word || (Is(m_at, '.') && eq > m_at + 1)) && eq > m_at) {
         std::string key;
         for (size_t q = m_at; q < eq; ++q) {
             if (IsWord(q, "as"))
@@ -560,6 +602,10 @@ void Analysis::Report(RuleId rule, size_t at, std::vector<DetectorStep> chain) {
     m_finding = std::move(f);
 }
 
+Value Analysis::Named(const Value& value, size_t at) const {
+    return policy::detector::Named(value, at < m_end ? m_tokens[at].line : 0, value.text);
+}
+
 void Analysis::Sink(RuleId rule, const Value& value, size_t at) {
     std::vector<DetectorStep> chain = value.chain;
     KeepChain(chain, StepAt(at));
@@ -662,6 +708,14 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
     if (value.flags & (kRequest | kDecoded | kControl))
         KeepChain(value.chain, StepAt(at));
     const std::string k = Key(key);
+    if (!append) {
+        for (const auto& [index, text] : value.items) {
+            if (m_vars.size() >= kMaxVariables)
+                break;
+            m_vars[k + "[" + index + "]"] = Known(text, kBuilt);
+        }
+    }
+    value.items.clear();
     auto it = m_vars.find(k);
     if (it == m_vars.end()) {
         if (m_vars.size() >= kMaxVariables)
@@ -716,6 +770,40 @@ std::vector<Value> Analysis::Args(uint8_t close, int depth) {
     return args;
 }
 
+Value Analysis::Items(char close, int depth) {
+    Value list;
+    list.flags |= kList;
+    long long next = 0;
+    while (m_at < m_end && !Is(m_at, close)) {
+        const size_t before = m_at;
+        Value first = Expr(depth + 1);
+        Value item = first;
+        std::string key = std::to_string(next);
+        if (Is(m_at, '=') && Is(m_at + 1, '>')) {
+            m_at += 2;
+            item = Expr(depth + 1);
+            if (first.known)
+                key = first.text.substr(0, 64);
+            if (first.number)
+                next = *first.number + 1;
+        } else {
+            ++next;
+        }
+        if (item.known && list.items.size() < 256 && item.text.size() <= 256)
+            list.items.emplace_back(key, item.text);
+        Merge(list, item);
+        if (Is(m_at, ','))
+            ++m_at;
+        else if (m_at == before || (m_at < m_end && !Is(m_at, close) && (Is(m_at, ')') || Is(m_at, ']'))))
+            ++m_at;
+    }
+    if (Is(m_at, close))
+        ++m_at;
+    list.known = false;
+    list.text.clear();
+    return list;
+}
+
 Value Analysis::Expr(int depth) {
     if (depth > kMaxDepth) {
         // Too deep to follow: the rest of the bracket counts as one opaque value.
@@ -733,117 +821,193 @@ Value Analysis::Expr(int depth) {
         }
         return {};
     }
-    Value v = Unary(depth);
+    Value v = Binary(1, depth);
     while (m_at < m_end) {
-        const Token& t = m_tokens[m_at];
-        if (t.kind == TokenKind::Word) {
-            const std::string w = Lower(t.text);
-            if (In(w, {"and", "or", "xor", "andalso", "orelse", "mod", "is", "isnot", "like", "instanceof"})) {
+        // The ternary and ?? (below the binary operators).
+        if (Is(m_at, '?') && !Is(m_at + 1, '>')) {
+            ++m_at;
+            if (Is(m_at, '?')) {   // ??
                 ++m_at;
-                Value r = Unary(depth);
-                const bool boolean = w != "and" && w != "or";
+                Value r = Expr(depth + 1);
                 Merge(v, r);
                 v.known = false;
-                if (boolean)
-                    v = Value();
                 continue;
             }
-            break;
-        }
-        if (t.kind != TokenKind::Punct)
-            break;
-        const char c = t.text[0];
-        if (c == ')' || c == ']' || c == '}' || c == ',' || c == ':' || c == '{')
-            break;
-        if (c == '?') {
-            ++m_at;
-            if (Is(m_at, '?'))
-                ++m_at;
             Value a = Is(m_at, ':') ? v : Expr(depth + 1);
-            if (Is(m_at, ':')) {
+            Value u;
+            Merge(u, a);
+            if (Is(m_at, ':') && !Is(m_at + 1, ':')) {
                 ++m_at;
                 Value b = Expr(depth + 1);
-                Value u;
-                Merge(u, a);
                 Merge(u, b);
-                v = u;
-            } else {
-                Merge(v, a);
-                v.known = false;
             }
+            v = u;
             continue;
         }
-        const bool concat = (m_dialect == Dialect::Php && c == '.') || (m_dialect == Dialect::Vb && (c == '&' || c == '+')) ||
-                            (m_dialect == Dialect::C && c == '+');
-        if (concat) {
+        // PHP's word operators, lowest of all.
+        if (m_dialect == Dialect::Php && (IsWord(m_at, "and") || IsWord(m_at, "or") || IsWord(m_at, "xor"))) {
             ++m_at;
-            Value r = Unary(depth);
-            const bool numeric = c == '+' && v.number && r.number && m_dialect != Dialect::Php;
-            if (c == '+' && m_dialect == Dialect::Php) {
-                Merge(v, r);
-                v.known = false;
-                continue;
-            }
-            if (numeric) {
-                const long long n = *v.number + *r.number;
-                v = Known(std::to_string(n));
-                v.number = n;
-                continue;
-            }
-            const bool known = v.known && r.known && v.text.size() + r.text.size() <= kMaxTokenText;
-            std::string text = known ? v.text + r.text : std::string();
+            Value r = Expr(depth + 1);
             Merge(v, r);
-            v.known = known;
-            v.text = std::move(text);
-            v.number.reset();
-            v.flags |= kBuilt;
+            v.known = false;
             continue;
         }
-        // Comparisons give a truth value, which carries nothing.
-        if (c == '=' || c == '!' || c == '<' || c == '>') {
-            while (m_at < m_end && (Is(m_at, '=') || Is(m_at, '!') || Is(m_at, '<') || Is(m_at, '>')))
-                ++m_at;
-            Unary(depth);
-            v = Value();
-            continue;
+        break;
+    }
+    return v;
+}
+
+Analysis::Op Analysis::PeekOp() const {
+    Op op;
+    if (m_at >= m_end)
+        return op;
+    const Token& t = m_tokens[m_at];
+    if (t.kind == TokenKind::Word) {
+        if (m_dialect == Dialect::Vb) {
+            const std::string w = Lower(t.text);
+            if (w == "and" || w == "or" || w == "xor" || w == "andalso" || w == "orelse" || w == "eqv" || w == "imp")
+                return {1, 'L', 1};
+            if (w == "is" || w == "isnot" || w == "like")
+                return {4, '=', 1};
+            if (w == "mod")
+                return {8, '%', 1};
+        } else if (IsWord(m_at, "instanceof")) {
+            return {4, '=', 1};
         }
-        ++m_at;
-        if ((c == '&' || c == '|') && Is(m_at, c)) {   // && and ||
-            ++m_at;
-            Value r = Unary(depth);
-            v = Value();
-            (void)r;
-            continue;
-        }
-        Value r = Unary(depth);
-        if (m_dialect == Dialect::Php && (c == '^' || c == '|' || c == '&') && v.known && r.known && !v.number && !r.number) {
-            // Strings combined byte by byte: a favourite of shells written without letters.
-            const std::string& a = v.text;
-            const std::string& b = r.text;
-            std::string out;
-            const size_t n = c == '|' ? std::max(a.size(), b.size()) : std::min(a.size(), b.size());
-            for (size_t i = 0; i < n; ++i) {
-                const uint8_t x = i < a.size() ? static_cast<uint8_t>(a[i]) : 0;
-                const uint8_t y = i < b.size() ? static_cast<uint8_t>(b[i]) : 0;
-                out.push_back(static_cast<char>(c == '^' ? x ^ y : c == '|' ? x | y : x & y));
-            }
-            Merge(v, r);
-            v.text = std::move(out);
-            v.flags |= kBuilt;
-            continue;
-        }
-        if (v.number && r.number && (c == '-' || c == '*' || c == '+' || c == '^' || c == '|' || c == '&')) {
-            long long n = c == '-' ? *v.number - *r.number : c == '*' ? *v.number * *r.number : c == '+' ? *v.number + *r.number
-                        : c == '^' ? *v.number ^ *r.number : c == '|' ? *v.number | *r.number : *v.number & *r.number;
-            if (n > 0x10FFFF * 16LL || n < -0x10FFFF * 16LL)
-                n = 0;
-            v = Known(std::to_string(n));
-            v.number = n;
-            continue;
+        return op;
+    }
+    if (t.kind != TokenKind::Punct)
+        return op;
+    const char c = t.text[0];
+    const auto next = [&](size_t k, char ch) { return Is(m_at + k, ch); };
+    switch (c) {
+    case '|':
+        if (next(1, '|'))
+            return {1, 'L', 2};
+        if (next(1, '='))
+            return op;
+        return {2, '|', 1};
+    case '&':
+        if (m_dialect == Dialect::Vb)
+            return next(1, '=') ? op : Op{6, '.', 1};
+        if (next(1, '&'))
+            return {1, 'L', 2};
+        if (next(1, '='))
+            return op;
+        return {3, '&', 1};
+    case '^':
+        if (next(1, '='))
+            return op;
+        return {2, '^', 1};
+    case '=':
+        if (m_dialect == Dialect::Vb)
+            return {4, '=', 1};
+        if (next(1, '=') && next(2, '='))
+            return {4, '=', 3};
+        if (next(1, '='))
+            return {4, '=', 2};
+        return op;   // assignment or =>: not an operator here
+    case '!':
+        if (next(1, '=') && next(2, '='))
+            return {4, '=', 3};
+        if (next(1, '='))
+            return {4, '=', 2};
+        return op;
+    case '<':
+    case '>':
+        if (next(1, c))
+            return next(2, '=') ? op : Op{5, 's', 2};
+        if (next(1, '=') || (c == '<' && next(1, '>')))
+            return {4, '=', 2};
+        if (c == '<' && next(1, '?'))
+            return op;
+        return {4, '=', 1};
+    case '+':
+        if (next(1, '=') || next(1, '+'))
+            return op;
+        return {7, '+', 1};
+    case '-':
+        if (next(1, '=') || next(1, '>') || next(1, '-'))
+            return op;
+        return {7, '-', 1};
+    case '.':
+        if (m_dialect != Dialect::Php || next(1, '='))
+            return op;
+        return {7, '.', 1};
+    case '*':
+        if (next(1, '='))
+            return op;
+        if (next(1, '*'))
+            return {9, '*', 2};
+        return {8, '*', 1};
+    case '/':
+    case '%':
+        if (next(1, '='))
+            return op;
+        return {8, c, 1};
+    default:
+        return op;
+    }
+}
+
+Value Analysis::Apply(char op, Value v, const Value& r) {
+    const bool concat = op == '.' || (op == '+' && m_dialect != Dialect::Php && !(v.number && r.number));
+    if (concat) {
+        const bool known = v.known && r.known && v.text.size() + r.text.size() <= kMaxTokenText;
+        std::string text = known ? v.text + r.text : std::string();
+        Merge(v, r);
+        v.known = known;
+        v.text = std::move(text);
+        v.number.reset();
+        v.flags |= kBuilt;
+        return v;
+    }
+    // Comparisons and logic give a truth value, which carries nothing.
+    if (op == '=' || op == 'L')
+        return {};
+    if (m_dialect == Dialect::Php && (op == '^' || op == '|' || op == '&') && v.known && r.known && !v.number && !r.number) {
+        // Strings combined byte by byte: a favourite of shells written without letters.
+        const std::string& a = v.text;
+        const std::string& b = r.text;
+        std::string out;
+        const size_t n = op == '|' ? std::max(a.size(), b.size()) : std::min(a.size(), b.size());
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t x = i < a.size() ? static_cast<uint8_t>(a[i]) : 0;
+            const uint8_t y = i < b.size() ? static_cast<uint8_t>(b[i]) : 0;
+            out.push_back(static_cast<char>(op == '^' ? x ^ y : op == '|' ? x | y : x & y));
         }
         Merge(v, r);
-        v.known = false;
-        v.number.reset();
+        v.text = std::move(out);
+        v.flags |= kBuilt;
+        return v;
+    }
+    if (v.number && r.number && op != '/' && op != '%') {
+        const long long a = *v.number;
+        const long long b = *r.number;
+        long long n = op == '-' ? a - b : op == '*' ? a * b : op == '+' ? a + b : op == '^' ? a ^ b
+                    : op == '|' ? a | b : op == '&' ? a & b : 0;
+        if (n > 0x10FFFF * 16LL || n < -0x10FFFF * 16LL)
+            n = 0;
+        Value out = Known(std::to_string(n));
+        out.number = n;
+        return out;
+    }
+    Merge(v, r);
+    v.known = false;
+    v.text.clear();
+    v.number.reset();
+    return v;
+}
+
+Value Analysis::Binary(int minLevel, int depth) {
+    Value v = Unary(depth);
+    for (;;) {
+        const Op op = PeekOp();
+        if (op.level == 0 || op.level < minLevel)
+            break;
+        m_at += op.length;
+        Value r = Binary(op.level + 1, depth + 1);
+        v = Apply(op.kind, std::move(v), r);
     }
     return v;
 }
@@ -865,6 +1029,13 @@ Value Analysis::Unary(int depth) {
             if (c == '-' && v.number) {
                 v.number = -*v.number;
                 v.text = std::to_string(*v.number);
+            } else if (c == '~' && v.known && !v.number) {
+                for (char& ch : v.text)
+                    ch = static_cast<char>(~static_cast<uint8_t>(ch));
+                v.flags |= kBuilt;
+            } else if (c == '~' || c == '-') {
+                v.number.reset();
+                v.known = v.known && c != '~';
             }
             return v;
         }
@@ -897,6 +1068,12 @@ Value Analysis::Unary(int depth) {
         if (w == "new") {
             ++m_at;
             std::string path;
+            if (m_at < m_end && m_tokens[m_at].kind == TokenKind::Variable) {   // new $class(...)
+                ++m_at;
+                while (Is(m_at, '-') && Is(m_at + 1, '>') && m_at + 2 < m_end) {
+                    m_at += 3;
+                }
+            }
             while (m_at < m_end && (m_tokens[m_at].kind == TokenKind::Word || Is(m_at, '.') || Is(m_at, '\\'))) {
                 if (m_tokens[m_at].kind == TokenKind::Word)
                     path += (path.empty() ? "" : ".") + m_tokens[m_at].text;
@@ -908,7 +1085,11 @@ Value Analysis::Unary(int depth) {
                 args = Args(')', depth);
             }
             const size_t at = m_at ? m_at - 1 : 0;
-            return Postfix(Call("new " + Lower(path), nullptr, args, false, at, nullptr), std::string(), depth);
+            Value object = Call("new " + Lower(path), nullptr, args, false, at, nullptr);
+            // An object built from request data is ordinary; only the marks of known classes stay.
+            if (!(object.flags & (kProcessInfo | kShellObject)))
+                object.flags &= ~(kRequest | kControl);
+            return Postfix(std::move(object), std::string(), depth);
         }
     }
     return Primary(depth);
@@ -927,7 +1108,8 @@ Value Analysis::Primary(int depth) {
         const std::string lower = Lower(t.text.substr(0, 256));
         if (NamesShell(lower)) {
             v.flags |= kShellText;
-            m_shellText = true;
+            if (lower != "cmd")
+                m_shellText = true;
         }
         if (!t.names.empty()) {
             size_t start = 0;
@@ -979,17 +1161,21 @@ Value Analysis::Primary(int depth) {
                 const std::string key = "$" + name.text;
                 return Postfix(Lookup(key, at), key, depth);
             }
+            // $$key = $value with a name from the request: register_globals done by hand.
+            if (Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>')) {
+                ++m_at;
+                Value value = Expr(depth + 1);
+                if ((value.flags & kRequest) || (name.flags & kRequest))
+                    m_extracted = true;
+                return value;
+            }
             Value v;
             Merge(v, name);
             return Postfix(std::move(v), std::string(), depth);
         }
         if (c == '[') {
             ++m_at;
-            std::vector<Value> items = Args(']', depth);
-            Value v;
-            for (const Value& item : items)
-                Merge(v, item);
-            return Postfix(std::move(v), std::string(), depth);
+            return Postfix(Items(']', depth), std::string(), depth);
         }
         ++m_at;
         return {};
@@ -998,8 +1184,10 @@ Value Analysis::Primary(int depth) {
         const std::string w = Lower(t.text);
         ++m_at;
         if (m_dialect == Dialect::Php) {
-            if (w == "function" || w == "fn") {   // a closure: its head, the body follows the brace
+            if (w == "function" || w == "fn") {   // a declaration or closure: its head, the body follows the brace
                 if (Is(m_at, '&'))
+                    ++m_at;
+                if (m_at < m_end && m_tokens[m_at].kind == TokenKind::Word)
                     ++m_at;
                 if (Is(m_at, '('))
                     SkipBalanced();
@@ -1011,12 +1199,7 @@ Value Analysis::Primary(int depth) {
             }
             if ((w == "array" || w == "list") && Is(m_at, '(')) {
                 ++m_at;
-                std::vector<Value> items = Args(')', depth);
-                Value v;
-                for (const Value& item : items)
-                    Merge(v, item);
-                v.known = false;
-                return Postfix(std::move(v), std::string(), depth);
+                return Postfix(Items(')', depth), std::string(), depth);
             }
             if (In(w, {"echo", "print", "return", "include", "include_once", "require", "require_once", "clone",
                        "yield", "throw", "case", "global", "static", "const", "var", "public", "private",
@@ -1057,11 +1240,12 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
     };
     while (m_at < m_end) {
         const size_t at = m_at;
-        if (Is(m_at, '[') || (m_dialect == Dialect::Php && Is(m_at, '{') && false)) {
+        if (Is(m_at, '[') || (m_dialect == Dialect::Php && Is(m_at, '{'))) {
+            const char close = Is(m_at, '[') ? ']' : '}';
             resolve();
             ++m_at;
-            Value index = Is(m_at, ']') ? Value() : Expr(depth + 1);
-            if (Is(m_at, ']'))
+            Value index = Is(m_at, close) ? Value() : Expr(depth + 1);
+            if (Is(m_at, close))
                 ++m_at;
             if (m_dialect == Dialect::Php && path == "$GLOBALS" && index.known) {
                 path = "$" + index.text;
@@ -1184,7 +1368,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         if (callee && callee->known && (IsPhpCodeSink(name) || IsPhpExecSink(name) || CallbackArg(name) >= 0 ||
                                         name == "preg_replace")) {
-            Sink(RuleId::PhpRuntimeSinkName, *callee, at);
+            Sink(RuleId::PhpRuntimeSinkName, Named(*callee, at), at);
             return all;
         }
         if (callee && !callee->known) {
@@ -1192,10 +1376,6 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 m_dynamicCode = true;
                 m_dynamicOffset = at < m_end ? m_tokens[at].offset : 0;
                 m_dynamicLine = at < m_end ? m_tokens[at].line : 0;
-            }
-            if (callee->flags & kDecoded) {
-                Sink(RuleId::PhpRuntimeSinkName, *callee, at);
-                return all;
             }
         }
         if (!callee || !callee->known)
@@ -1230,7 +1410,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         return v;
     }
     if (php || m_dialect == Dialect::C || m_dialect == Dialect::Vb) {
+        // strtr with three arguments maps characters: a custom alphabet.
         const bool decoder = IsPhpDecoder(last) || last == "frombase64string" || last == "unescape" ||
+                             (php && last == "strtr" && args.size() == 3) ||
                              (m_dialect == Dialect::Vb && In(last, {"strreverse"}));
         if (decoder) {
             m_decoder = true;
@@ -1373,10 +1555,15 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             return all;
         }
         if (IsPhpExecSink(n)) {
-            m_process = true;
+            if (n == "proc_open" || n == "popen" || n == "pcntl_exec")
+                m_process = true;
             Value command = arg(0);
-            if (n == "proc_open" || n == "popen")
-                command = arg(0);
+            if (n == "proc_open")
+                Merge(command, arg(1));   // the socket as the process's streams
+            if (command.flags & (kRemote | kSocket)) {
+                Sink(RuleId::PhpSocketShell, command, at);
+                return all;
+            }
             if (command.flags & (kRequest | kControl))
                 Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToExec, command, at);
             else if (dynamic)
@@ -1385,17 +1572,21 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             return all;
         }
         const int cb = CallbackArg(n);
-        if (cb >= 0) {
-            const Value& callback = arg(static_cast<size_t>(cb));
-            if (callback.flags & kRequest)
+        if (cb >= 0 && !args.empty()) {
+            const Value& callback = arg(cb == 100 ? args.size() - 1 : static_cast<size_t>(cb));
+            // array($object, $_GET['m']) picks a method of one object: how RPC servers dispatch.
+            if ((callback.flags & kRequest) && !(callback.flags & kList))
                 Sink(RuleId::PhpRequestToFunctionName, callback, at);
+            else if (callback.known && (IsPhpCodeSink(Lower(callback.text)) || IsPhpExecSink(Lower(callback.text))))
+                Sink(RuleId::PhpCallbackSink, Named(callback, at), at);
             return all;
         }
         if (n == "new reflectionfunction" && (arg(0).flags & kRequest)) {
             Sink(RuleId::PhpRequestToFunctionName, arg(0), at);
             return all;
         }
-        if (In(n, {"getallheaders", "apache_request_headers"}))
+        if (In(n, {"getallheaders", "apache_request_headers"}) ||
+            (n == "getenv" && arg(0).known && IsVisitorServerKey(arg(0).text)))
             return Source(n, at, kRequest);
         if (In(n, {"file_get_contents", "fopen", "file", "readfile"}) && arg(0).known &&
             Lower(arg(0).text).rfind("php://input", 0) == 0)
@@ -1407,13 +1598,22 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             return {};
         }
         if (In(n, {"fsockopen", "pfsockopen", "socket_create", "stream_socket_client", "stream_socket_server",
-                   "socket_connect", "socket_bind", "socket_listen", "socket_accept"})) {
+                   "socket_connect", "socket_bind", "socket_listen", "socket_accept", "stream_socket_accept"})) {
             if (!m_socket) {
                 m_socket = true;
                 m_socketOffset = at < m_end ? m_tokens[at].offset : 0;
                 m_socketLine = at < m_end ? m_tokens[at].line : 0;
             }
-            return all;
+            Value v = Source(n, at, kSocket);
+            return v;
+        }
+        // What a socket brings in is the remote side's: run, it makes a remote shell.
+        if (In(n, {"fgets", "fread", "socket_read", "socket_recv", "stream_get_line", "fgetc", "stream_get_contents"}) &&
+            (arg(0).flags & kSocket)) {
+            Value v = arg(0);
+            v.flags = kRemote;
+            KeepChain(v.chain, StepAt(at));
+            return v;
         }
         CheckUserCall(n, args, at);
         Value v = all;
@@ -1424,6 +1624,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
 
     // Classic ASP and ASP.NET.
     const bool net = m_language == ScriptLanguage::AspNet;
+    // Request("x"), Request.Form("x"), Request.Headers.Get("x"): what the visitor sent.
+    if (HasPart(name, "request") && name.rfind("new ", 0) != 0)
+        return Source(name, at, kRequest);
     if (In(last, {"execute", "executeglobal", "eval"}) && (name == last || name.rfind("window.", 0) != 0)) {
         const Value& code = arg(0);
         if (code.flags & (kRequest | kControl))

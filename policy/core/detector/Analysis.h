@@ -27,6 +27,9 @@ enum : uint32_t {
     kProcessInfo = 1u << 5,  // a ProcessStartInfo or Process
     kBuilt = 1u << 6,        // text put together at run time (concatenation, chr(), decoding)
     kShellText = 1u << 7,    // names cmd.exe, /bin/sh and the like
+    kList = 1u << 8,         // an array written out: array(...), [...]
+    kSocket = 1u << 9,       // a network socket
+    kRemote = 1u << 10,      // read from a socket
 };
 
 struct Value {
@@ -35,6 +38,7 @@ struct Value {
     std::string text;
     std::optional<long long> number;
     uint32_t params = 0;         // which parameters of the current function flow here
+    std::vector<std::pair<std::string, std::string>> items;   // known items of an array written out
     std::vector<DetectorStep> chain;
 };
 
@@ -62,6 +66,7 @@ private:
     struct Statement {
         std::vector<Token> tokens;
         size_t bytes = 0;
+        int braces = 0;   // PHP braces open inside an expression
     };
     struct Scope {
         std::string function;   // lower-case name; empty outside functions
@@ -77,7 +82,16 @@ private:
 
     // Expressions over m_tokens from m_at.
     Value Expr(int depth);
+    struct Op {
+        int level = 0;      // 0: no operator here
+        char kind = 0;      // '.' concatenation, 'L' logic, '=' comparison, or the operator
+        size_t length = 0;  // tokens it takes
+    };
+    Op PeekOp() const;
+    Value Binary(int minLevel, int depth);
+    Value Apply(char op, Value left, const Value& right);
     Value Unary(int depth);
+    Value Items(char close, int depth);
     Value Primary(int depth);
     Value Postfix(Value base, std::string path, int depth);
     Value Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
@@ -92,6 +106,7 @@ private:
     bool AtEnd() const;
 
     void Sink(RuleId rule, const Value& value, size_t at);
+    Value Named(const Value& value, size_t at) const;
     void Report(RuleId rule, size_t at, std::vector<DetectorStep> chain);
     DetectorStep StepAt(size_t at) const;
     std::string Key(const std::string& name) const;
