@@ -117,6 +117,8 @@ void Merge(Value& into, const Value& other) {
         into.chain = other.chain;
     into.flags |= other.flags;
     into.params |= other.params;
+    if (into.unset.empty())
+        into.unset = other.unset;
 }
 
 // The value with a step that names the function it holds, for the chain.
@@ -152,6 +154,10 @@ void Analysis::Reset(ScriptLanguage language) {
     m_functions.clear();
     m_laterCalls.clear();
     m_decoderScopes.clear();
+    m_assigned.clear();
+    m_unsetSinks.clear();
+    m_includes = false;
+    m_extractedAny = false;
     m_scopes.clear();
     m_depth = 0;
     m_extracted = false;
@@ -235,6 +241,7 @@ void Analysis::Run(Statement& statement) {
             v.flags = kParam;
             v.params = 1u << i;
             m_vars[Key(params[i])] = v;
+            MarkAssigned(Key(params[i]));
             scope.params.push_back(params[i]);
         }
         m_scopes.push_back(std::move(scope));
@@ -319,14 +326,30 @@ void Analysis::RunPhp(size_t&) {
         Value source = Expr(0);
         if (IsWord(m_at, "as")) {
             ++m_at;
+            // The loop variable may take any item: the names of superglobals among them are kept.
+            Value item = source;
+            item.known = false;
+            item.text.clear();
+            for (const auto& [key, text] : source.items)
+                if (IsSuperglobal(text))
+                    item.flags |= kNamesRequest;
+            item.items.clear();
             while (m_at < m_end && !Is(m_at, ')')) {
                 if (m_tokens[m_at].kind == TokenKind::Variable)
-                    Assign("$" + m_tokens[m_at].text, source, false, m_at);
+                    Assign("$" + m_tokens[m_at].text, item, false, m_at);
                 ++m_at;
             }
         }
         return;
     }
+    if (IsWord(m_at, "global") || IsWord(m_at, "static") || IsWord(m_at, "catch") || IsWord(m_at, "list") ||
+        IsWord(m_at, "unset")) {
+        for (size_t q = m_at; q < m_end; ++q)
+            if (m_tokens[q].kind == TokenKind::Variable)
+                MarkAssigned("$" + m_tokens[q].text);
+    }
+    if (IsWord(m_at, "include") || IsWord(m_at, "include_once") || IsWord(m_at, "require") || IsWord(m_at, "require_once"))
+        m_includes = true;
     Expr(0);
     if (Is(m_at, ',') || Is(m_at, ')') || Is(m_at, ']') || Is(m_at, ':'))
         ++m_at;
@@ -677,6 +700,23 @@ Value Analysis::Source(const std::string& text, size_t at, uint32_t flags) {
     return v;
 }
 
+void Analysis::MarkAssigned(const std::string& key) {
+    if (m_assigned.size() < kMaxVariables * 2)
+        m_assigned.insert(key);
+}
+
+void Analysis::UnsetSink(RuleId rule, const Value& value, size_t at) {
+    if (m_dialect != Dialect::Php || !(value.flags & kUnset) || (value.flags & kBuilt) || value.unset.empty() ||
+        m_unsetSinks.size() >= 32)
+        return;
+    Finding f;
+    f.rule = rule;
+    f.offset = at < m_end ? m_tokens[at].offset : 0;
+    f.chain = value.chain;
+    KeepChain(f.chain, StepAt(at));
+    m_unsetSinks.emplace_back(value.unset, std::move(f));
+}
+
 Value Analysis::Lookup(const std::string& key, size_t at) {
     if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && IsSuperglobal(key.substr(1)))
         return Source(key, at, kRequest);
@@ -690,15 +730,25 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
     auto it = m_vars.find(Key(key));
     if (it != m_vars.end())
         return it->second;
-    if (m_extracted && m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && key.find_first_of(".[") == std::string::npos &&
-        key != "$this")
-        return Source(key, at, kRequest);
+    if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && key.find_first_of(".[") == std::string::npos &&
+        !In(key, {"$this", "$GLOBALS", "$argv", "$argc", "$php_errormsg", "$http_response_header"})) {
+        if (m_extracted)
+            return Source(key, at, kRequest);
+        if (!m_assigned.count(key)) {
+            // Filled by register_globals, or by a file that includes this one: known at the end.
+            Value v;
+            v.flags = kUnset;
+            v.unset = key;
+            return v;
+        }
+    }
     return {};
 }
 
 void Analysis::Assign(const std::string& key, Value value, bool append, size_t at) {
     if (key.empty())
         return;
+    MarkAssigned(key.substr(0, key.find_first_of(".[")));
     if (value.known && value.text.size() > kMaxKnownText) {
         value.known = false;
         value.text.clear();
@@ -1121,9 +1171,13 @@ Value Analysis::Primary(int depth) {
                 Merge(v, n);
                 start = space + 1;
             }
+            // Text around the variables: the value is built, not the variable itself.
+            if (t.text.size() != t.names.size())
+                v.flags |= kBuilt;
         }
         if (t.command && m_dialect == Dialect::Php) {
             m_process = true;
+            UnsetSink(RuleId::PhpRequestGlobalToSink, v, at);
             if (v.flags & (kRequest | kControl))
                 Sink(RuleId::PhpRequestToExec, v, at);
             ParamSink(v, kExecSink);
@@ -1154,13 +1208,18 @@ Value Analysis::Primary(int depth) {
                 name = Expr(depth + 1);
                 if (Is(m_at, '}'))
                     ++m_at;
-            } else if (m_at < m_end && (m_tokens[m_at].kind == TokenKind::Variable || Is(m_at, '$'))) {
+            } else if (m_at < m_end && m_tokens[m_at].kind == TokenKind::Variable) {
+                name = Lookup("$" + m_tokens[m_at].text, m_at);
+                ++m_at;
+            } else if (Is(m_at, '$')) {
                 name = Primary(depth + 1);
             }
             if (name.known && !name.text.empty()) {
                 const std::string key = "$" + name.text;
                 return Postfix(Lookup(key, at), key, depth);
             }
+            if (name.flags & kNamesRequest)
+                return Postfix(Source("$$", at, kRequest), std::string(), depth);
             // $$key = $value with a name from the request: register_globals done by hand.
             if (Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>')) {
                 ++m_at;
@@ -1515,6 +1574,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 code = all;
             else
                 code = arg(0);
+            UnsetSink(RuleId::PhpRequestGlobalToSink, code, at);
             if (code.flags & (kRequest | kControl))
                 Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToEval, code, at);
             else if (code.flags & kDecoded)
@@ -1564,6 +1624,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 Sink(RuleId::PhpSocketShell, command, at);
                 return all;
             }
+            UnsetSink(RuleId::PhpRequestGlobalToSink, command, at);
             if (command.flags & (kRequest | kControl))
                 Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToExec, command, at);
             else if (dynamic)
@@ -1591,6 +1652,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (In(n, {"file_get_contents", "fopen", "file", "readfile"}) && arg(0).known &&
             Lower(arg(0).text).rfind("php://input", 0) == 0)
             return Source(n, at, kRequest);
+        if (In(n, {"extract", "parse_str", "mb_parse_str"}))
+            m_extractedAny = true;
         if (In(n, {"extract", "import_request_variables", "parse_str", "mb_parse_str"}) &&
             ((arg(0).flags & kRequest) || n == "import_request_variables")) {
             if (args.size() < 2 || n == "extract")
@@ -1726,6 +1789,12 @@ void Analysis::Finish() {
                                                                  : (code ? RuleId::AspRequestToExecute : RuleId::AspRequestToShell);
                 m_finding = f;
             }
+        }
+    }
+    if (!m_includes && !m_extractedAny) {
+        for (auto& [name, finding] : m_unsetSinks) {
+            if (!m_finding && !m_assigned.count(name))
+                m_finding = finding;
         }
     }
     if (m_finding)

@@ -30,6 +30,8 @@ enum : uint32_t {
     kList = 1u << 8,         // an array written out: array(...), [...]
     kSocket = 1u << 9,       // a network socket
     kRemote = 1u << 10,      // read from a socket
+    kNamesRequest = 1u << 11,   // may hold the name of a superglobal ('_POST')
+    kUnset = 1u << 12,       // a PHP variable nothing before set
 };
 
 struct Value {
@@ -39,6 +41,7 @@ struct Value {
     std::optional<long long> number;
     uint32_t params = 0;         // which parameters of the current function flow here
     std::vector<std::pair<std::string, std::string>> items;   // known items of an array written out
+    std::string unset;           // the variable nothing had set when it was read
     std::vector<DetectorStep> chain;
 };
 
@@ -106,6 +109,9 @@ private:
     bool AtEnd() const;
 
     void Sink(RuleId rule, const Value& value, size_t at);
+    void MarkAssigned(const std::string& key);
+    // A sink fed by a variable nothing set: a finding if nothing sets it and nothing includes a file.
+    void UnsetSink(RuleId rule, const Value& value, size_t at);
     Value Named(const Value& value, size_t at) const;
     void Report(RuleId rule, size_t at, std::vector<DetectorStep> chain);
     DetectorStep StepAt(size_t at) const;
@@ -126,6 +132,10 @@ private:
     // Functions that build text from character codes or decoders: what they return is decoded.
     std::unordered_set<std::string> m_decoderScopes;
     std::vector<Scope> m_scopes;
+    std::unordered_set<std::string> m_assigned;
+    std::vector<std::pair<std::string, Finding>> m_unsetSinks;
+    bool m_includes = false;
+    bool m_extractedAny = false;
     int m_depth = 0;
     bool m_extracted = false;     // extract($_POST) and the like: unknown variables come from the request
     bool m_functionHead = false;  // the statement that ended at '{' declared a function

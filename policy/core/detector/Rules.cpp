@@ -18,6 +18,9 @@ static const Rule kRules[] = {
     {"php.request-function-name", "runtime-name",
      "The function to call is chosen by the visitor ($_GET['f'](...), call_user_func($_POST[..])): "
      "applications map request values to a fixed list of handlers."},
+    {"php.register-globals-to-sink", "request-to-sink",
+     "A command or code run from a variable that nothing in the file sets and no other file is included "
+     "to set: with register_globals, which the pages of old shells count on, the visitor fills it."},
     {"php.decoded-to-eval", "decoded-to-sink",
      "Code decoded at run time (base64, gz, rot13, hex, reversed) and then evaluated: applications ship "
      "their code readable."},

@@ -9,6 +9,7 @@ enum class RuleId : uint8_t {
     PhpRequestToEval,
     PhpRequestToExec,
     PhpRequestToFunctionName,
+    PhpRequestGlobalToSink,
     PhpDecodedToEval,
     PhpRuntimeSinkName,
     PhpCallbackSink,
