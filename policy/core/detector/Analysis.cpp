@@ -68,6 +68,15 @@ bool IsCleaning(const std::string& name) {
                      "cint", "clng", "cbool", "len", "isnumeric", "isempty", "server.htmlencode", "server.urlencode",
                      "int.parse", "convert.toint32", "string.isnullorempty"});
 }
+// A file of data, not of code, that a page includes: where code is hidden.
+bool HiddenCodeFile(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    const std::string ext = Lower(path.substr(dot + 1));
+    return In(ext, {"jpg", "jpeg", "gif", "png", "bmp", "ico", "txt", "log", "dat", "tmp", "zip", "rar", "mp3"});
+}
+
 bool IsSuperglobal(const std::string& name) {
     return In(name, {"_GET", "_POST", "_REQUEST", "_COOKIE", "_FILES", "_SERVER", "HTTP_GET_VARS", "HTTP_POST_VARS",
                      "HTTP_COOKIE_VARS", "HTTP_RAW_POST_DATA", "HTTP_POST_FILES", "HTTP_SERVER_VARS"});
@@ -695,7 +704,7 @@ void Analysis::SkipBalanced() {
 Value Analysis::Source(const std::string& text, size_t at, uint32_t flags) {
     (void)text;
     Value v;
-    v.flags = flags;
+    v.flags = flags | kLead;
     KeepChain(v.chain, StepAt(at));
     return v;
 }
@@ -959,19 +968,19 @@ Analysis::Op Analysis::PeekOp() const {
         return op;   // assignment or =>: not an operator here
     case '!':
         if (next(1, '=') && next(2, '='))
-            return {4, '=', 3};
+            return {4, '!', 3};
         if (next(1, '='))
-            return {4, '=', 2};
+            return {4, '!', 2};
         return op;
     case '<':
     case '>':
         if (next(1, c))
             return next(2, '=') ? op : Op{5, 's', 2};
         if (next(1, '=') || (c == '<' && next(1, '>')))
-            return {4, '=', 2};
+            return {4, '!', 2};
         if (c == '<' && next(1, '?'))
             return op;
-        return {4, '=', 1};
+        return {4, c, 1};
     case '+':
         if (next(1, '=') || next(1, '+'))
             return op;
@@ -1005,15 +1014,29 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
     if (concat) {
         const bool known = v.known && r.known && v.text.size() + r.text.size() <= kMaxTokenText;
         std::string text = known ? v.text + r.text : std::string();
+        // What a text starts with stays what it started with.
+        const bool lead = (v.flags & kLead) || (v.known && v.text.empty() && (r.flags & kLead));
         Merge(v, r);
+        v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
         v.known = known;
         v.text = std::move(text);
         v.number.reset();
         v.flags |= kBuilt;
         return v;
     }
-    // Comparisons and logic give a truth value, which carries nothing.
-    if (op == '=' || op == 'L')
+    // Comparisons and logic give a truth value, which carries nothing; of known values, it is known.
+    if (op == '<' || op == '>' || op == '=') {
+        if (v.known && r.known && (op != '=' || m_lastCompare == "==" || m_lastCompare == "===")) {
+            const bool less = v.number && r.number ? *v.number < *r.number : v.text < r.text;
+            const bool equal = v.number && r.number ? *v.number == *r.number : v.text == r.text;
+            const bool truth = op == '<' ? less : op == '>' ? (!less && !equal) : equal;
+            Value out = Known(truth ? "1" : "");
+            out.number = truth ? 1 : 0;
+            return out;
+        }
+        return {};
+    }
+    if (op == 'L' || op == '!')
         return {};
     if (m_dialect == Dialect::Php && (op == '^' || op == '|' || op == '&') && v.known && r.known && !v.number && !r.number) {
         // Strings combined byte by byte: a favourite of shells written without letters.
@@ -1031,11 +1054,11 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
         v.flags |= kBuilt;
         return v;
     }
-    if (v.number && r.number && op != '/' && op != '%') {
+    if (v.number && r.number && ((op != '/' && op != '%') || *r.number != 0)) {
         const long long a = *v.number;
         const long long b = *r.number;
         long long n = op == '-' ? a - b : op == '*' ? a * b : op == '+' ? a + b : op == '^' ? a ^ b
-                    : op == '|' ? a | b : op == '&' ? a & b : 0;
+                    : op == '|' ? a | b : op == '&' ? a & b : op == '/' ? a / b : op == '%' ? a % b : 0;
         if (n > 0x10FFFF * 16LL || n < -0x10FFFF * 16LL)
             n = 0;
         Value out = Known(std::to_string(n));
@@ -1055,6 +1078,9 @@ Value Analysis::Binary(int minLevel, int depth) {
         const Op op = PeekOp();
         if (op.level == 0 || op.level < minLevel)
             break;
+        m_lastCompare.clear();
+        for (size_t k = 0; k < op.length && m_at + k < m_end; ++k)
+            m_lastCompare += m_tokens[m_at + k].text;
         m_at += op.length;
         Value r = Binary(op.level + 1, depth + 1);
         v = Apply(op.kind, std::move(v), r);
@@ -1083,6 +1109,12 @@ Value Analysis::Unary(int depth) {
                 for (char& ch : v.text)
                     ch = static_cast<char>(~static_cast<uint8_t>(ch));
                 v.flags |= kBuilt;
+            } else if (c == '+' && v.known && !v.number) {
+                const std::optional<long long> n = v.text.empty() ? std::optional<long long>(0) : NumberOf(v.text);
+                if (n) {
+                    v = Known(std::to_string(*n));
+                    v.number = n;
+                }
             } else if (c == '~' || c == '-') {
                 v.number.reset();
                 v.known = v.known && c != '~';
@@ -1260,7 +1292,16 @@ Value Analysis::Primary(int depth) {
                 ++m_at;
                 return Postfix(Items(')', depth), std::string(), depth);
             }
-            if (In(w, {"echo", "print", "return", "include", "include_once", "require", "require_once", "clone",
+            if (In(w, {"include", "include_once", "require", "require_once"})) {
+                m_includes = true;
+                Value path = Expr(depth + 1);
+                if ((path.flags & kRequest) && (path.flags & kLead))
+                    Sink(RuleId::PhpRequestToInclude, path, at);
+                else if (path.known && HiddenCodeFile(path.text))
+                    Sink(RuleId::PhpIncludesDataFile, Named(path, at), at);
+                return {};
+            }
+            if (In(w, {"echo", "print", "return", "clone",
                        "yield", "throw", "case", "global", "static", "const", "var", "public", "private",
                        "protected", "final", "abstract", "else", "do", "try", "goto"}))
                 return {};
@@ -1478,7 +1519,21 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             Value v = all;
             v.flags |= kDecoded | kBuilt;
             const Value& a = arg(0);
-            if (a.known && args.size() <= 3) {
+            if (php && last == "pack" && a.known && (a.text.rfind("c", 0) == 0 || a.text.rfind("C", 0) == 0)) {
+                std::string text;
+                bool all = true;
+                for (size_t k = 1; k < args.size(); ++k) {
+                    if (!args[k].number) {
+                        all = false;
+                        break;
+                    }
+                    text.push_back(static_cast<char>(*args[k].number & 0xFF));
+                }
+                if (all) {
+                    v.text = text;
+                    v.known = true;
+                }
+            } else if (a.known && args.size() <= 3) {
                 if (last == "base64_decode" || last == "frombase64string")
                     v.text = Base64Decode(a.text), v.known = true;
                 else if (last == "str_rot13")

@@ -32,6 +32,7 @@ enum : uint32_t {
     kRemote = 1u << 10,      // read from a socket
     kNamesRequest = 1u << 11,   // may hold the name of a superglobal ('_POST')
     kUnset = 1u << 12,       // a PHP variable nothing before set
+    kLead = 1u << 13,        // the marked value starts the text (nothing constant in front)
 };
 
 struct Value {
@@ -124,6 +125,7 @@ private:
     Statement m_pending[3];
     std::vector<Token> m_tokens;   // the statement being judged
     size_t m_at = 0;
+    std::string m_lastCompare;
     size_t m_end = 0;
     std::unordered_map<std::string, Value> m_vars;
     std::unordered_map<std::string, Function> m_functions;

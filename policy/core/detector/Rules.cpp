@@ -21,6 +21,11 @@ static const Rule kRules[] = {
     {"php.register-globals-to-sink", "request-to-sink",
      "A command or code run from a variable that nothing in the file sets and no other file is included "
      "to set: with register_globals, which the pages of old shells count on, the visitor fills it."},
+    {"php.request-to-include", "request-to-sink",
+     "include or require of a path that starts with request data: the visitor names the code to run "
+     "(a remote URL, php://input, an uploaded file); applications include their own files."},
+    {"php.includes-data-file", "encoded-blob",
+     "include or require of an image, text or archive file: code hidden where no one reviews it."},
     {"php.decoded-to-eval", "decoded-to-sink",
      "Code decoded at run time (base64, gz, rot13, hex, reversed) and then evaluated: applications ship "
      "their code readable."},

@@ -10,6 +10,8 @@ enum class RuleId : uint8_t {
     PhpRequestToExec,
     PhpRequestToFunctionName,
     PhpRequestGlobalToSink,
+    PhpRequestToInclude,
+    PhpIncludesDataFile,
     PhpDecodedToEval,
     PhpRuntimeSinkName,
     PhpCallbackSink,
