@@ -1,6 +1,7 @@
 #include "Analysis.h"
 
 #include "Fold.h"
+#include "PhpLexer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -167,6 +168,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_unsetSinks.clear();
     m_includes = false;
     m_extractedAny = false;
+    m_nestedRuns = 0;
     m_scopes.clear();
     m_depth = 0;
     m_extracted = false;
@@ -707,6 +709,42 @@ Value Analysis::Source(const std::string& text, size_t at, uint32_t flags) {
     v.flags = flags | kLead;
     KeepChain(v.chain, StepAt(at));
     return v;
+}
+
+std::optional<Finding> Analysis::Nested(const std::string& text, bool code) {
+    if (m_nesting >= 2 || m_nestedRuns >= 16 || text.size() < 8)
+        return std::nullopt;
+    ++m_nestedRuns;
+    Position position;
+    Analysis inner;
+    inner.Reset(ScriptLanguage::Php);
+    inner.m_nesting = m_nesting + 1;
+    PhpLexer lexer(position, inner);
+    lexer.Reset();
+    if (code) {
+        for (char c : std::string("<?php "))
+            lexer.Byte(static_cast<uint8_t>(c));
+    }
+    for (char c : text)
+        lexer.Byte(static_cast<uint8_t>(c));
+    lexer.Break();
+    inner.Finish();
+    return inner.Result();
+}
+
+void Analysis::NestedSink(const Value& value, bool code, size_t at) {
+    if (!value.known || m_finding)
+        return;
+    if (!code && value.text.find("<?") == std::string::npos)
+        return;
+    std::optional<Finding> inner = Nested(value.text, code);
+    if (!inner)
+        return;
+    std::vector<DetectorStep> chain = value.chain;
+    KeepChain(chain, StepAt(at));
+    for (const DetectorStep& step : inner->chain)
+        KeepChain(chain, DetectorStep{step.line, "(in that code) " + step.text});
+    Report(inner->rule, at, std::move(chain));
 }
 
 void Analysis::MarkAssigned(const std::string& key) {
@@ -1630,6 +1668,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             else
                 code = arg(0);
             UnsetSink(RuleId::PhpRequestGlobalToSink, code, at);
+            if (n != "create_function")
+                NestedSink(code, true, at);
             if (code.flags & (kRequest | kControl))
                 Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToEval, code, at);
             else if (code.flags & kDecoded)
@@ -1733,6 +1773,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             KeepChain(v.chain, StepAt(at));
             return v;
         }
+        // A page written out: judged as the page it makes.
+        if (In(n, {"fwrite", "fputs", "file_put_contents", "gzwrite"}))
+            NestedSink(arg(1), false, at);
         CheckUserCall(n, args, at);
         Value v = all;
         if (m_decoderScopes.count(n))

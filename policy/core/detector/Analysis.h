@@ -111,6 +111,9 @@ private:
 
     void Sink(RuleId rule, const Value& value, size_t at);
     void MarkAssigned(const std::string& key);
+    // Known text that is run or written as a page, judged on its own.
+    std::optional<Finding> Nested(const std::string& text, bool code);
+    void NestedSink(const Value& value, bool code, size_t at);
     // A sink fed by a variable nothing set: a finding if nothing sets it and nothing includes a file.
     void UnsetSink(RuleId rule, const Value& value, size_t at);
     Value Named(const Value& value, size_t at) const;
@@ -137,6 +140,8 @@ private:
     std::unordered_set<std::string> m_assigned;
     std::vector<std::pair<std::string, Finding>> m_unsetSinks;
     bool m_includes = false;
+    int m_nesting = 0;
+    int m_nestedRuns = 0;
     bool m_extractedAny = false;
     int m_depth = 0;
     bool m_extracted = false;     // extract($_POST) and the like: unknown variables come from the request
