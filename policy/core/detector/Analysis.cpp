@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 
 namespace policy::detector {
 
@@ -196,10 +198,26 @@ void Analysis::Take(Token& token) {
             --s.braces;
             brace = false;
         }
+    } else if (brace && m_dialect == Dialect::C) {
+        // An object literal after '=', '(', ',', ':' or "return" is part of the statement.
+        if (token.text == "{" && !s.tokens.empty()) {
+            const Token& before = s.tokens.back();
+            if ((before.kind == TokenKind::Punct && (before.text == "=" || before.text == "(" || before.text == "," ||
+                                                     before.text == ":" || before.text == "[")) ||
+                (before.kind == TokenKind::Word && before.text == "return")) {
+                ++s.braces;
+                brace = false;
+            }
+        } else if (token.text == "}" && s.braces > 0) {
+            --s.braces;
+            brace = false;
+        }
     }
     if (token.kind == TokenKind::End || brace) {
         m_functionHead = false;
+        m_openBrace = brace && token.text == "{";
         Run(s);
+        m_openBrace = false;
         if (brace)
             StructureBrace(static_cast<uint8_t>(token.text[0]));
         return;
@@ -239,6 +257,12 @@ void Analysis::Run(Statement& statement) {
     m_end = m_tokens.size();
     if (m_end == 0)
         return;
+    if (std::getenv("DETECTOR_DEBUG")) {   // DEBUG-REMOVE
+        std::fprintf(stderr, "[%d] ", static_cast<int>(m_dialect));
+        for (const Token& t : m_tokens)
+            std::fprintf(stderr, "%d:%s ", static_cast<int>(t.kind), t.text.substr(0, 20).c_str());
+        std::fprintf(stderr, "\n");
+    }
 
     // A function's head: its parameters are marked so that a sink reached from them is known.
     auto openScope = [&](std::string name, std::vector<std::string> params, int depth) {
@@ -258,7 +282,7 @@ void Analysis::Run(Statement& statement) {
         m_scopes.push_back(std::move(scope));
         m_functionHead = true;
     };
-    if (m_dialect != Dialect::Vb) {
+    if (m_dialect != Dialect::Vb && m_openBrace) {
         for (size_t k = 0; k + 1 < m_end; ++k) {
             if (m_tokens[k].kind != TokenKind::Word || Lower(m_tokens[k].text) != "function")
                 continue;
@@ -810,6 +834,8 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
             if (m_vars.size() >= kMaxVariables)
                 break;
             m_vars[k + "[" + index + "]"] = Known(text, kBuilt);
+            if (m_dialect == Dialect::C && m_vars.size() < kMaxVariables)
+                m_vars[k + "." + index] = Known(text, kBuilt);
         }
     }
     value.items.clear();
@@ -876,8 +902,12 @@ Value Analysis::Items(char close, int depth) {
         Value first = Expr(depth + 1);
         Value item = first;
         std::string key = std::to_string(next);
-        if (Is(m_at, '=') && Is(m_at + 1, '>')) {
-            m_at += 2;
+        const bool colon = m_dialect == Dialect::C && Is(m_at, ':') && !Is(m_at + 1, ':');
+        if ((Is(m_at, '=') && Is(m_at + 1, '>')) || colon) {
+            if (colon && !first.known && m_at > before && m_tokens[before].kind == TokenKind::Word) {
+                first = Known(m_tokens[before].text);
+            }
+            m_at += colon ? 1 : 2;
             item = Expr(depth + 1);
             if (first.known)
                 key = first.text.substr(0, 64);
@@ -1306,6 +1336,10 @@ Value Analysis::Primary(int depth) {
             ++m_at;
             return Postfix(Items(']', depth), std::string(), depth);
         }
+        if (c == '{' && m_dialect == Dialect::C) {
+            ++m_at;
+            return Items('}', depth);
+        }
         ++m_at;
         return {};
     }
@@ -1375,6 +1409,11 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             return;
         }
         base = Lookup(path, m_at ? m_at - 1 : 0);
+        const std::string lower = Lower(path);
+        if (!base.flags && !base.known && In(lower, {"eval", "execute", "executeglobal"}))
+            base = Known(lower);   // the function itself, kept to be called later
+        if (lower == "sockettype.raw" || lower == "system.net.sockets.sockettype.raw")
+            Report(RuleId::NetSocketShell, m_at ? m_at - 1 : 0, {StepAt(m_at ? m_at - 1 : 0)});
     };
     while (m_at < m_end) {
         const size_t at = m_at;
@@ -1449,7 +1488,18 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                     object = Lookup(path.substr(0, dotAt), at);
                     r = &object;
                 }
-                base = Call(Lower(path), r, args, false, at, nullptr);
+                auto held = m_vars.find(Key(path));
+                if (held != m_vars.end() && m_dialect != Dialect::Php) {
+                    if (held->second.known && held->second.text.size() < 64) {
+                        // A function kept in a variable or object: obj.E(x) with E = eval.
+                        const Value callee = held->second;
+                        base = Call(Lower(callee.text), nullptr, args, true, at, &callee);
+                    } else {
+                        base = held->second;   // VB reads an array item with brackets: a(i)
+                    }
+                } else {
+                    base = Call(Lower(path), r, args, false, at, nullptr);
+                }
             } else if (!path.empty() && path.find('.') != std::string::npos) {
                 base = Call(Lower(path), hasReceiver ? &receiver : nullptr, args, false, at, nullptr);
             } else {
@@ -1493,6 +1543,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     Value all;
     for (const Value& a : args)
         Merge(all, a);
+    // A method of a marked value (text, bytes) gives a marked value: Request["x"].ToUpper().
+    if (receiver && (receiver->flags & (kRequest | kControl | kDecoded | kRemote)))
+        Merge(all, *receiver);
     all.known = false;
     all.flags &= kTaint | kBuilt;
     const std::string last = LastPart(name);
@@ -1790,6 +1843,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         return Source(name, at, kRequest);
     if (In(last, {"execute", "executeglobal", "eval"}) && (name == last || name.rfind("window.", 0) != 0)) {
         const Value& code = arg(0);
+        if (dynamic && callee)
+            Sink(RuleId::AspEvalAlias, Named(*callee, at), at);
         if (code.flags & (kRequest | kControl))
             Sink(net ? RuleId::NetRequestToEval : RuleId::AspRequestToExecute, code, at);
         else if ((code.flags & kDecoded) || (code.known && (code.flags & kBuilt)))
@@ -1852,6 +1907,12 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         if (last == "load" && HasPart(name, "assembly") && (all.flags & (kRequest | kDecoded))) {
             Sink(RuleId::NetRequestToAssembly, all, at);
+            return all;
+        }
+        // A connection to where the visitor says: a tunnel.
+        if ((In(name, {"new ipendpoint", "new tcpclient", "new system.net.ipendpoint", "new system.net.sockets.tcpclient"}) ||
+             In(last, {"connect", "beginconnect"})) && (all.flags & (kRequest | kControl))) {
+            Sink(RuleId::NetSocketShell, all, at);
             return all;
         }
         if (In(name, {"new tcpclient", "new tcplistener", "new socket", "new system.net.sockets.tcpclient",

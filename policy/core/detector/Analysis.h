@@ -145,7 +145,8 @@ private:
     bool m_extractedAny = false;
     int m_depth = 0;
     bool m_extracted = false;     // extract($_POST) and the like: unknown variables come from the request
-    bool m_functionHead = false;  // the statement that ended at '{' declared a function
+    bool m_functionHead = false;
+    bool m_openBrace = false;     // the statement being judged ended at '{'  // the statement that ended at '{' declared a function
 
     // Facts for the whole-file rules.
     bool m_blob = false;

@@ -51,6 +51,9 @@ static const Rule kRules[] = {
     {"asp.runtime-object-name", "runtime-name",
      "A shell or file-system object whose class name is built at run time (\"WScr\"&\"ipt.Shell\", "
      "Chr()): an ordinary page names its objects plainly."},
+    {"asp.eval-alias", "runtime-name",
+     "eval or Execute called through a variable or an object member ({'E': eval}.E(x)): the name of "
+     "the sink hidden from a search."},
     {"asp.script-encoded", "encoded-blob",
      "A page encoded with the script encoder (#@~^ ... ^#~@): the server decodes and runs it, and no "
      "one can review it; sites that still ship such pages should list them."},

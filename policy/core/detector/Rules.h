@@ -21,6 +21,7 @@ enum class RuleId : uint8_t {
     AspRequestToShell,
     AspDecodedToExecute,
     AspRuntimeObjectName,
+    AspEvalAlias,
     AspEncodedScript,
     AspSocketShell,
     NetRequestToProcess,
