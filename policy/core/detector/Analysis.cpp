@@ -131,6 +131,8 @@ void Merge(Value& into, const Value& other) {
     into.params |= other.params;
     if (into.unset.empty())
         into.unset = other.unset;
+    if (into.origin.empty())
+        into.origin = other.origin;
 }
 
 // The value with a step that names the function it holds, for the chain.
@@ -168,6 +170,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_decoderScopes.clear();
     m_assigned.clear();
     m_unsetSinks.clear();
+    m_validated.clear();
     m_includes = false;
     m_extractedAny = false;
     m_nestedRuns = 0;
@@ -1431,6 +1434,8 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             }
             if (m_dialect == Dialect::Php && path == "$_SERVER" && index.known && !IsVisitorServerKey(index.text))
                 base = Value();
+            if ((base.flags & kRequest) && base.origin.empty() && index.known)
+                base.origin = path + "[" + index.text.substr(0, 64) + "]";
             if (!path.empty()) {
                 path += "[" + (index.known ? index.text.substr(0, 64) : std::string()) + "]";
                 auto it = m_vars.find(Key(path));
@@ -1709,6 +1714,13 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         return v;
     }
+    // A value checked against a pattern or a list first is a choice among allowed ones.
+    if (In(last, {"preg_match", "in_array", "array_key_exists", "realpath", "basename", "is_file", "file_exists",
+                  "is_writable", "is_readable", "strpos"})) {
+        for (const Value& a : args)
+            if (!a.origin.empty() && m_validated.size() < 256)
+                m_validated.insert(a.origin);
+    }
     if (IsCleaning(last) || IsCleaning(name))
         return {};
 
@@ -1829,6 +1841,14 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         // A page written out: judged as the page it makes.
         if (In(n, {"fwrite", "fputs", "file_put_contents", "gzwrite"}))
             NestedSink(arg(1), false, at);
+        // A file the visitor names, filled with what the visitor sends: a file manager's editor.
+        if ((n == "file_put_contents" || n == "copy" || n == "move_uploaded_file") && (arg(0).flags & kRequest) &&
+            !m_validated.count(arg(0).origin) &&
+            (arg(1).flags & kRequest) && (arg(n == "file_put_contents" ? 0 : 1).flags & kLead) && n != "move_uploaded_file") {
+            Value both = arg(1);
+            Merge(both, arg(0));
+            Sink(RuleId::PhpRequestToFile, both, at);
+        }
         CheckUserCall(n, args, at);
         Value v = all;
         if (m_decoderScopes.count(n))
@@ -1874,6 +1894,14 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             }
         }
         return v;
+    }
+    if (In(last, {"createtextfile", "savetofile", "opentextfile", "copyfile", "movefile", "writealltext",
+                  "writeallbytes", "saveas"}) &&
+        (arg(last == "savetofile" || last == "copyfile" || last == "movefile" ? args.size() - (args.empty() ? 0 : 1) : 0).flags &
+         kLead) &&
+        (all.flags & (kRequest | kControl))) {
+        Sink(net ? RuleId::NetRequestToFile : RuleId::AspRequestToFile, all, at);
+        return all;
     }
     if (receiver && (receiver->flags & kShellObject) && In(last, {"run", "exec", "shellexecute"})) {
         m_process = true;

@@ -43,6 +43,7 @@ struct Value {
     uint32_t params = 0;         // which parameters of the current function flow here
     std::vector<std::pair<std::string, std::string>> items;   // known items of an array written out
     std::string unset;           // the variable nothing had set when it was read
+    std::string origin;          // the request item it is, as written: $_GET[file]
     std::vector<DetectorStep> chain;
 };
 
@@ -138,6 +139,7 @@ private:
     std::unordered_set<std::string> m_decoderScopes;
     std::vector<Scope> m_scopes;
     std::unordered_set<std::string> m_assigned;
+    std::unordered_set<std::string> m_validated;   // request items checked before use
     std::vector<std::pair<std::string, Finding>> m_unsetSinks;
     bool m_includes = false;
     int m_nesting = 0;

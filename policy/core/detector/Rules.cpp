@@ -24,6 +24,9 @@ static const Rule kRules[] = {
     {"php.request-to-include", "request-to-sink",
      "include or require of a path that starts with request data: the visitor names the code to run "
      "(a remote URL, php://input, an uploaded file); applications include their own files."},
+    {"php.request-to-file", "request-to-sink",
+     "A file whose whole path the visitor names, written with what the visitor sends: the editor of a "
+     "file manager; applications write under their own folders and names."},
     {"php.includes-data-file", "encoded-blob",
      "include or require of an image, text or archive file: code hidden where no one reviews it."},
     {"php.decoded-to-eval", "decoded-to-sink",
@@ -45,6 +48,8 @@ static const Rule kRules[] = {
      "Execute, ExecuteGlobal or Eval of a request value: classic ASP pages never run visitor text."},
     {"asp.request-to-shell", "request-to-sink",
      "WScript.Shell or Shell.Application run with a command line from the request."},
+    {"asp.request-to-file", "request-to-sink",
+     "A file whose whole path comes from the request created, saved, copied or moved: a file manager."},
     {"asp.decoded-to-execute", "decoded-to-sink",
      "Execute or Eval of text put together from character codes or a decoding function: code hidden "
      "from review."},
@@ -65,6 +70,8 @@ static const Rule kRules[] = {
      "JScript.NET eval of a request value: the one-line ASP.NET shell."},
     {"aspx.request-to-assembly", "request-to-sink",
      "An assembly loaded from request bytes (Assembly.Load of posted data): code uploaded and run."},
+    {"aspx.request-to-file", "request-to-sink",
+     "A file whose whole path comes from the request or a form control written: a file manager."},
     {"aspx.shell-process", "process-start",
      "cmd.exe or a shell started with arguments that are not constant: ordinary pages do not start "
      "a command interpreter."},
