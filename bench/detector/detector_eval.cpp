@@ -88,8 +88,10 @@ int main(int argc, char** argv) {
     std::vector<char> content;
     for (const std::string& path : files) {
         const policy::ScriptLanguage language = policy::LanguageOfType(TypeOf(path));
-        std::ifstream in(path, std::ios::binary);
-        content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        content.resize(in ? static_cast<size_t>(in.tellg()) : 0);
+        in.seekg(0);
+        in.read(content.data(), static_cast<std::streamsize>(content.size()));
         detector.Reset(language);
         bool keyword = false;
         if (stream) {

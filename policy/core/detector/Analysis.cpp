@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,8 +26,8 @@ enum : uint8_t { kNoSink = 0, kCodeSink = 1, kExecSink = 2 };
 
 constexpr uint32_t kTaint = kRequest | kDecoded | kControl | kParam | kRemote;
 
-bool In(const std::string& word, std::initializer_list<const char*> list) {
-    for (const char* item : list)
+bool In(std::string_view word, std::initializer_list<std::string_view> list) {
+    for (std::string_view item : list)
         if (word == item)
             return true;
     return false;
