@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <cstdio>
-#include <cstdlib>
 
 namespace policy::detector {
 
@@ -261,12 +259,6 @@ void Analysis::Run(Statement& statement) {
     m_end = m_tokens.size();
     if (m_end == 0)
         return;
-    if (std::getenv("DETECTOR_DEBUG")) {   // DEBUG-REMOVE
-        std::fprintf(stderr, "[%d] ", static_cast<int>(m_dialect));
-        for (const Token& t : m_tokens)
-            std::fprintf(stderr, "%d:%s ", static_cast<int>(t.kind), t.text.substr(0, 20).c_str());
-        std::fprintf(stderr, "\n");
-    }
 
     // A function's head: its parameters are marked so that a sink reached from them is known.
     auto openScope = [&](std::string name, std::vector<std::string> params, int depth) {
@@ -1395,6 +1387,8 @@ Value Analysis::Primary(int depth) {
 }
 
 Value Analysis::Postfix(Value base, std::string path, int depth) {
+    // Where the name read last began: a call is reported there.
+    const size_t from = m_at > 0 ? m_at - 1 : 0;
     // A bare name in `path` with no value yet: a function to call, a constant, a VB or C variable.
     bool bare = !path.empty() && path[0] != '$';
     Value receiver;
@@ -1495,22 +1489,25 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                     r = &object;
                 }
                 auto held = m_vars.find(Key(path));
+                const std::string lowerPath = Lower(path);
+                if (m_decoderScopes.count(lowerPath) || m_functions.count(lowerPath))
+                    held = m_vars.end();   // VB sets a function's result by its name: still the function
                 if (held != m_vars.end() && m_dialect != Dialect::Php) {
                     if (held->second.known && held->second.text.size() < 64) {
                         // A function kept in a variable or object: obj.E(x) with E = eval.
                         const Value callee = held->second;
-                        base = Call(Lower(callee.text), nullptr, args, true, at, &callee);
+                        base = Call(Lower(callee.text), nullptr, args, true, from, &callee);
                     } else {
                         base = held->second;   // VB reads an array item with brackets: a(i)
                     }
                 } else {
-                    base = Call(Lower(path), r, args, false, at, nullptr);
+                    base = Call(Lower(path), r, args, false, from, nullptr);
                 }
             } else if (!path.empty() && path.find('.') != std::string::npos) {
-                base = Call(Lower(path), hasReceiver ? &receiver : nullptr, args, false, at, nullptr);
+                base = Call(Lower(path), hasReceiver ? &receiver : nullptr, args, false, from, nullptr);
             } else {
                 Value callee = base;
-                base = Call(callee.known ? Lower(callee.text) : std::string(), nullptr, args, true, at, &callee);
+                base = Call(callee.known ? Lower(callee.text) : std::string(), nullptr, args, true, from, &callee);
             }
             path.clear();
             hasReceiver = false;
