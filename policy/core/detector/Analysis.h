@@ -1,0 +1,172 @@
+// The judgement: statements of tokens from the lexers, plain assignments followed within the file
+// (a mark from the request or a decoder kept through variables, array items and string building),
+// constant text folded, and the rules of Rules.cpp applied at each sink. Memory is bounded: a
+// statement, the variables, the functions and the chains all have caps.
+#pragma once
+#include "Rules.h"
+#include "ShellDetector.h"
+#include "Token.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace policy::detector {
+
+enum class Dialect : uint8_t { Php, Vb, C };
+
+// Marks a value carries.
+enum : uint32_t {
+    kRequest = 1u << 0,      // from the request
+    kDecoded = 1u << 1,      // from a decoder
+    kControl = 1u << 2,      // an ASP.NET form control's text
+    kParam = 1u << 3,        // a parameter of the function being read
+    kShellObject = 1u << 4,  // WScript.Shell, Shell.Application
+    kProcessInfo = 1u << 5,  // a ProcessStartInfo or Process
+    kBuilt = 1u << 6,        // text put together at run time (concatenation, chr(), decoding)
+    kShellText = 1u << 7,    // names cmd.exe, /bin/sh and the like
+    kList = 1u << 8,         // an array written out: array(...), [...]
+    kSocket = 1u << 9,       // a network socket
+    kRemote = 1u << 10,      // read from a socket
+    kNamesRequest = 1u << 11,   // may hold the name of a superglobal ('_POST')
+    kUnset = 1u << 12,       // a PHP variable nothing before set
+    kLead = 1u << 13,        // the marked value starts the text (nothing constant in front)
+};
+
+struct Value {
+    uint32_t flags = 0;
+    bool known = false;          // text is the value
+    std::string text;
+    std::optional<long long> number;
+    uint32_t params = 0;         // which parameters of the current function flow here
+    std::vector<std::pair<std::string, std::string>> items;   // known items of an array written out
+    std::string unset;           // the variable nothing had set when it was read
+    std::string origin;          // the request item it is, as written: $_GET[file]
+    std::vector<DetectorStep> chain;
+};
+
+struct Finding {
+    RuleId rule;
+    uint64_t offset = 0;
+    std::vector<DetectorStep> chain;
+};
+
+class Analysis : public TokenSink {
+public:
+    void Reset(ScriptLanguage language);
+    void SetDialect(Dialect dialect) { m_dialect = dialect; }
+    void Take(Token& token) override;
+    // After the last token: the rules that look at the whole file.
+    void Finish();
+    const std::optional<Finding>& Result() const { return m_finding; }
+
+    struct Function {
+        // Parameter index -> the sink it reaches (0: none).
+        std::vector<uint8_t> sinks;
+    };
+
+private:
+    struct Statement {
+        std::vector<Token> tokens;
+        size_t bytes = 0;
+        int braces = 0;   // PHP braces open inside an expression
+    };
+    struct Scope {
+        std::string function;   // lower-case name; empty outside functions
+        std::vector<std::string> params;
+        int depth = 0;           // brace depth where the body began
+    };
+
+    void Run(Statement& statement);
+    void RunPhp(size_t& i);
+    void RunVb();
+    void RunC(size_t& i);
+    void StructureBrace(uint8_t brace);
+
+    // Expressions over m_tokens from m_at.
+    Value Expr(int depth);
+    struct Op {
+        int level = 0;      // 0: no operator here
+        char kind = 0;      // '.' concatenation, 'L' logic, '=' comparison, or the operator
+        size_t length = 0;  // tokens it takes
+    };
+    Op PeekOp() const;
+    Value Binary(int minLevel, int depth);
+    Value Apply(char op, Value left, const Value& right);
+    Value Unary(int depth);
+    Value Items(char close, int depth);
+    Value Primary(int depth);
+    Value Postfix(Value base, std::string path, int depth);
+    Value Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
+               const Value* callee);
+    std::vector<Value> Args(uint8_t close, int depth);
+    void SkipBalanced();
+    Value Lookup(const std::string& key, size_t at);
+    void Assign(const std::string& key, Value value, bool append, size_t at);
+    Value Source(const std::string& text, size_t at, uint32_t flags);
+    bool Is(size_t at, char punct) const;
+    bool IsWord(size_t at, const char* lower) const;
+    bool AtEnd() const;
+
+    void Sink(RuleId rule, const Value& value, size_t at);
+    void MarkAssigned(const std::string& key);
+    // Known text that is run or written as a page, judged on its own.
+    std::optional<Finding> Nested(const std::string& text, bool code);
+    void NestedSink(const Value& value, bool code, size_t at);
+    // A sink fed by a variable nothing set: a finding if nothing sets it and nothing includes a file.
+    void UnsetSink(RuleId rule, const Value& value, size_t at);
+    Value Named(const Value& value, size_t at) const;
+    void Report(RuleId rule, size_t at, std::vector<DetectorStep> chain);
+    DetectorStep StepAt(size_t at) const;
+    std::string Key(const std::string& name) const;
+    void ParamSink(const Value& value, uint8_t sink);
+    void CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at);
+
+    ScriptLanguage m_language = ScriptLanguage::Unknown;
+    Dialect m_dialect = Dialect::Php;
+    Statement m_pending[3];
+    std::vector<Token> m_tokens;   // the statement being judged
+    size_t m_at = 0;
+    std::string m_lastCompare;
+    size_t m_end = 0;
+    std::unordered_map<std::string, Value> m_vars;
+    std::unordered_map<std::string, Function> m_functions;
+    // Calls to functions not read yet: name -> request-marked argument positions.
+    std::unordered_map<std::string, std::pair<uint32_t, Finding>> m_laterCalls;
+    // Functions that build text from character codes or decoders: what they return is decoded.
+    std::unordered_set<std::string> m_decoderScopes;
+    std::vector<Scope> m_scopes;
+    std::unordered_set<std::string> m_assigned;
+    std::unordered_set<std::string> m_validated;   // request items checked before use
+    std::vector<std::pair<std::string, Finding>> m_unsetSinks;
+    bool m_includes = false;
+    int m_nesting = 0;
+    int m_nestedRuns = 0;
+    bool m_extractedAny = false;
+    int m_depth = 0;
+    bool m_extracted = false;     // extract($_POST) and the like: unknown variables come from the request
+    bool m_functionHead = false;
+    bool m_openBrace = false;     // the statement being judged ended at '{'  // the statement that ended at '{' declared a function
+
+    // Facts for the whole-file rules.
+    bool m_blob = false;
+    uint64_t m_blobOffset = 0;
+    uint64_t m_blobLine = 0;
+    bool m_decoder = false;
+    bool m_dynamicCode = false;   // eval of a computed value or a call through a variable
+    uint64_t m_dynamicOffset = 0;
+    uint64_t m_dynamicLine = 0;
+    bool m_socket = false;
+    uint64_t m_socketOffset = 0;
+    uint64_t m_socketLine = 0;
+    bool m_process = false;
+    bool m_shellText = false;
+    std::vector<Finding> m_startInfo;   // StartInfo fed by the request, waiting for a Start()
+    bool m_started = false;
+
+    std::optional<Finding> m_finding;
+};
+
+} // namespace policy::detector

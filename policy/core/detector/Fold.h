@@ -1,0 +1,19 @@
+// Constant folding of what shells use to hide names: decoders applied to known text.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace policy::detector {
+
+std::string Base64Decode(std::string_view text);
+std::string Rot13(std::string_view text);
+std::string HexDecode(std::string_view text);
+std::string UrlDecode(std::string_view text);
+std::string Lower(std::string_view text);
+// The value of a number as written in PHP, VB (&H41, &O101) or C (0x41).
+std::optional<long long> NumberOf(std::string_view text);
+// Looks like an encoded payload: long, and almost all base64 or hex characters.
+bool LooksEncoded(std::string_view text, size_t fullLength);
+
+} // namespace policy::detector

@@ -1,0 +1,451 @@
+#include "PhpLexer.h"
+
+#include <string_view>
+
+namespace policy::detector {
+
+void PhpLexer::Reset() {
+    m_s = S::Html;
+    m_open.clear();
+    m_inName = false;
+    m_name.clear();
+    m_hereId.clear();
+}
+
+void PhpLexer::Break() {
+    switch (m_s) {
+    case S::Word: case S::Var: case S::Number: case S::Single: case S::SingleEsc: case S::Double:
+    case S::DoubleEsc: case S::DoubleCode: case S::Backtick: case S::HereBody:
+        EndName();
+        Emit();
+        break;
+    default:
+        break;
+    }
+    m_s = S::Html;
+    EmitEnd();
+}
+
+void PhpLexer::EndName() {
+    if (m_inName) {
+        AddName(m_name);
+        m_inName = false;
+        m_name.clear();
+    }
+}
+
+void PhpLexer::NameByte(uint8_t c) {
+    if (m_inName) {
+        if (IsWordByte(c) && m_name.size() < 64) {
+            m_name.push_back(static_cast<char>(c));
+            return;
+        }
+        EndName();
+    }
+}
+
+void PhpLexer::Byte(uint8_t c) {
+    switch (m_s) {
+    case S::Html:
+        if (c == '<')
+            m_s = S::HtmlLt;
+        return;
+    case S::HtmlLt:
+        if (c == '?') {
+            m_s = S::HtmlOpen;
+            m_open.clear();
+        } else if (c != '<') {
+            m_s = S::Html;
+        }
+        return;
+    case S::HtmlOpen: {
+        // "<?php", "<?=", "<?" then anything but "xml".
+        if (m_open.empty() && c == '=') {
+            m_s = S::Code;
+            return;
+        }
+        const std::string next = m_open + static_cast<char>(c | 0x20);
+        if (std::string_view("php").substr(0, next.size()) == next || std::string_view("xml").substr(0, next.size()) == next) {
+            m_open = next;
+            if (m_open == "php")
+                m_s = S::Code;
+            else if (m_open == "xml")
+                m_s = S::Html;
+            return;
+        }
+        m_s = S::Code;
+        for (char held : m_open)
+            CodeByte(static_cast<uint8_t>(held));
+        CodeByte(c);
+        return;
+    }
+    default:
+        break;
+    }
+    CodeByte(c);
+}
+
+void PhpLexer::CodeByte(uint8_t c) {
+    switch (m_s) {
+    case S::Word:
+        if (IsWordByte(c)) {
+            Add(c);
+            return;
+        }
+        Emit();
+        m_s = S::Code;
+        break;
+    case S::Var:
+        if (IsWordByte(c)) {
+            Add(c);
+            return;
+        }
+        Emit();
+        m_s = S::Code;
+        break;
+    case S::Dollar:
+        if (IsWordByte(c) && !IsDigit(c)) {
+            Start(TokenKind::Variable);
+            Add(c);
+            m_s = S::Var;
+            return;
+        }
+        EmitPunct('$');
+        m_s = S::Code;
+        break;
+    case S::Number:
+        if (IsWordByte(c)) {
+            Add(c);
+            return;
+        }
+        Emit();
+        m_s = S::Code;
+        break;
+    case S::Single:
+        if (c == '\\') {
+            m_s = S::SingleEsc;
+        } else if (c == '\'') {
+            Emit();
+            m_s = S::Code;
+        } else {
+            Add(c);
+        }
+        return;
+    case S::SingleEsc:
+        if (c != '\\' && c != '\'')
+            Add('\\');
+        Add(c);
+        m_s = S::Single;
+        return;
+    case S::Double:
+    case S::DoubleCode:
+    case S::DoubleEsc:
+        DoubleByte(c, '"');
+        return;
+    case S::Backtick:
+        DoubleByte(c, '`');
+        return;
+    case S::LineComment:
+        if (c == '\n')
+            m_s = S::Code;
+        else if (c == '?')
+            m_s = S::LineCommentQ;
+        return;
+    case S::LineCommentQ:
+        if (c == '>') {
+            m_s = S::Html;
+            EmitEnd();
+        } else {
+            m_s = c == '\n' ? S::Code : c == '?' ? S::LineCommentQ : S::LineComment;
+        }
+        return;
+    case S::Block:
+        if (c == '*')
+            m_s = S::BlockStar;
+        return;
+    case S::BlockStar:
+        if (c == '/')
+            m_s = S::Code;
+        else if (c != '*')
+            m_s = S::Block;
+        return;
+    case S::Slash:
+        if (c == '/') {
+            m_s = S::LineComment;
+            return;
+        }
+        if (c == '*') {
+            m_s = S::Block;
+            return;
+        }
+        EmitPunct('/');
+        m_s = S::Code;
+        break;
+    case S::Question:
+        if (c == '>') {
+            m_s = S::Html;
+            EmitEnd();
+            return;
+        }
+        EmitPunct('?');
+        m_s = S::Code;
+        break;
+    case S::Lt1:
+        if (c == '<') {
+            m_s = S::Lt2;
+            return;
+        }
+        EmitPunct('<');
+        m_s = S::Code;
+        break;
+    case S::Lt2:
+        if (c == '<') {
+            m_s = S::HereHead;
+            m_hereId.clear();
+            m_nowdoc = false;
+            m_hereHeadDone = false;
+            return;
+        }
+        EmitPunct('<');
+        EmitPunct('<');
+        m_s = S::Code;
+        break;
+    case S::HereHead:
+        if (!m_hereHeadDone) {
+            if (c == '\'' && m_hereId.empty()) {
+                m_nowdoc = true;
+            } else if (IsWordByte(c) && m_hereId.size() < 64) {
+                m_hereId.push_back(static_cast<char>(c));
+            } else if (c == '\n' || (!m_hereId.empty() && c != '\'' && c != '"')) {
+                m_hereHeadDone = true;
+            }
+            if (!m_hereHeadDone || c != '\n')
+                return;
+        }
+        if (c == '\n') {
+            if (m_hereId.empty()) {   // not a heredoc after all
+                m_s = S::Code;
+                return;
+            }
+            Start(TokenKind::String);
+            m_s = S::HereBody;
+            m_lineStart = true;
+            m_lineHead.clear();
+            m_lineHeadBytes = 0;
+        }
+        return;
+    case S::HereBody:
+        HereByte(c);
+        return;
+    default:
+        break;
+    }
+
+    // Code: the start of a token.
+    if (IsSpace(c))
+        return;
+    if (IsDigit(c)) {
+        Start(TokenKind::Number);
+        Add(c);
+        m_s = S::Number;
+    } else if (IsWordByte(c)) {
+        Start(TokenKind::Word);
+        Add(c);
+        m_s = S::Word;
+    } else if (c == '$') {
+        m_s = S::Dollar;
+    } else if (c == '\'') {
+        Start(TokenKind::String);
+        m_s = S::Single;
+    } else if (c == '"') {
+        Start(TokenKind::String);
+        m_s = S::Double;
+    } else if (c == '`') {
+        Start(TokenKind::String);
+        m_token.command = true;
+        m_s = S::Backtick;
+    } else if (c == '#') {
+        m_s = S::LineComment;
+    } else if (c == '/') {
+        m_s = S::Slash;
+    } else if (c == '?') {
+        m_s = S::Question;
+    } else if (c == '<') {
+        m_s = S::Lt1;
+    } else if (c == ';') {
+        EmitEnd();
+    } else {
+        EmitPunct(c);
+    }
+}
+
+void PhpLexer::EscapeEnd() {
+    if (m_escKind == 'u') {
+        uint32_t v = m_escValue;
+        if (v < 0x80) {
+            Add(static_cast<uint8_t>(v));
+        } else if (v < 0x800) {
+            Add(static_cast<uint8_t>(0xC0 | (v >> 6)));
+            Add(static_cast<uint8_t>(0x80 | (v & 0x3F)));
+        } else {
+            Add(static_cast<uint8_t>(0xE0 | ((v >> 12) & 0x0F)));
+            Add(static_cast<uint8_t>(0x80 | ((v >> 6) & 0x3F)));
+            Add(static_cast<uint8_t>(0x80 | (v & 0x3F)));
+        }
+    } else {
+        Add(static_cast<uint8_t>(m_escValue & 0xFF));
+    }
+}
+
+static int HexValue(uint8_t c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c |= 0x20;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+void PhpLexer::DoubleByte(uint8_t c, uint8_t quote) {
+    if (m_s == S::DoubleEsc) {
+        if (m_escKind == 0) {
+            m_escValue = 0;
+            m_escCount = 0;
+            switch (c) {
+            case 'n': Add('\n'); break;
+            case 't': Add('\t'); break;
+            case 'r': Add('\r'); break;
+            case 'v': Add('\v'); break;
+            case 'f': Add('\f'); break;
+            case 'e': Add(0x1B); break;
+            case 'x': case 'X': m_escKind = 'x'; return;
+            case 'u': m_escKind = 'U'; return;
+            default:
+                if (c >= '0' && c <= '7') {
+                    m_escKind = 'o';
+                    m_escValue = c - '0';
+                    m_escCount = 1;
+                    return;
+                }
+                if (c != '\\' && c != '$' && c != quote)
+                    Add('\\');
+                Add(c);
+                break;
+            }
+            m_s = quote == '`' ? S::Backtick : S::Double;
+            return;
+        }
+        const S back = quote == '`' ? S::Backtick : S::Double;
+        if (m_escKind == 'x') {
+            const int h = HexValue(c);
+            if (h >= 0 && m_escCount < 2) {
+                m_escValue = m_escValue * 16 + h;
+                ++m_escCount;
+                if (m_escCount == 2) {
+                    EscapeEnd();
+                    m_escKind = 0;
+                    m_s = back;
+                }
+                return;
+            }
+            if (m_escCount == 0) {
+                Add('\\');
+                Add('x');
+            } else {
+                EscapeEnd();
+            }
+        } else if (m_escKind == 'o') {
+            if (c >= '0' && c <= '7' && m_escCount < 3) {
+                m_escValue = m_escValue * 8 + (c - '0');
+                ++m_escCount;
+                if (m_escCount == 3) {
+                    EscapeEnd();
+                    m_escKind = 0;
+                    m_s = back;
+                }
+                return;
+            }
+            EscapeEnd();
+        } else if (m_escKind == 'U') {
+            if (c == '{') {
+                m_escKind = 'u';
+                return;
+            }
+            Add('\\');
+            Add('u');
+        } else if (m_escKind == 'u') {
+            const int h = HexValue(c);
+            if (h >= 0 && m_escCount < 6) {
+                m_escValue = m_escValue * 16 + h;
+                ++m_escCount;
+                return;
+            }
+            EscapeEnd();
+            m_escKind = 0;
+            m_s = back;
+            if (c == '}')
+                return;
+        }
+        m_escKind = 0;
+        m_s = back;
+        // The byte after a short escape is an ordinary one.
+    }
+    NameByte(c);
+    if (c == '\\') {
+        m_s = S::DoubleEsc;
+        m_escKind = 0;
+        return;
+    }
+    if (c == quote) {
+        EndName();
+        Emit();
+        m_s = S::Code;
+        return;
+    }
+    if (c == '$') {
+        m_inName = true;
+        m_name.clear();
+    }
+    Add(c);
+}
+
+void PhpLexer::HereByte(uint8_t c) {
+    // The body ends at a line that starts (after blanks) with the identifier and then a non-name byte.
+    if (m_lineStart) {
+        if ((c == ' ' || c == '\t') && m_lineHead.empty()) {
+            ++m_lineHeadBytes;
+            return;
+        }
+        if (m_lineHead.size() < m_hereId.size() && c == static_cast<uint8_t>(m_hereId[m_lineHead.size()])) {
+            m_lineHead.push_back(static_cast<char>(c));
+            return;
+        }
+        if (m_lineHead.size() == m_hereId.size() && !IsWordByte(c)) {
+            EndName();
+            Emit();
+            m_s = S::Code;
+            CodeByte(c);
+            return;
+        }
+        // An ordinary line: what was held back is text.
+        m_lineStart = false;
+        for (size_t i = 0; i < m_lineHeadBytes; ++i)
+            Add(' ');
+        for (char h : m_lineHead)
+            Add(static_cast<uint8_t>(h));
+        m_lineHead.clear();
+        m_lineHeadBytes = 0;
+    }
+    if (!m_nowdoc) {
+        NameByte(c);
+        if (c == '$') {
+            m_inName = true;
+            m_name.clear();
+        }
+    }
+    Add(c);
+    if (c == '\n')
+        m_lineStart = true;
+}
+
+} // namespace policy::detector

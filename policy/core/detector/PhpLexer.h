@@ -1,0 +1,46 @@
+// PHP: markup outside <?php ... ?>, then names, $variables, numbers, strings (single, double,
+// backtick, heredoc and nowdoc, escapes undone), operators one character each; comments dropped.
+#pragma once
+#include "Token.h"
+
+namespace policy::detector {
+
+class PhpLexer : public Lexer {
+public:
+    using Lexer::Lexer;
+    void Reset() override;
+    void Byte(uint8_t c) override;
+    void Break() override;
+
+private:
+    enum class S : uint8_t {
+        Html, HtmlLt, HtmlOpen, Code, Word, Var, Dollar, Number, Single, SingleEsc, Double, DoubleEsc,
+        DoubleCode, Backtick, LineComment, LineCommentQ, Block, BlockStar, Slash, Question, Lt1, Lt2,
+        HereHead, HereBody,
+    };
+    void CodeByte(uint8_t c);
+    void DoubleByte(uint8_t c, uint8_t quote);
+    void EscapeEnd();
+    void NameByte(uint8_t c);
+    void EndName();
+    void HereByte(uint8_t c);
+
+    S m_s = S::Html;
+    std::string m_open;       // letters after "<?"
+    // An escape in "...": 'x' hex, 'o' octal, 'u' \u{...}, or 0 while deciding.
+    uint8_t m_escKind = 0;
+    uint32_t m_escValue = 0;
+    uint32_t m_escCount = 0;
+    // A $name inside "..." being read.
+    bool m_inName = false;
+    std::string m_name;
+    // Heredoc.
+    std::string m_hereId;
+    bool m_nowdoc = false;
+    bool m_hereHeadDone = false;
+    bool m_lineStart = true;
+    std::string m_lineHead;    // the current line of the body up to the identifier's length
+    size_t m_lineHeadBytes = 0;
+};
+
+} // namespace policy::detector

@@ -1,0 +1,86 @@
+// Every rule the detector judges with. Families: request-to-sink (request data reaches code or a
+// command), decoded-to-sink (decoded data reaches code), runtime-name (a sink named at run time),
+// encoded-blob (an encoded payload with a decoder and a way to run it), process-start (a process fed
+// by the request or a form control), socket-shell (a raw socket beside a process or a shell).
+#include "Rules.h"
+
+#include <cstddef>
+
+namespace policy::detector {
+
+static const Rule kRules[] = {
+    {"php.request-to-eval", "request-to-sink",
+     "Code run from a value the visitor sends (eval, assert, create_function, preg_replace /e): "
+     "applications evaluate their own code or templates, never a request value."},
+    {"php.request-to-exec", "request-to-sink",
+     "A command line taken from the request (system, exec, shell_exec, passthru, popen, proc_open, "
+     "backticks): applications pass escaped arguments, not the request itself."},
+    {"php.request-function-name", "runtime-name",
+     "The function to call is chosen by the visitor ($_GET['f'](...), call_user_func($_POST[..])): "
+     "applications map request values to a fixed list of handlers."},
+    {"php.register-globals-to-sink", "request-to-sink",
+     "A command or code run from a variable that nothing in the file sets and no other file is included "
+     "to set: with register_globals, which the pages of old shells count on, the visitor fills it."},
+    {"php.request-to-include", "request-to-sink",
+     "include or require of a path that starts with request data: the visitor names the code to run "
+     "(a remote URL, php://input, an uploaded file); applications include their own files."},
+    {"php.request-to-file", "request-to-sink",
+     "A file whose whole path the visitor names, written with what the visitor sends: the editor of a "
+     "file manager; applications write under their own folders and names."},
+    {"php.includes-data-file", "encoded-blob",
+     "include or require of an image, text or archive file: code hidden where no one reviews it."},
+    {"php.decoded-to-eval", "decoded-to-sink",
+     "Code decoded at run time (base64, gz, rot13, hex, reversed) and then evaluated: applications ship "
+     "their code readable."},
+    {"php.runtime-sink-name", "runtime-name",
+     "A code or command function whose name is put together at run time ('as'.'sert', chr(), decoded "
+     "names) and then called: only code hiding from a search does that."},
+    {"php.callback-sink", "runtime-name",
+     "assert, eval-like or command functions passed by name as a callback (array_map('assert', ..), "
+     "ob_start('system')): no application hands a command runner to a callback."},
+    {"php.encoded-loader", "encoded-blob",
+     "A long encoded literal, a decoder and code run from a computed value in one file: the shape of a "
+     "packed payload; applications do not evaluate what they decode."},
+    {"php.socket-shell", "socket-shell",
+     "A network socket beside a shell (/bin/sh, cmd.exe) or a process whose streams it serves: a bind "
+     "or reverse shell; mailers and HTTP clients open sockets but start no shell."},
+    {"asp.request-to-execute", "request-to-sink",
+     "Execute, ExecuteGlobal or Eval of a request value: classic ASP pages never run visitor text."},
+    {"asp.request-to-shell", "request-to-sink",
+     "WScript.Shell or Shell.Application run with a command line from the request."},
+    {"asp.request-to-file", "request-to-sink",
+     "A file whose whole path comes from the request created, saved, copied or moved: a file manager."},
+    {"asp.decoded-to-execute", "decoded-to-sink",
+     "Execute or Eval of text put together from character codes or a decoding function: code hidden "
+     "from review."},
+    {"asp.runtime-object-name", "runtime-name",
+     "A shell or file-system object whose class name is built at run time (\"WScr\"&\"ipt.Shell\", "
+     "Chr()): an ordinary page names its objects plainly."},
+    {"asp.eval-alias", "runtime-name",
+     "eval or Execute called through a variable or an object member ({'E': eval}.E(x)): the name of "
+     "the sink hidden from a search."},
+    {"asp.script-encoded", "encoded-blob",
+     "A page encoded with the script encoder (#@~^ ... ^#~@): the server decodes and runs it, and no "
+     "one can review it; sites that still ship such pages should list them."},
+    {"asp.socket-shell", "socket-shell",
+     "A socket object beside a shell or process start in a classic ASP page."},
+    {"aspx.request-to-process", "process-start",
+     "Process.Start or a ProcessStartInfo fed by the request or a form control's text: a command box."},
+    {"aspx.request-to-eval", "request-to-sink",
+     "JScript.NET eval of a request value: the one-line ASP.NET shell."},
+    {"aspx.request-to-assembly", "request-to-sink",
+     "An assembly loaded from request bytes (Assembly.Load of posted data): code uploaded and run."},
+    {"aspx.request-to-file", "request-to-sink",
+     "A file whose whole path comes from the request or a form control written: a file manager."},
+    {"aspx.shell-process", "process-start",
+     "cmd.exe or a shell started with arguments that are not constant: ordinary pages do not start "
+     "a command interpreter."},
+    {"aspx.socket-shell", "socket-shell",
+     "A TCP socket beside a started process in one page: a bind or reverse shell, or a tunnel."},
+};
+
+static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");
+
+const Rule& RuleOf(RuleId id) { return kRules[static_cast<std::size_t>(id)]; }
+
+} // namespace policy::detector

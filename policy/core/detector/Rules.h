@@ -1,0 +1,46 @@
+// The detector's rules: each has a name, a family and the reason ordinary code does not do this.
+// The table is in Rules.cpp.
+#pragma once
+#include <cstdint>
+
+namespace policy::detector {
+
+enum class RuleId : uint8_t {
+    PhpRequestToEval,
+    PhpRequestToExec,
+    PhpRequestToFunctionName,
+    PhpRequestGlobalToSink,
+    PhpRequestToInclude,
+    PhpRequestToFile,
+    PhpIncludesDataFile,
+    PhpDecodedToEval,
+    PhpRuntimeSinkName,
+    PhpCallbackSink,
+    PhpEncodedLoader,
+    PhpSocketShell,
+    AspRequestToExecute,
+    AspRequestToShell,
+    AspRequestToFile,
+    AspDecodedToExecute,
+    AspRuntimeObjectName,
+    AspEvalAlias,
+    AspEncodedScript,
+    AspSocketShell,
+    NetRequestToProcess,
+    NetRequestToEval,
+    NetRequestToAssembly,
+    NetRequestToFile,
+    NetShellProcess,
+    NetSocketShell,
+    Count,
+};
+
+struct Rule {
+    const char* name;
+    const char* family;
+    const char* why;
+};
+
+const Rule& RuleOf(RuleId id);
+
+} // namespace policy::detector

@@ -1,0 +1,124 @@
+#include "ShellDetector.h"
+
+#include "Analysis.h"
+#include "AspPage.h"
+#include "CLexer.h"
+#include "Fold.h"
+#include "PhpLexer.h"
+#include "VbLexer.h"
+
+namespace policy {
+
+using namespace detector;
+
+ScriptLanguage LanguageOfType(std::string_view type) {
+    std::string t = Lower(type);
+    if (!t.empty() && t[0] == '.')
+        t.erase(0, 1);
+    for (const char* php : {"php", "php3", "php4", "php5", "php7", "phtml", "pht", "phps", "inc"})
+        if (t == php)
+            return ScriptLanguage::Php;
+    for (const char* asp : {"asp", "asa", "cer", "cdx"})
+        if (t == asp)
+            return ScriptLanguage::ClassicAsp;
+    for (const char* net : {"aspx", "ashx", "asmx", "ascx", "asax", "master", "svc", "soap", "rem", "axd"})
+        if (t == net)
+            return ScriptLanguage::AspNet;
+    return ScriptLanguage::Unknown;
+}
+
+// The page's code goes to the lexer of its language; the analysis is told which dialect it reads.
+struct ShellDetector::State : AspPageListener, TokenSink {
+    State() : page(position, *this), php(position, *this), vb(position, *this), c(position, *this) {}
+
+    void CodeByte(CodeLanguage language, uint8_t byte) override {
+        Lexer& lexer = LexerOf(language);
+        current = language;
+        lexer.Byte(byte);
+    }
+    void CodeEnd(CodeLanguage language) override {
+        current = language;
+        LexerOf(language).Break();
+    }
+    void Take(Token& token) override {
+        analysis.SetDialect(language == ScriptLanguage::Php ? Dialect::Php
+                            : current == CodeLanguage::VbScript || current == CodeLanguage::VbNet ? Dialect::Vb
+                                                                                                  : Dialect::C);
+        analysis.Take(token);
+    }
+    Lexer& LexerOf(CodeLanguage language) {
+        return language == CodeLanguage::VbScript || language == CodeLanguage::VbNet ? static_cast<Lexer&>(vb)
+                                                                                      : static_cast<Lexer&>(c);
+    }
+
+    ScriptLanguage language = ScriptLanguage::Unknown;
+    CodeLanguage current = CodeLanguage::VbScript;
+    Position position;
+    AspPage page;
+    PhpLexer php;
+    VbLexer vb;
+    CLexer c;
+    Analysis analysis;
+};
+
+ShellDetector::ShellDetector() : m_state(new State) {}
+
+ShellDetector::~ShellDetector() { delete m_state; }
+
+void ShellDetector::Reset(ScriptLanguage language) {
+    State& s = *m_state;
+    s.language = language;
+    s.position = Position();
+    s.page.Reset(language == ScriptLanguage::AspNet);
+    s.php.Reset();
+    s.vb.Reset();
+    s.c.Reset();
+    s.analysis.Reset(language);
+}
+
+void ShellDetector::Feed(const void* data, size_t size) {
+    State& s = *m_state;
+    if (s.language == ScriptLanguage::Unknown)
+        return;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        const uint8_t b = bytes[i];
+        if (s.language == ScriptLanguage::Php)
+            s.php.Byte(b);
+        else
+            s.page.Byte(b);
+        ++s.position.offset;
+        if (b == '\n')
+            ++s.position.line;
+    }
+}
+
+std::optional<DetectorFinding> ShellDetector::Finish() {
+    State& s = *m_state;
+    if (s.language == ScriptLanguage::Unknown)
+        return std::nullopt;
+    if (s.language == ScriptLanguage::Php)
+        s.php.Break();
+    else
+        s.page.Finish();
+    s.analysis.Finish();
+    std::optional<Finding> found = s.analysis.Result();
+    if (!found && s.language != ScriptLanguage::Php && s.page.Encoded()) {
+        Finding f;
+        f.rule = RuleId::AspEncodedScript;
+        f.offset = s.page.EncodedOffset();
+        found = f;
+    }
+    s.language = ScriptLanguage::Unknown;
+    if (!found)
+        return std::nullopt;
+    const Rule& rule = RuleOf(found->rule);
+    DetectorFinding out;
+    out.rule = rule.name;
+    out.family = rule.family;
+    out.offset = found->offset;
+    out.chain = std::move(found->chain);
+    return out;
+}
+
+} // namespace policy

@@ -1,0 +1,96 @@
+// What the lexers hand the analysis: significant tokens only (comments and white space are gone),
+// string literals with their escapes undone.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace policy::detector {
+
+enum class TokenKind : uint8_t {
+    Word,       // a name or keyword
+    Variable,   // PHP $name (text without the $)
+    String,     // a literal's value
+    Number,     // the literal as written
+    Punct,      // one character of an operator or bracket
+    End,        // end of a statement: ';', a line end in VB, the end of a code block
+};
+
+// A literal's text is cut at this length; `length` keeps the full one.
+constexpr size_t kMaxTokenText = 64 * 1024;
+// Names of variables inside a PHP "..." string kept for the analysis.
+constexpr size_t kMaxInterpolated = 16;
+
+struct Token {
+    TokenKind kind = TokenKind::Punct;
+    bool command = false;        // PHP `...`: the string is run by the shell
+    uint64_t length = 0;         // full length of the literal
+    uint64_t offset = 0;
+    uint64_t line = 0;
+    std::string text;
+    std::string names;           // variables interpolated into the string, one space after each
+};
+
+struct Position {
+    uint64_t offset = 0;
+    uint64_t line = 1;
+};
+
+class TokenSink {
+public:
+    virtual ~TokenSink() = default;
+    virtual void Take(Token& token) = 0;
+};
+
+// A lexer fed one byte at a time, its state carried between blocks, so that where blocks end
+// changes nothing. It never fails: any bytes give some tokens.
+class Lexer {
+public:
+    Lexer(const Position& position, TokenSink& sink) : m_pos(position), m_sink(sink) {}
+    virtual ~Lexer() = default;
+    virtual void Reset() = 0;
+    virtual void Byte(uint8_t c) = 0;
+    // The code block ends here (`%>`, `</script>`, end of file): pending tokens out, statement ends.
+    virtual void Break() = 0;
+
+protected:
+    void Start(TokenKind kind) {
+        m_token.kind = kind;
+        m_token.command = false;
+        m_token.length = 0;
+        m_token.offset = m_pos.offset;
+        m_token.line = m_pos.line;
+        m_token.text.clear();
+        m_token.names.clear();
+    }
+    void Add(uint8_t c) {
+        ++m_token.length;
+        if (m_token.text.size() < kMaxTokenText)
+            m_token.text.push_back(static_cast<char>(c));
+    }
+    void Emit() { m_sink.Take(m_token); }
+    void EmitPunct(uint8_t c) {
+        Start(TokenKind::Punct);
+        Add(c);
+        Emit();
+    }
+    void EmitEnd() {
+        Start(TokenKind::End);
+        Emit();
+    }
+    void AddName(const std::string& name) {
+        if (m_token.names.size() < kMaxInterpolated * 24 && !name.empty())
+            m_token.names += name + ' ';
+    }
+
+    const Position& m_pos;
+    TokenSink& m_sink;
+    Token m_token;
+};
+
+inline bool IsWordByte(uint8_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
+}
+inline bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+inline bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == 0; }
+
+} // namespace policy::detector
