@@ -5,7 +5,7 @@
 # speed of keywords and detector over Debian's six. Not a test: it prints figures.
 #   scripts/eval-detector.sh [KEYWORD_FILE]     (default: policy/keywords/recommended.txt)
 # KWSCAN=path uses that scanner instead of building build/native-release/policy/kwscan.
-# CORPUS=dir reads the corpus from there. FURTHER=0 leaves the 22 further packages out.
+# CORPUS=dir reads the corpus from there (default ../shared/corpus beside the repository). FURTHER=0 leaves the 22 further packages out.
 # The corpus is only read, never copied and never run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +14,9 @@ root=$PWD
 keywords=$(realpath "${1:-policy/keywords/recommended.txt}")
 work=build/detector-eval
 debian=build/keyword-eval/corpus   # shared with scripts/eval-keywords.sh
+# Beside the repository; a git worktree under wt/ finds it one folder further up.
 corpus=${CORPUS:-../shared/corpus}
+[ -n "${CORPUS:-}" ] || [ -d "$corpus" ] || corpus=../../shared/corpus
 six=(wordpress phpmyadmin mediawiki roundcube-core dokuwiki asp.net-examples)
 further=(cacti zabbix-frontend-php tt-rss adminer postfixadmin icingaweb2 php-horde-imp phpunit composer gosa
          php-doctrine-dbal php-getid3 php-horde php-pear php-phpseclib php-phpseclib3 php-tcpdf php-twig
