@@ -13,7 +13,7 @@ namespace rules {
 
 namespace {
 
-const char* ModeName(policy::Mode mode) { return mode == policy::Mode::Strict ? kTextStrict : kTextRegular; }
+const char* ChangeModeText(policy::Mode mode) { return mode == policy::Mode::Strict ? kTextStrict : kTextRegular; }
 
 std::string HitLine(const policy::ScanHit& hit)
 {
@@ -23,7 +23,7 @@ std::string HitLine(const policy::ScanHit& hit)
     if (hit.read.refused)
         return Format(kTextHitRead, hit.path.c_str(), std::string(hit.read.rule->text).c_str(),
                       policy::ListDisplayName(hit.read.rule->list), static_cast<unsigned long long>(hit.read.keywordOffset));
-    return Format(kTextHitChange, hit.path.c_str(), ModeName(hit.change.mode), std::string(hit.change.rule->text).c_str(),
+    return Format(kTextHitChange, hit.path.c_str(), ChangeModeText(hit.change.mode), std::string(hit.change.rule->text).c_str(),
                   policy::ListDisplayName(hit.change.rule->list));
 }
 
