@@ -153,7 +153,7 @@ int RunExplain(const ToolCommand& command, Console& console)
         else if (content == Content::Unreadable)
             console.Out(Format(kTextScannedUnreadable, kTextKeyword));
         else
-            console.Out(Format(kTextScannedClean, kTextKeyword));
+            console.Out(Format(read.refused ? kTextScannedNoKeyword : kTextScannedClean, kTextKeyword));
         for (const std::string& line : DetectorLines(scope.scanned, judged, content, read, found))
             console.Out(line);
     }

@@ -82,6 +82,7 @@ inline constexpr char kTextChangeAllowed[] = "%s：允许（不在监控目录�
 inline constexpr char kTextNotScanned[] = "%s：IIS 读取此文件时不检查关键字";
 inline constexpr char kTextScannedNotAFile[] = "%s：IIS 读取此路径下的脚本时检查关键字（不是文件，未检查内容）";
 inline constexpr char kTextScannedClean[] = "%s：检查关键字，内容中没有关键字，允许读取";
+inline constexpr char kTextScannedNoKeyword[] = "%s：检查关键字，内容中没有关键字";
 inline constexpr char kTextScannedUnreadable[] = "%s：检查关键字，但文件无法读取";
 // Placeholders: the mode, the keyword, its file, the offset.
 inline constexpr char kTextReadRefused[] = "%s：拒绝 IIS 读取，关键字“%s”（%s），位于第 %llu 字节";

@@ -170,7 +170,7 @@ TEST_F(RulesTool, ScanAndExplainNameTheDetectorsRuleAndItsChain)
         GTEST_SKIP() << "this build's detector does not catch the fixture: " << json.out;
 
     EXPECT_TRUE(Has(json.out, "\"chain\":[{\"line\":2,")) << json.out;
-    EXPECT_TRUE(Has(text.out, "网页木马检测器：判定为网页木马，规则 ")) << text.out;
+    EXPECT_TRUE(Has(text.out, "关键字拦截：检查关键字，内容中没有关键字\r\n网页木马检测器：判定为网页木马，规则 ")) << text.out;
     EXPECT_TRUE(Has(text.out, "，拒绝 IIS 读取\r\n    第 2 行：")) << text.out;
     EXPECT_TRUE(Has(text.out, "    第 3 行：")) << text.out;
     EXPECT_TRUE(Has(scan.out, "{\"path\":\"d:\\\\web\\\\run.php\",\"read\":{\"refused\":true,\"mode\":\"detector\",\"rule\":\""))
