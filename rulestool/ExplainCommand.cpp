@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "JsonLine.h"
 #include "LoadedRules.h"
+#include "ScanFile.h"
 #include "ToolTexts.h"
 #include "Win32FileSystem.h"
 
@@ -20,28 +21,17 @@ bool IsFile(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-enum class Content { NotAFile, Unreadable, Clean, Refused };
+enum class Content { NotAFile, Unreadable, Read };
 
-// The keyword verdict on the file's content, read once in blocks.
-Content ScanContent(const policy::Engine& engine, const std::string& path, std::optional<policy::KeywordMatch>& match)
+// Both judges' verdicts on the file's content, read once in blocks to its end.
+Content ReadContent(const policy::Engine& engine, const std::string& path, policy::FileContent& content)
 {
     if (!IsFile(path))
         return Content::NotAFile;
     policy::Win32FileSystem files;
-    std::unique_ptr<policy::FileReader> reader = files.Open(path);
-    if (!reader)
-        return Content::Unreadable;
-    policy::KeywordStream stream(engine.Keywords());
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        long long got = reader->Read(buffer.data(), buffer.size());
-        if (got < 0)
-            return Content::Unreadable;
-        if (got == 0 || stream.Feed(buffer.data(), static_cast<size_t>(got)))
-            break;
-    }
-    match = stream.Match();
-    return match ? Content::Refused : Content::Clean;
+    policy::ContentJudges judges(engine);
+    content = policy::ScanFile(files, path, policy::LanguageOfPath(path), judges, true);
+    return content.unreadable ? Content::Unreadable : Content::Read;
 }
 
 std::string EntryText(const policy::RuleEntry& entry) { return std::string(entry.text); }
@@ -65,6 +55,47 @@ std::string VerdictJson(const policy::Verdict& verdict)
     return json.Text();
 }
 
+std::string DetectorJson(bool scanned, bool judged, const policy::Verdict& read, const policy::FileContent& content)
+{
+    JsonLine json;
+    json.Add("scanned", scanned && judged).Add("refused", read.refused && read.mode == policy::Mode::Detector);
+    if (content.finding) {
+        std::string chain = "[";
+        for (const policy::DetectorStep& step : content.finding->chain)
+            chain += (chain.size() > 1 ? "," : "") +
+                     JsonLine().Add("line", static_cast<int64_t>(step.line)).Add("text", step.text).Text();
+        json.Add("rule", content.finding->rule)
+            .Add("family", content.finding->family)
+            .Add("offset", static_cast<int64_t>(content.finding->offset))
+            .AddRaw("chain", chain + "]");
+    }
+    return json.Text();
+}
+
+std::vector<std::string> DetectorLines(bool scanned, bool judged, Content read, const policy::Verdict& verdict,
+                                       const policy::FileContent& content)
+{
+    if (!scanned)
+        return {Format(kTextDetectorNotScanned, kTextDetector)};
+    if (!judged)
+        return {Format(kTextDetectorNoLanguage, kTextDetector)};
+    if (read == Content::NotAFile)
+        return {Format(kTextDetectorNotAFile, kTextDetector)};
+    if (read == Content::Unreadable)
+        return {Format(kTextDetectorUnreadable, kTextDetector)};
+    if (!content.finding)
+        return {Format(kTextDetectorClean, kTextDetector)};
+    const policy::DetectorFinding& finding = *content.finding;
+    const char* outcome = verdict.mode == policy::Mode::Detector ? kTextDetectorDecides
+                          : verdict.refused                       ? kTextDetectorKeywordFirst
+                                                                  : "";
+    std::vector<std::string> lines = {Format(kTextDetectorFound, kTextDetector, finding.rule.c_str(), finding.family.c_str(),
+                                             static_cast<unsigned long long>(finding.offset), outcome)};
+    for (const policy::DetectorStep& step : finding.chain)
+        lines.push_back(Format(kTextDetectorStep, static_cast<unsigned long long>(step.line), step.text.c_str()));
+    return lines;
+}
+
 } // namespace
 
 int RunExplain(const ToolCommand& command, Console& console)
@@ -74,9 +105,13 @@ int RunExplain(const ToolCommand& command, Console& console)
     const policy::Engine engine(std::move(loaded.rules));
     const policy::Explanation explanation = engine.Explain(path);
     const policy::ReadScope scope = engine.ScopeOfRead(path);
-    std::optional<policy::KeywordMatch> match;
-    const Content content = scope.scanned ? ScanContent(engine, path, match) : Content::NotAFile;
-    const policy::Verdict read = engine.DecideRead(scope, match);
+    policy::FileContent found;
+    const Content content = scope.scanned ? ReadContent(engine, path, found) : Content::NotAFile;
+    const std::optional<policy::KeywordMatch>& match = found.keyword;
+    const policy::Verdict read = engine.DecideRead(scope, found.keyword, found.finding);
+    const bool keywordRefused = read.refused && read.mode == policy::Mode::Keyword;
+    // The detector reads the scripts of the languages it knows.
+    const bool judged = policy::LanguageOfPath(path) != policy::ScriptLanguage::Unknown;
 
     if (command.json) {
         std::string applies = "[";
@@ -85,8 +120,8 @@ int RunExplain(const ToolCommand& command, Console& console)
                        JsonLine().Add("list", ListName(entry)).Add("entry", EntryText(entry)).Text();
         applies += "]";
         JsonLine keyword;
-        keyword.Add("scanned", scope.scanned).Add("refused", read.refused);
-        if (read.refused)
+        keyword.Add("scanned", scope.scanned).Add("refused", keywordRefused);
+        if (keywordRefused)
             keyword.Add("entry", EntryText(*read.rule)).Add("offset", static_cast<int64_t>(read.keywordOffset));
         if (content == Content::Unreadable)
             keyword.Add("unreadable", true);
@@ -96,6 +131,7 @@ int RunExplain(const ToolCommand& command, Console& console)
                         .AddRaw("strict", VerdictJson(explanation.strict))
                         .AddRaw("regular", VerdictJson(explanation.regular))
                         .AddRaw("keyword", keyword.Text())
+                        .AddRaw("detector", DetectorJson(scope.scanned, judged, read, found))
                         .Text());
     } else {
         console.Out(Format(kTextExplainPath, path.c_str()));
@@ -109,7 +145,7 @@ int RunExplain(const ToolCommand& command, Console& console)
         console.Out(ChangeLine(kTextRegular, explanation.regular));
         if (!scope.scanned)
             console.Out(Format(kTextNotScanned, kTextKeyword));
-        else if (read.refused)
+        else if (match)
             console.Out(Format(kTextReadRefused, kTextKeyword, EntryText(*read.rule).c_str(), ListName(*read.rule),
                                static_cast<unsigned long long>(read.keywordOffset)));
         else if (content == Content::NotAFile)
@@ -117,7 +153,9 @@ int RunExplain(const ToolCommand& command, Console& console)
         else if (content == Content::Unreadable)
             console.Out(Format(kTextScannedUnreadable, kTextKeyword));
         else
-            console.Out(Format(kTextScannedClean, kTextKeyword));
+            console.Out(Format(read.refused ? kTextScannedNoKeyword : kTextScannedClean, kTextKeyword));
+        for (const std::string& line : DetectorLines(scope.scanned, judged, content, read, found))
+            console.Out(line);
     }
     const bool refused = explanation.strict.refused || explanation.regular.refused || read.refused;
     return content == Content::Unreadable ? kExitError : refused ? kExitFindings : kExitClean;

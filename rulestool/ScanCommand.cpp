@@ -13,14 +13,17 @@ namespace rules {
 
 namespace {
 
-const char* ModeName(policy::Mode mode) { return mode == policy::Mode::Strict ? kTextStrict : kTextRegular; }
+const char* ChangeModeText(policy::Mode mode) { return mode == policy::Mode::Strict ? kTextStrict : kTextRegular; }
 
 std::string HitLine(const policy::ScanHit& hit)
 {
+    if (hit.read.refused && hit.read.mode == policy::Mode::Detector)
+        return Format(kTextHitShell, hit.path.c_str(), hit.read.finding->rule.c_str(), hit.read.finding->family.c_str(),
+                      static_cast<unsigned long long>(hit.read.finding->offset));
     if (hit.read.refused)
         return Format(kTextHitRead, hit.path.c_str(), std::string(hit.read.rule->text).c_str(),
                       policy::ListDisplayName(hit.read.rule->list), static_cast<unsigned long long>(hit.read.keywordOffset));
-    return Format(kTextHitChange, hit.path.c_str(), ModeName(hit.change.mode), std::string(hit.change.rule->text).c_str(),
+    return Format(kTextHitChange, hit.path.c_str(), ChangeModeText(hit.change.mode), std::string(hit.change.rule->text).c_str(),
                   policy::ListDisplayName(hit.change.rule->list));
 }
 
@@ -28,9 +31,13 @@ std::string VerdictJson(const policy::Verdict& verdict)
 {
     JsonLine json;
     json.Add("refused", verdict.refused);
-    if (verdict.refused) {
-        json.Add("mode", verdict.mode == policy::Mode::Keyword ? "keyword"
-                         : verdict.mode == policy::Mode::Strict ? "strict" : "regular");
+    if (verdict.refused && verdict.mode == policy::Mode::Detector) {
+        json.Add("mode", policy::ModeName(verdict.mode))
+            .Add("rule", verdict.finding->rule)
+            .Add("family", verdict.finding->family)
+            .Add("offset", static_cast<int64_t>(verdict.finding->offset));
+    } else if (verdict.refused) {
+        json.Add("mode", policy::ModeName(verdict.mode));
         json.Add("list", policy::ListDisplayName(verdict.rule->list)).Add("entry", std::string(verdict.rule->text));
         if (verdict.mode == policy::Mode::Keyword)
             json.Add("offset", static_cast<int64_t>(verdict.keywordOffset));
@@ -65,7 +72,8 @@ int RunScan(const ToolCommand& command, Console& console)
         roots.push_back(root);
     }
     policy::LoadedRules loaded = policy::LoadRules();
-    const policy::Engine engine(std::move(loaded.rules));
+    const policy::Engine engine(std::move(loaded.rules),
+                                command.noDetector ? policy::DetectorSetting::Off : policy::DetectorSetting::Enforce);
     policy::Win32FileSystem files;
     policy::TreeScan scan(engine, files);
 

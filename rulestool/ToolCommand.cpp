@@ -16,6 +16,7 @@ enum Option : unsigned {
     kRecommended = 16,
     kTo = 32,
     kOlderThan = 64,
+    kNoDetector = 128,
 };
 
 struct VerbForm {
@@ -33,7 +34,7 @@ const VerbForm kForms[] = {
     {"explain", nullptr, Verb::Explain, 1, 1, kJson},
     {"export", nullptr, Verb::Export, 1, 1, 0},
     {"import", nullptr, Verb::Import, 1, 1, kDryRun},
-    {"scan", nullptr, Verb::Scan, 1, -1, kJson},
+    {"scan", nullptr, Verb::Scan, 1, -1, kJson | kNoDetector},
     {"keywords", nullptr, Verb::Keywords, 0, 0, kRecommended},
     {"import-keywords", nullptr, Verb::ImportKeywords, 0, 1, kRecommended | kMerge | kDryRun},
     {"quarantine", "list", Verb::QuarantineList, 0, 0, kJson},
@@ -91,6 +92,8 @@ bool ParseToolCommand(const std::vector<std::string>& arguments, ToolCommand& co
             option = kDryRun, command.dryRun = true;
         else if (arg == "--merge")
             option = kMerge, command.merge = true;
+        else if (arg == "--no-detector")
+            option = kNoDetector, command.noDetector = true;
         else if (arg == "--recommended")
             option = kRecommended, command.recommended = true;
         else if (arg == "--to" || arg == "--older-than") {

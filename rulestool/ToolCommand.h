@@ -30,6 +30,7 @@ struct ToolCommand {
     bool recommended = false;   // the recommended keyword set
     std::string to;             // where a restored file goes
     int olderThanDays = -1;
+    bool noDetector = false;    // scan with the keywords alone
 };
 
 // Exit codes of every command.

@@ -10,7 +10,9 @@ inline constexpr char kTextUsage[] =
     "  explain 路径 [--json]                列出适用于该路径的每条规则及各模式的判定\r\n"
     "  export 文件                          把十二个列表导出为一个文本文件\r\n"
     "  import 文件 [--dry-run]              从这样的文本文件导入全部列表\r\n"
-    "  scan 目录... [--json]                试运行：检查网站目录中哪些文件会被拦截，不做任何修改\r\n"
+    "  scan 目录... [--json] [--no-detector]\r\n"
+    "                                       试运行：检查网站目录中哪些文件会被拦截，不做任何修改；\r\n"
+    "                                       --no-detector 只用关键字判断，不用网页木马检测器\r\n"
     "  keywords --recommended               输出推荐的木马特征关键字\r\n"
     "  import-keywords 文件|--recommended [--merge] [--dry-run]\r\n"
     "                                       把一组关键字导入关键字列表\r\n"
@@ -80,9 +82,23 @@ inline constexpr char kTextChangeAllowed[] = "%s：允许（不在监控目录�
 inline constexpr char kTextNotScanned[] = "%s：IIS 读取此文件时不检查关键字";
 inline constexpr char kTextScannedNotAFile[] = "%s：IIS 读取此路径下的脚本时检查关键字（不是文件，未检查内容）";
 inline constexpr char kTextScannedClean[] = "%s：检查关键字，内容中没有关键字，允许读取";
+inline constexpr char kTextScannedNoKeyword[] = "%s：检查关键字，内容中没有关键字";
 inline constexpr char kTextScannedUnreadable[] = "%s：检查关键字，但文件无法读取";
 // Placeholders: the mode, the keyword, its file, the offset.
 inline constexpr char kTextReadRefused[] = "%s：拒绝 IIS 读取，关键字“%s”（%s），位于第 %llu 字节";
+// The web-shell detector's verdict, beside the keywords'.
+inline constexpr char kTextDetector[] = "网页木马检测器";
+inline constexpr char kTextDetectorNotScanned[] = "%s：IIS 读取此文件时不检查";
+inline constexpr char kTextDetectorNoLanguage[] = "%s：不认识此类文件的脚本语言，未检查";
+inline constexpr char kTextDetectorNotAFile[] = "%s：不是文件，未检查内容";
+inline constexpr char kTextDetectorUnreadable[] = "%s：文件无法读取";
+inline constexpr char kTextDetectorClean[] = "%s：未发现网页木马";
+// Placeholders: the mode, the detector's rule, its family, the offset.
+inline constexpr char kTextDetectorFound[] = "%s：判定为网页木马，规则 %s（%s 类），位于第 %llu 字节%s";
+inline constexpr char kTextDetectorDecides[] = "，拒绝 IIS 读取";
+inline constexpr char kTextDetectorKeywordFirst[] = "（关键字已先行拒绝）";
+// Placeholders: the line, what happened there.
+inline constexpr char kTextDetectorStep[] = "    第 %llu 行：%s";
 
 // export / import. Placeholders as named.
 inline constexpr char kTextExportHeading[] = "OrviFileMon 规则导出";
@@ -103,6 +119,8 @@ inline constexpr char kTextWriteFailedAfter[] = "写入中断：已写入 %d 个
 inline constexpr char kTextNoSuchFolder[] = "目录“%s”不存在或无法访问";
 inline constexpr char kTextHitRead[] = "拒绝读取  %s  关键字“%s”（%s），第 %llu 字节";
 inline constexpr char kTextHitChange[] = "拒绝修改  %s  %s：%s（%s）";
+// Placeholders: the path, the detector's rule, its family, the offset.
+inline constexpr char kTextHitShell[] = "拒绝读取  %s  网页木马检测器规则 %s（%s 类），第 %llu 字节";
 // Placeholders: files, megabytes.
 inline constexpr char kTextScanProgress[] = "已扫描 %llu 个文件，%.1f MB……";
 // Placeholders: files, MB, seconds, hits, unreadable, links.

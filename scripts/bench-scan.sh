@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The keyword scan benchmark: kwscan, YARA and grep over the same warm web root of about 275 MB with
-# planted web shells (generated once into the build tree, then reused). Prints the figures; not a test.
+# planted web shells (generated once into the build tree, then reused), and kwscan with the web-shell
+# detector beside its keywords, with the detector's share of the time. Prints the figures; not a test.
+# The detector's false alarms and its speed on Debian's applications: scripts/eval-detector.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -53,6 +55,7 @@ timed() {
 # kwscan with --all-types: it reads every file, as YARA and grep do.
 kwscan_s=$(timed "$work/kwscan.out" "$build/policy/kwscan" --keywords "$keywords" --all-types "$root")
 kwscan2_s=$(timed "$work/kwscan2.out" "$build/policy/kwscan" --keywords "$keywords" --all-types --threads 2 "$root")
+detector_s=$(timed "$work/kwscan-detector.out" "$build/policy/kwscan" --keywords "$keywords" --detector --all-types "$root")
 yara_s=$(timed "$work/yara.out" yara -w -r -f -N -p 1 "$work/keywords.yar" "$root")
 grep_s=$(timed "$work/grep.out" env LC_ALL=C grep -F -i -r -l -f "$work/grep-patterns.txt" "$root")
 
@@ -84,11 +87,13 @@ same=$(cmp -s "$work/kwscan.out" "$work/kwscan2.out" && echo "same lines" || ech
 row() { printf '%-22s %8s s %9s MB/s   %s\n' "$1" "$2" "$(rate "$2")" "$3"; }
 row kwscan "$kwscan_s" "files named: $(wc -l <"$work/kwscan.files") (planted: $planted)"
 row "kwscan --threads 2" "$kwscan2_s" "$same"
+row "kwscan --detector" "$detector_s" "$(awk -v k="$kwscan_s" -v d="$detector_s" 'BEGIN {printf "the detector'"'"'s share: %.0f%%", d > k ? 100 * (d - k) / d : 0}'); files it names beside the keywords: $(grep -c $'\tdetector ' "$work/kwscan-detector.out" || true)"
 row "yara -p 1 (hex rules)" "$yara_s" "files named: $(wc -l <"$work/yara.files")"
 row "grep -F -i -r -l" "$grep_s" "files named: $(wc -l <"$work/grep.files") (longest pieces: a prefilter)"
 echo "kwscan summary: $(cat "$work/kwscan.out.err")"
-awk -v k="$kwscan_s" -v y="$yara_s" -v g="$grep_s" 'BEGIN {
+awk -v k="$kwscan_s" -v d="$detector_s" -v y="$yara_s" -v g="$grep_s" 'BEGIN {
   printf "throughput kwscan / yara: %.1f (target: at least 2)\n", y / k
+  printf "throughput kwscan --detector / yara: %.1f (target: at least 2)\n", y / d
   printf "time kwscan / grep:       %.2f (target: at most 2)\n", k / g
 }'
 echo "planted files found: $verdict"

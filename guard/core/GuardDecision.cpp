@@ -66,9 +66,19 @@ GuardDecision DecidePath(const policy::Engine& engine, const BaselineIndex& base
     const policy::ReadScope scope = engine.ScopeOfRead(path);
     if (!scope.scanned)
         return GuardDecision();
-    const policy::Verdict read = engine.DecideRead(scope, world.FindKeyword(path));
+    return DecideContent(engine, scope, world.ReadContent(path));
+}
+
+GuardDecision DecideContent(const policy::Engine& engine, const policy::ReadScope& scope, const policy::FileContent& content)
+{
+    // Nothing is known of a file read only in part: never clean, looked at again.
+    if (content.unreadable)
+        return Decided(Undo::LookAgain, Change::None, policy::Verdict());
+    const policy::Verdict read = engine.DecideRead(scope, content.keyword, content.finding);
     if (read.refused)
         return Decided(Undo::Quarantine, Change::Keyword, read);
+    if (read.finding)
+        return Decided(Undo::ReportOnly, Change::Keyword, read);
     return GuardDecision();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include "BaselineIndex.h"
 #include "Engine.h"
+#include "ScanFile.h"
 
 #include <optional>
 #include <string>
@@ -22,19 +23,20 @@ public:
     virtual PathState Look(const std::string& path) = 0;
     // nullopt when the file could not be read to its end.
     virtual std::optional<Digest> Hash(const std::string& path) = 0;
-    // The first keyword in the file's content; nullopt when none (or when it could not be read).
-    virtual std::optional<policy::KeywordMatch> FindKeyword(const std::string& path) = 0;
+    // The file's content judged by the keywords and the detector (policy::ScanFile).
+    virtual policy::FileContent ReadContent(const std::string& path) = 0;
 };
 
 enum class Undo {
     Nothing,
-    Quarantine,             // a forbidden new file or link, or a script that holds a keyword
+    Quarantine,             // a forbidden new file or link, or a script that holds a keyword or is a shell
     Restore,                // a baselined file that is gone
     QuarantineAndRestore,   // a baselined file that was changed or replaced: the new one kept as evidence
-    ReportOnly,             // a change to a file protected by detection only
+    ReportOnly,             // a change to a file protected by detection only; a shell found by an auditing detector
     LookAgain,              // could not be read: the next reconcile pass tries again
 };
 
+// Keyword: the read is refused, by a keyword or by the detector (the verdict's mode says which).
 enum class Change { None, NewFile, Changed, Deleted, Replaced, Keyword };
 
 struct GuardDecision {
@@ -46,6 +48,9 @@ struct GuardDecision {
 
 // quick (the reconcile pass): a file whose size and last write time match its baseline counts as
 // unchanged without reading it. Notifications never take that shortcut.
+// The verdict on a script that keyword interception reads, from its content.
+GuardDecision DecideContent(const policy::Engine& engine, const policy::ReadScope& scope, const policy::FileContent& content);
+
 GuardDecision DecidePath(const policy::Engine& engine, const BaselineIndex& baseline, const std::string& path,
                          GuardWorld& world, bool quick = false);
 

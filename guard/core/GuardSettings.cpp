@@ -22,6 +22,29 @@ const NumberSetting kNumbers[] = {
     {kMaxTotalKey, 1, 1ull << 24, 1ull << 20, [](GuardSettings& s, uint64_t v) { s.maxTotalBytes = v; }},
 };
 
+// A word; false when the value is not one of the setting's words.
+struct WordSetting {
+    const char* key;
+    bool (*set)(GuardSettings&, const std::string& lowered);
+};
+
+const WordSetting kWords[] = {
+    {kModeKey,
+     [](GuardSettings& s, const std::string& v) {
+         if (v != "audit" && v != "enforce")
+             return false;
+         s.mode = v == "audit" ? GuardMode::Audit : GuardMode::Enforce;
+         return true;
+     }},
+    {kDetectorKey,
+     [](GuardSettings& s, const std::string& v) {
+         const std::optional<policy::DetectorSetting> detector = policy::ParseDetectorSetting(v);
+         if (detector)
+             s.detector = *detector;
+         return detector.has_value();
+     }},
+};
+
 std::string Lowered(std::string text)
 {
     for (char& c : text)
@@ -42,12 +65,11 @@ std::string Problem(const char* key, const std::string& value)
 GuardSettings ReadGuardSettings(const std::function<std::string(const char* key)>& read, std::vector<std::string>& problems)
 {
     GuardSettings settings;
-    const std::string mode = Lowered(read(kModeKey));
-    if (mode == "audit")
-        settings.mode = GuardMode::Audit;
-    else if (!mode.empty() && mode != "enforce")
-        problems.push_back(Problem(kModeKey, mode));
-
+    for (const WordSetting& word : kWords) {
+        const std::string value = read(word.key);
+        if (!value.empty() && !word.set(settings, Lowered(value)))
+            problems.push_back(Problem(word.key, value));
+    }
     for (const NumberSetting& number : kNumbers) {
         const std::string value = read(number.key);
         if (value.empty())

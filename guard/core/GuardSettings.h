@@ -1,6 +1,8 @@
 // The guard's settings, in the [qelFileMon] section of qelFileMon.ini beside "autorun": one table of
 // key, default and range, read once when the service starts.
 #pragma once
+#include "Modes.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +20,8 @@ struct GuardSettings {
     // reported, not undone.
     uint64_t maxFileBytes = 64ull << 20;
     uint64_t maxTotalBytes = 4096ull << 20;
+    // What the web-shell detector's findings do where keyword interception applies.
+    policy::DetectorSetting detector = policy::kDefaultDetectorSetting;
 };
 
 // Reads every setting through read(key) ("" when the key is missing); a value out of range or
@@ -28,5 +32,6 @@ inline constexpr char kModeKey[] = "mode";
 inline constexpr char kReconcileKey[] = "reconcileseconds";
 inline constexpr char kMaxFileKey[] = "baselinemaxfilemb";
 inline constexpr char kMaxTotalKey[] = "baselinemaxtotalmb";
+inline constexpr char kDetectorKey[] = "detector";
 
 } // namespace guard

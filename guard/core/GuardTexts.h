@@ -15,9 +15,13 @@ inline constexpr char kTextQuarantinedKeyword[] = "隔离含木马关键字的�
 inline constexpr char kTextRestoredDeleted[] = "恢复被删除的文件";
 inline constexpr char kTextRestoredChanged[] = "恢复被修改的文件，修改后的内容已隔离";
 inline constexpr char kTextRestoredReplaced[] = "恢复被替换的文件，替换它的文件或链接已隔离";
+inline constexpr char kTextQuarantinedShell[] = "隔离被判定为网页木马的脚本";
+inline constexpr char kTextShellAudited[] = "发现疑似网页木马的脚本（检测器为审计模式，未隔离）";
 inline constexpr char kTextDetectedOnly[] = "发现仅检测文件被改动（未恢复）";
 inline constexpr char kTextRemovedFolder[] = "删除新建的空目录";
 inline constexpr char kTextWould[] = "将";
+// Where the action line names a rule file, the detector's findings name it and their rule.
+inline constexpr char kTextDetector[] = "网页木马检测器";
 // Placeholders: the mode, the action, the path, the rule file, the rule entry.
 inline constexpr char kTextActionLine[] = "%s %s%s %s（%s：%s）";
 // Placeholders: the mode, the action, the path.

@@ -40,24 +40,16 @@ std::string Joined(const std::string& folder, const std::string& name)
     return folder + (!folder.empty() && folder.back() == '\\' ? "" : "\\") + name;
 }
 
-const char* ModeName(policy::Mode mode)
-{
-    switch (mode) {
-    case policy::Mode::Strict: return "strict";
-    case policy::Mode::Regular: return "regular";
-    case policy::Mode::Keyword: return "keyword";
-    case policy::Mode::None: break;
-    }
-    return "";
-}
-
 const char* ActionText(const GuardDecision& decision)
 {
     switch (decision.undo) {
-    case Undo::Quarantine: return decision.change == Change::Keyword ? kTextQuarantinedKeyword : kTextQuarantinedNew;
+    case Undo::Quarantine:
+        if (decision.change != Change::Keyword)
+            return kTextQuarantinedNew;
+        return decision.verdict.mode == policy::Mode::Detector ? kTextQuarantinedShell : kTextQuarantinedKeyword;
     case Undo::Restore: return kTextRestoredDeleted;
     case Undo::QuarantineAndRestore: return decision.change == Change::Replaced ? kTextRestoredReplaced : kTextRestoredChanged;
-    case Undo::ReportOnly: return kTextDetectedOnly;
+    case Undo::ReportOnly: return decision.change == Change::Keyword ? kTextShellAudited : kTextDetectedOnly;
     case Undo::Nothing:
     case Undo::LookAgain: break;
     }
@@ -114,7 +106,7 @@ struct Guard::Listing {
 
 class Guard::World : public GuardWorld {
 public:
-    explicit World(const policy::Engine& engine) : m_stream(engine.Keywords()), m_buffer(1 << 20) {}
+    explicit World(const policy::Engine& engine) : m_judges(engine) {}
 
     const Listing* listing = nullptr;
 
@@ -132,28 +124,18 @@ public:
         Digest digest{};
         return HashFile(path, digest) ? std::optional<Digest>(digest) : std::nullopt;
     }
-    std::optional<policy::KeywordMatch> FindKeyword(const std::string& path) override
+    policy::FileContent ReadContent(const std::string& path) override
     {
-        std::unique_ptr<policy::FileReader> reader = m_files.Open(path);
-        if (!reader)
-            return std::nullopt;
-        m_stream.Reset();
-        for (;;) {
-            const long long got = reader->Read(m_buffer.data(), m_buffer.size());
-            if (got <= 0 || m_stream.Feed(m_buffer.data(), static_cast<size_t>(got)))
-                break;
-        }
-        return m_stream.Match();
+        return policy::ScanFile(m_files, path, policy::LanguageOfPath(path), m_judges);
     }
 
 private:
     policy::Win32FileSystem m_files;
-    policy::KeywordStream m_stream;
-    std::vector<char> m_buffer;
+    policy::ContentJudges m_judges;
 };
 
 Guard::Guard(policy::RuleSet rules, GuardSettings settings, GuardPlaces places, GuardEventSink events)
-    : m_engine(std::move(rules)), m_settings(settings), m_places(std::move(places)), m_events(std::move(events)),
+    : m_engine(std::move(rules), settings.detector), m_settings(settings), m_places(std::move(places)), m_events(std::move(events)),
       m_store(m_places.baseline), m_quarantine(m_places.quarantine)
 {
     m_world = std::make_unique<World>(m_engine);
@@ -290,21 +272,21 @@ void Guard::TakeBaseline(Listing& listing, const std::function<void()>& progress
             m_baseline.Add(link);
             continue;
         }
-        // Scripts that hold a keyword go first: they are never taken into the baseline.
+        // Scripts that hold a keyword or that the detector takes for a shell go first: they are never
+        // taken into the baseline.
         const policy::ReadScope scope = m_engine.ScopeOfRead(path);
+        bool judged = true;
         if (scope.scanned) {
-            const policy::Verdict read = m_engine.DecideRead(scope, m_world->FindKeyword(path));
-            if (read.refused) {
-                GuardDecision decision;
-                decision.undo = Undo::Quarantine;
-                decision.change = Change::Keyword;
-                decision.verdict = read;
-                Act(path, decision);
+            const GuardDecision decision = DecideContent(m_engine, scope, m_world->ReadContent(path));
+            Act(path, decision);
+            if (decision.undo == Undo::Quarantine)
                 continue;
-            }
+            // Read only in part: the reconcile pass reads it again.
+            judged = decision.undo != Undo::LookAgain;
         }
         if (!m_engine.DecideChange(path).refused) {
-            m_clean[Folded(path)] = {state.size, state.lastWrite};
+            if (judged)
+                m_clean[Folded(path)] = {state.size, state.lastWrite};
             continue;
         }
         BaselineFile file;
@@ -410,7 +392,11 @@ void Guard::Act(const std::string& path, const GuardDecision& decision)
     const MonitoredRoot* root = RootOf(path);
     const bool audit = m_settings.mode == GuardMode::Audit;
     const char* mode = audit ? kTextAudit : kTextEnforce;
-    std::string line = decision.verdict.rule
+    const std::optional<policy::DetectorFinding>& finding = decision.verdict.finding;
+    std::string line = finding
+        ? Format(kTextActionLine, mode, audit ? kTextWould : "", ActionText(decision), path.c_str(), kTextDetector,
+               finding->rule.c_str())
+        : decision.verdict.rule
         ? Format(kTextActionLine, mode, audit ? kTextWould : "", ActionText(decision), path.c_str(),
                policy::ListDisplayName(decision.verdict.rule->list), std::string(decision.verdict.rule->text).c_str())
         : Format(kTextActionLineNoRule, mode, audit ? kTextWould : "", ActionText(decision), path.c_str());
@@ -420,8 +406,11 @@ void Guard::Act(const std::string& path, const GuardDecision& decision)
     if (!audit && root && decision.undo != Undo::ReportOnly) {
         QuarantineRecord record;
         record.time = Now();
-        record.mode = ModeName(decision.verdict.mode);
-        if (decision.verdict.rule) {
+        record.mode = policy::ModeName(decision.verdict.mode);
+        if (finding) {
+            record.list = finding->family;
+            record.rule = finding->rule;
+        } else if (decision.verdict.rule) {
             record.list = policy::ListDisplayName(decision.verdict.rule->list);
             record.rule = std::string(decision.verdict.rule->text);
         }
@@ -594,7 +583,8 @@ void Guard::Reconcile(const Listing* watchedAtStart)
         if (clean != m_clean.end() && clean->second == std::make_pair(state.size, state.lastWrite))
             continue;
         const GuardDecision decision = DecidePath(m_engine, m_baseline, path, *m_world, true);
-        if (decision.undo == Undo::Nothing)
+        // An audited finding is told once, not at every pass.
+        if (decision.undo == Undo::Nothing || (decision.undo == Undo::ReportOnly && decision.change == Change::Keyword))
             m_clean[Folded(path)] = {state.size, state.lastWrite};
         Act(path, decision);
     }

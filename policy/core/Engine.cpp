@@ -59,8 +59,8 @@ bool FoldedTypeOf(std::string_view path, std::string& type)
 }
 }
 
-Engine::Engine(RuleSet rules)
-    : m_rules(std::move(rules)), m_keywords(TrimmedKeywords(m_rules[ListId::ScanKeywords]))
+Engine::Engine(RuleSet rules, DetectorSetting detector)
+    : m_rules(std::move(rules)), m_keywords(TrimmedKeywords(m_rules[ListId::ScanKeywords])), m_detector(detector)
 {
     for (int l = 0; l < kListCount; ++l) {
         const ListId list = static_cast<ListId>(l);
@@ -170,7 +170,8 @@ ReadScope Engine::ScopeOfRead(std::string_view path, bool anyType) const
     return scope;
 }
 
-Verdict Engine::DecideRead(const ReadScope& scope, const std::optional<KeywordMatch>& match) const
+Verdict Engine::DecideRead(const ReadScope& scope, const std::optional<KeywordMatch>& match,
+                           const std::optional<DetectorFinding>& finding) const
 {
     Verdict verdict;
     verdict.monitoredBy = scope.monitoredBy;
@@ -183,6 +184,12 @@ Verdict Engine::DecideRead(const ReadScope& scope, const std::optional<KeywordMa
         verdict.mode = Mode::Keyword;
         verdict.rule = Ref(ListId::ScanKeywords, static_cast<int>(match->keyword));
         verdict.keywordOffset = match->offset;
+    } else if (scope.scanned && finding && m_detector != DetectorSetting::Off) {
+        verdict.finding = finding;
+        if (m_detector == DetectorSetting::Enforce) {
+            verdict.refused = true;
+            verdict.mode = Mode::Detector;
+        }
     }
     return verdict;
 }

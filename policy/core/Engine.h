@@ -16,7 +16,9 @@
 //   characters (ASCII case ignored).
 // - Keyword interception scans a read by IIS of a file in a monitored dir (list 8) whose type is in
 //   list 9 and that no entry of list 11 covers (a full file name covers that one file); the read is
-//   refused when the content holds a keyword of list 10 (see KeywordPieces.h).
+//   refused when the content holds a keyword of list 10 (see KeywordPieces.h). Where no keyword
+//   decides, the web-shell detector's finding refuses the read too, unless the detector only audits
+//   or is off.
 #pragma once
 #include "KeywordStream.h"
 #include "RuleSet.h"
@@ -38,13 +40,14 @@ struct ReadScope {
 
 class Engine {
 public:
-    explicit Engine(RuleSet rules);
+    explicit Engine(RuleSet rules, DetectorSetting detector = kDefaultDetectorSetting);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
     const RuleSet& Rules() const { return m_rules; }
     // The keywords of list 10, indexed as in the list.
     const KeywordSet& Keywords() const { return m_keywords; }
+    DetectorSetting Detector() const { return m_detector; }
 
     Verdict DecideStrict(std::string_view path) const;
     Verdict DecideRegular(std::string_view path) const;
@@ -53,8 +56,10 @@ public:
 
     // anyType scans files of every type (a whole-tree keyword scan).
     ReadScope ScopeOfRead(std::string_view path, bool anyType = false) const;
-    // The verdict on a read once its content went through Keywords() (nullopt: no keyword in it).
-    Verdict DecideRead(const ReadScope& scope, const std::optional<KeywordMatch>& match) const;
+    // The verdict on a read once its content went through Keywords() (nullopt: no keyword in it) and
+    // the detector (nullopt: no finding). A keyword decides first.
+    Verdict DecideRead(const ReadScope& scope, const std::optional<KeywordMatch>& match,
+                       const std::optional<DetectorFinding>& finding = std::nullopt) const;
 
     Explanation Explain(std::string_view path) const;
 
@@ -76,6 +81,7 @@ private:
     RuleSet m_rules;
     std::array<Entries, kListCount> m_normalised;
     KeywordSet m_keywords;
+    DetectorSetting m_detector;
 };
 
 } // namespace policy

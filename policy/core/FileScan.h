@@ -1,11 +1,11 @@
-// The verdicts on one file as it stands: would IIS be refused reading it (keyword interception),
-// would a change to it be refused (strict or regular protection). One per thread: it holds the
-// matcher's state and the read buffer, both reused from file to file.
+// The verdicts on one file as it stands: would IIS be refused reading it (keyword interception and
+// the web-shell detector), would a change to it be refused (strict or regular protection). One per
+// thread: it holds the judges' state and the read buffer, reused from file to file.
 #pragma once
 #include "Engine.h"
 #include "FileSystem.h"
-#include "KeywordStream.h"
 #include "ScanCounters.h"
+#include "ScanFile.h"
 
 #include <string>
 #include <vector>
@@ -30,19 +30,16 @@ class FileScan {
 public:
     FileScan(const Engine& engine, FileSystem& files, ScanOptions options = {});
 
-    // True when a read or a change of the file would be refused; hit then tells why. The file is
-    // read once, in blocks, and only when its reads are scanned for keywords.
+    // True when a read or a change of the file would be refused, or the detector (auditing) found
+    // something; hit then tells why. The file is read once, in blocks, and only when its reads are
+    // scanned. A file that could not be read whole is counted unreadable, never clean.
     bool Scan(const std::string& path, const std::string& rulePath, ScanHit& hit, ScanCounters& counters);
 
 private:
-    // False when the file could not be read to its end.
-    bool ReadIntoStream(const std::string& path, ScanCounters& counters);
-
     const Engine& m_engine;
     FileSystem& m_files;
     ScanOptions m_options;
-    KeywordStream m_stream;
-    std::vector<char> m_buffer;
+    ContentJudges m_judges;
 };
 
 } // namespace policy

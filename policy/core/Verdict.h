@@ -1,6 +1,8 @@
 // What the engine decides about a path, and the rule entries behind the decision.
 #pragma once
+#include "Modes.h"
 #include "RuleSet.h"
+#include "detector/ShellDetector.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,8 +18,6 @@ struct RuleEntry {
     std::string_view text;   // the entry as given
 };
 
-enum class Mode { None, Strict, Regular, Keyword };
-
 struct Verdict {
     bool refused = false;
     // Refused: the mode that refuses. Allowed: the mode whose white list allows it, or None.
@@ -30,6 +30,9 @@ struct Verdict {
     std::optional<RuleEntry> monitoredBy;
     // Keyword refusals: the offset in the content of the first byte of the match.
     uint64_t keywordOffset = 0;
+    // Reads: what the web-shell detector found when no keyword decided. It refuses (mode Detector)
+    // unless the detector only audits; rule is then empty, the finding names the detector's rule.
+    std::optional<DetectorFinding> finding;
 };
 
 // Everything that applies to one path, for an administrator's "why".

@@ -1,8 +1,11 @@
-// kwscan: the keyword interception of the engine over folder trees, natively.
-//   kwscan --keywords FILE [--types asp,aspx,...] [--all-types] [--threads N] DIR...
+// kwscan: the keyword interception of the engine over folder trees, natively, with the web-shell
+// detector beside the keywords when asked.
+//   kwscan [--keywords FILE] [--detector] [--types asp,aspx,...] [--all-types] [--threads N] DIR...
 // Prints "path<TAB>keyword<TAB>offset" for every file that holds a keyword (offset: the first byte
-// of the match), then a summary on stderr. Exit status: 0 nothing matched, 1 some file matched,
-// 2 an error (bad arguments, keyword file, a folder or file that could not be read).
+// of the match) and "path<TAB>detector RULE FAMILY<TAB>offset" for every other file the detector
+// judges a shell, then a summary on stderr. A keyword file, --detector or both. Exit status: 0 nothing
+// matched, 1 some file matched, 2 an error (bad arguments, keyword file, a folder or file that could
+// not be read).
 #include "Engine.h"
 #include "KeywordFile.h"
 #include "ParallelScan.h"
@@ -27,13 +30,15 @@ struct Arguments {
     std::string keywordFile;
     std::string types = kDefaultTypes;
     bool allTypes = false;
+    bool detector = false;
     unsigned threads = 1;
     std::vector<std::string> roots;
 };
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: kwscan --keywords FILE [--types asp,aspx,...] [--all-types] [--threads N] DIR...\n");
+    std::fprintf(stderr,
+                 "usage: kwscan [--keywords FILE] [--detector] [--types asp,aspx,...] [--all-types] [--threads N] DIR...\n");
     return 2;
 }
 
@@ -45,6 +50,8 @@ bool Parse(int argc, char** argv, Arguments& args)
             (arg == "--keywords" ? args.keywordFile : args.types) = argv[++i];
         else if (arg == "--all-types")
             args.allTypes = true;
+        else if (arg == "--detector")
+            args.detector = true;
         else if (arg == "--threads" && i + 1 < argc)
             args.threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
         else if (!arg.empty() && arg[0] != '-')
@@ -52,7 +59,7 @@ bool Parse(int argc, char** argv, Arguments& args)
         else
             return false;
     }
-    return !args.keywordFile.empty() && !args.roots.empty();
+    return (!args.keywordFile.empty() || args.detector) && !args.roots.empty();
 }
 
 std::vector<std::string> SplitTypes(const std::string& list)
@@ -82,19 +89,20 @@ int main(int argc, char** argv)
     Arguments args;
     if (!Parse(argc, argv, args))
         return Usage();
-    std::ifstream file(args.keywordFile, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "kwscan: cannot read %s\n", args.keywordFile.c_str());
-        return 2;
-    }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-
     RuleSet rules;
-    rules[ListId::ScanKeywords] = ParseKeywordLines(text);
+    if (!args.keywordFile.empty()) {
+        std::ifstream file(args.keywordFile, std::ios::binary);
+        if (!file) {
+            std::fprintf(stderr, "kwscan: cannot read %s\n", args.keywordFile.c_str());
+            return 2;
+        }
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        rules[ListId::ScanKeywords] = ParseKeywordLines(text);
+    }
     rules[ListId::ScanScriptTypes] = SplitTypes(args.types);
     for (const std::string& root : args.roots)
         rules[ListId::ScanMonitoredDirs].push_back(RulePathOf(root));
-    const Engine engine(std::move(rules));
+    const Engine engine(std::move(rules), args.detector ? DetectorSetting::Enforce : DetectorSetting::Off);
 
     PosixFileSystem files;
     ScanOptions options;
@@ -108,16 +116,26 @@ int main(int argc, char** argv)
     std::vector<ScanHit> hits;
     const ScanCounters counts = ScanInParallel(engine, files, roots, options, args.threads, hits);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    for (const ScanHit& hit : hits)
-        std::printf("%s\t%.*s\t%llu\n", hit.path.c_str(), static_cast<int>(hit.read.rule->text.size()),
-                    hit.read.rule->text.data(), static_cast<unsigned long long>(hit.read.keywordOffset));
+    uint64_t shells = 0;
+    for (const ScanHit& hit : hits) {
+        if (hit.read.mode == Mode::Detector) {
+            ++shells;
+            std::printf("%s\tdetector %s %s\t%llu\n", hit.path.c_str(), hit.read.finding->rule.c_str(),
+                        hit.read.finding->family.c_str(), static_cast<unsigned long long>(hit.read.finding->offset));
+        } else {
+            std::printf("%s\t%.*s\t%llu\n", hit.path.c_str(), static_cast<int>(hit.read.rule->text.size()),
+                        hit.read.rule->text.data(), static_cast<unsigned long long>(hit.read.keywordOffset));
+        }
+    }
     std::fflush(stdout);
 
     const double megabytes = static_cast<double>(counts.bytes) / (1024.0 * 1024.0);
     std::fprintf(stderr,
-                 "kwscan: %llu files, %.1f MB, %.3f s, %.1f MB/s, %llu hits, %llu unreadable, %llu links skipped\n",
+                 "kwscan: %llu files, %.1f MB, %.3f s, %.1f MB/s, %llu hits (%llu by the detector), %llu unreadable, "
+                 "%llu links skipped\n",
                  static_cast<unsigned long long>(counts.files), megabytes, seconds,
                  seconds > 0 ? megabytes / seconds : 0.0, static_cast<unsigned long long>(counts.hits),
+                 static_cast<unsigned long long>(shells),
                  static_cast<unsigned long long>(counts.unreadableFiles + counts.unreadableDirectories),
                  static_cast<unsigned long long>(counts.skippedLinks));
     if (counts.unreadableFiles || counts.unreadableDirectories)

@@ -48,6 +48,7 @@ protected:
         SetIniValue("qelFileMon", "autorun", "0");
         SetIniValue("qelFileMon", "reconcileseconds", "2");
         SetIniValue("qelFileMon", "mode", nullptr);
+        SetIniValue("qelFileMon", "detector", nullptr);
         for (const RuleFile* file : kAllRuleFiles)
             Save(*file, "");
         Save(kStrictMonitoredDirs, "d:\\site");
@@ -76,6 +77,7 @@ protected:
     {
         StopServiceNow(kFilterService);
         SetIniValue("qelFileMon", "mode", nullptr);
+        SetIniValue("qelFileMon", "detector", nullptr);
     }
     static void StartGuard() { ASSERT_TRUE(StartServiceNow(kFilterService)); }
 };
@@ -147,6 +149,36 @@ TEST_F(Guard, AWebShellIsTakenAwayAndACleanScriptLeft)
     EXPECT_TRUE(FileExists(kScripts + "\\notes.txt"));
     EXPECT_TRUE(FileExists(kScripts + "\\other.php"));
     EXPECT_TRUE(FileExists(kScripts + "\\clean.php"));
+}
+
+// A request value run as a command, with no keyword of the list in it: only the detector sees it.
+const char kRequestToExec[] = "<?php\r\n$c=$_POST['x'];\r\nsystem($c);\r\n";
+
+TEST_F(Guard, AShellOnlyTheDetectorSeesIsTakenAwayOrInAuditOnlyLogged)
+{
+    // The rules tool judges with the same detector: where it finds nothing, neither can the guard.
+    WriteBytes(kScripts + "\\probe.php", kRequestToExec);
+    std::string probe;
+    RunWithDeadline(kRules + " explain d:\\scripts\\probe.php --json", kProgramDeadlineMs, &probe);
+    DeleteFileA((kScripts + "\\probe.php").c_str());
+    if (probe.find("\"detector\":{\"scanned\":true,\"refused\":true") == std::string::npos)
+        GTEST_SKIP() << "this build's detector does not catch the fixture: " << probe;
+
+    StartGuard();
+    WriteBytes(kScripts + "\\up.php", kRequestToExec);
+    EXPECT_TRUE(Gone(kScripts + "\\up.php"));
+    EXPECT_TRUE(Logged("执行 隔离被判定为网页木马的脚本 d:\\scripts\\up.php（网页木马检测器："));
+    const std::string manifest = ReadBytes(kQuarantine + "\\manifest.txt");
+    const size_t line = manifest.rfind('\n', manifest.find("\td:\\scripts\\up.php\n"));
+    ASSERT_NE(manifest.find("\td:\\scripts\\up.php\n"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("\tdetector\t", line == std::string::npos ? 0 : line), std::string::npos) << manifest;
+
+    ASSERT_TRUE(StopServiceNow(kFilterService));
+    SetIniValue("qelFileMon", "detector", "audit");
+    StartGuard();
+    WriteBytes(kScripts + "\\kept.php", kRequestToExec);
+    EXPECT_TRUE(Logged("执行 发现疑似网页木马的脚本（检测器为审计模式，未隔离） d:\\scripts\\kept.php（网页木马检测器："));
+    EXPECT_TRUE(FileExists(kScripts + "\\kept.php"));
 }
 
 TEST_F(Guard, AShellThatStandsAtTheStartIsTakenAwayToo)

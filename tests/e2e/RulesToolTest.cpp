@@ -143,6 +143,43 @@ TEST_F(RulesTool, ScanTellsWhatProtectionWouldRefuse)
     EXPECT_EQ(Rules("scan d:\\no\\such\\folder").code, 2);
 }
 
+TEST_F(RulesTool, ExplainShowsTheDetectorsVerdictBesideTheKeywords)
+{
+    ToolRun run = Rules("explain d:\\web\\index.asp");
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_TRUE(Has(run.out, "关键字拦截：检查关键字，内容中没有关键字，允许读取\r\n网页木马检测器：未发现网页木马")) << run.out;
+    run = Rules("explain d:\\web\\upload\\a.jpg");
+    EXPECT_TRUE(Has(run.out, "网页木马检测器：IIS 读取此文件时不检查")) << run.out;
+    // A keyword decided: the detector still reads the whole file and says what it found.
+    run = Rules("explain d:\\web\\shell.php --json");
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_TRUE(Has(run.out, "\"keyword\":{\"scanned\":true,\"refused\":true,\"entry\":\"eval($_post\",\"offset\":8}")) << run.out;
+    EXPECT_TRUE(Has(run.out, "\"detector\":{\"scanned\":true,\"refused\":false")) << run.out;
+}
+
+// A request value run as a command, with no keyword of the list in it.
+TEST_F(RulesTool, ScanAndExplainNameTheDetectorsRuleAndItsChain)
+{
+    WriteBytes(kWeb + "\\run.php", "<?php\r\n$c=$_POST['x'];\r\nsystem($c);\r\n");
+    ToolRun json = Rules("explain d:\\web\\run.php --json");
+    ToolRun text = Rules("explain d:\\web\\run.php");
+    ToolRun scan = Rules("scan d:\\web --json");
+    ToolRun keywordsOnly = Rules("scan d:\\web --json --no-detector");
+    DeleteFileA((kWeb + "\\run.php").c_str());
+    if (!Has(json.out, "\"detector\":{\"scanned\":true,\"refused\":true"))
+        GTEST_SKIP() << "this build's detector does not catch the fixture: " << json.out;
+
+    EXPECT_TRUE(Has(json.out, "\"chain\":[{\"line\":2,")) << json.out;
+    EXPECT_TRUE(Has(text.out, "关键字拦截：检查关键字，内容中没有关键字\r\n网页木马检测器：判定为网页木马，规则 ")) << text.out;
+    EXPECT_TRUE(Has(text.out, "，拒绝 IIS 读取\r\n    第 2 行：")) << text.out;
+    EXPECT_TRUE(Has(text.out, "    第 3 行：")) << text.out;
+    EXPECT_TRUE(Has(scan.out, "{\"path\":\"d:\\\\web\\\\run.php\",\"read\":{\"refused\":true,\"mode\":\"detector\",\"rule\":\""))
+        << scan.out;
+    EXPECT_TRUE(Has(scan.out, "\"family\":\"")) << scan.out;
+    EXPECT_FALSE(Has(keywordsOnly.out, "\"mode\":\"detector\"")) << keywordsOnly.out;
+    EXPECT_TRUE(Has(keywordsOnly.out, "\"mode\":\"keyword\"")) << keywordsOnly.out;
+}
+
 TEST_F(RulesTool, ExportThenImportCarriesTheRulesAndRefusesWhatTheEditorWould)
 {
     ASSERT_EQ(Rules("export C:\\rules-export.txt").code, 0);

@@ -67,12 +67,27 @@ TEST(BaselineIndex, ComesBackAsItWasSaved)
 
 TEST(GuardSettings, DefaultsHoldUnlessAValueIsGoodAndBadOnesAreNamed)
 {
-    struct Case { std::map<std::string, std::string> ini; GuardMode mode; unsigned reconcile; uint64_t maxFile; size_t problems; };
+    using policy::DetectorSetting;
+    struct Case {
+        std::map<std::string, std::string> ini;
+        GuardMode mode;
+        unsigned reconcile;
+        uint64_t maxFile;
+        DetectorSetting detector;
+        size_t problems;
+    };
     const Case cases[] = {
-        {{}, GuardMode::Enforce, 60, 64ull << 20, 0},
-        {{{"mode", "AUDIT"}, {"reconcileseconds", "2"}, {"baselinemaxfilemb", "8"}}, GuardMode::Audit, 2, 8ull << 20, 0},
-        {{{"mode", "off"}, {"reconcileseconds", "0"}, {"baselinemaxfilemb", "12abc"}}, GuardMode::Enforce, 60, 64ull << 20, 3},
-        {{{"reconcileseconds", "86401"}}, GuardMode::Enforce, 60, 64ull << 20, 1},
+        {{}, GuardMode::Enforce, 60, 64ull << 20, DetectorSetting::Enforce, 0},
+        {{{"mode", "AUDIT"}, {"reconcileseconds", "2"}, {"baselinemaxfilemb", "8"}, {"detector", "Audit"}},
+         GuardMode::Audit, 2, 8ull << 20, DetectorSetting::Audit, 0},
+        {{{"mode", "off"}, {"reconcileseconds", "0"}, {"baselinemaxfilemb", "12abc"}}, GuardMode::Enforce, 60, 64ull << 20,
+         DetectorSetting::Enforce, 3},
+        {{{"reconcileseconds", "86401"}}, GuardMode::Enforce, 60, 64ull << 20, DetectorSetting::Enforce, 1},
+        {{{"detector", "OFF"}}, GuardMode::Enforce, 60, 64ull << 20, DetectorSetting::Off, 0},
+        {{{"detector", "on"}}, GuardMode::Enforce, 60, 64ull << 20, DetectorSetting::Enforce, 0},
+        // Out of range keeps the default, and says so.
+        {{{"detector", "enforce "}}, GuardMode::Enforce, 60, 64ull << 20, DetectorSetting::Enforce, 1},
+        {{{"detector", "1"}}, GuardMode::Enforce, 60, 64ull << 20, DetectorSetting::Enforce, 1},
     };
     for (const Case& c : cases) {
         std::vector<std::string> problems;
@@ -85,6 +100,7 @@ TEST(GuardSettings, DefaultsHoldUnlessAValueIsGoodAndBadOnesAreNamed)
         EXPECT_EQ(settings.mode, c.mode);
         EXPECT_EQ(settings.reconcileSeconds, c.reconcile);
         EXPECT_EQ(settings.maxFileBytes, c.maxFile);
+        EXPECT_EQ(settings.detector, c.detector);
         EXPECT_EQ(problems.size(), c.problems);
     }
 }

@@ -23,6 +23,7 @@ struct FakeFile {
     char content;            // stands for the bytes: the hash is DigestOf(content)
     bool holdsKeyword = false;
     bool unreadable = false;
+    bool shell = false;   // the detector's finding
 };
 
 struct FakeWorld : GuardWorld {
@@ -40,10 +41,17 @@ struct FakeWorld : GuardWorld {
         const FakeFile& file = files.at(path);
         return file.unreadable ? std::nullopt : std::optional<Digest>(DigestOf(file.content));
     }
-    std::optional<policy::KeywordMatch> FindKeyword(const std::string& path) override
+    policy::FileContent ReadContent(const std::string& path) override
     {
         ++keywordScans;
-        return files.at(path).holdsKeyword ? std::optional<policy::KeywordMatch>(policy::KeywordMatch{0, 5}) : std::nullopt;
+        const FakeFile& file = files.at(path);
+        policy::FileContent content;
+        content.unreadable = file.unreadable;
+        if (file.holdsKeyword)
+            content.keyword = policy::KeywordMatch{0, 5};
+        if (file.shell)
+            content.finding = policy::DetectorFinding{"php.request-to-exec", "request-to-sink", 7, {}};
+        return content;
     }
 };
 
@@ -108,6 +116,9 @@ TEST(GuardDecision, EachChangeIsUndoneOrLeftAsTheRulesSay)
         {"new black-listed name", "e:\\site\\sub\\global.asa", {State(PathState::File), 'n'}, false, Undo::Quarantine, Change::NewFile, "global.asa"},
         {"a script holding a keyword", "e:\\site\\up.php", {State(PathState::File), 'k', true}, false, Undo::Quarantine, Change::Keyword, "eval($_post"},
         {"a clean script", "e:\\site\\up.php", {State(PathState::File), 'c'}, false, Undo::Nothing, Change::None, ""},
+        {"a shell the detector finds", "e:\\site\\up.php", {State(PathState::File), 's', false, false, true}, false, Undo::Quarantine, Change::Keyword, "php.request-to-exec"},
+        {"a keyword and a finding: the keyword decides", "e:\\site\\up.php", {State(PathState::File), 's', true, false, true}, false, Undo::Quarantine, Change::Keyword, "eval($_post"},
+        {"a script read only in part", "e:\\site\\up.php", {State(PathState::File), 's', true, true}, false, Undo::LookAgain, Change::None, ""},
         {"a new folder itself", "d:\\web\\new", {State(PathState::Directory), 0}, false, Undo::Nothing, Change::None, ""},
         {"nothing there", "d:\\web\\gone.asp", {State(PathState::Absent), 0}, false, Undo::Nothing, Change::None, ""},
         {"quick: same size and time", "d:\\web\\index.asp", {State(PathState::File, 10, 100), 'x'}, true, Undo::Nothing, Change::None, "d:\\web"},
@@ -120,7 +131,9 @@ TEST(GuardDecision, EachChangeIsUndoneOrLeftAsTheRulesSay)
         const GuardDecision decision = DecidePath(engine, baseline, c.path, world, c.quick);
         EXPECT_EQ(decision.undo, c.undo) << c.what;
         EXPECT_EQ(decision.change, c.change) << c.what;
-        const std::string rule = decision.verdict.rule ? std::string(decision.verdict.rule->text) : "";
+        const std::string rule = decision.verdict.rule      ? std::string(decision.verdict.rule->text)
+                                 : decision.verdict.finding ? decision.verdict.finding->rule
+                                                            : "";
         EXPECT_EQ(rule, c.rule) << c.what;
     }
 }
@@ -135,4 +148,27 @@ TEST(GuardDecision, ALinkIsNeverReadAndQuickPassesReadNothingUnchanged)
     world.files["d:\\web\\index.asp"] = {State(PathState::File, 10, 100), 'a'};
     DecidePath(engine, baseline, "d:\\web\\index.asp", world, true);
     EXPECT_EQ(world.hashes + world.keywordScans, 0);
+}
+
+TEST(GuardDecision, TheDetectorSettingDecidesWhatAFindingDoes)
+{
+    using policy::DetectorSetting;
+    const struct {
+        DetectorSetting setting;
+        Undo undo;
+        policy::Mode mode;
+    } cases[] = {
+        {DetectorSetting::Enforce, Undo::Quarantine, policy::Mode::Detector},
+        {DetectorSetting::Audit, Undo::ReportOnly, policy::Mode::None},
+        {DetectorSetting::Off, Undo::Nothing, policy::Mode::None},
+    };
+    for (const auto& c : cases) {
+        const policy::Engine engine(Rules(), c.setting);
+        FakeWorld world;
+        world.files["e:\\site\\up.php"] = {State(PathState::File), 's', false, false, true};
+        const GuardDecision decision = DecidePath(engine, Baseline(), "e:\\site\\up.php", world);
+        EXPECT_EQ(decision.undo, c.undo) << policy::DetectorSettingName(c.setting);
+        EXPECT_EQ(decision.verdict.mode, c.mode) << policy::DetectorSettingName(c.setting);
+        EXPECT_EQ(decision.verdict.refused, c.setting == DetectorSetting::Enforce);
+    }
 }

@@ -199,6 +199,46 @@ TEST(KeywordInterception, RefusesAScannedReadWhoseContentHoldsAKeyword)
     EXPECT_FALSE(engine.DecideRead(engine.ScopeOfRead("d:\\web\\a.asp"), std::nullopt).refused);
 }
 
+TEST(KeywordInterception, TheDetectorRefusesWhereKeywordsApplyAndNoKeywordDecided)
+{
+    RuleSet rules;
+    rules[ListId::ScanMonitoredDirs] = {"d:\\web"};
+    rules[ListId::ScanScriptTypes] = {"php"};
+    rules[ListId::ScanAllowedPaths] = {"d:\\web\\vendor"};
+    rules[ListId::ScanKeywords] = {"eval("};
+    const DetectorFinding finding{"php.request-to-exec", "request-to-sink", 12, {}};
+    const KeywordMatch keyword{0, 3};
+    const struct {
+        const char* what;
+        DetectorSetting setting;
+        const char* path;
+        bool keyword;
+        bool refused;
+        Mode mode;
+        bool findingKept;
+    } cases[] = {
+        {"enforce", DetectorSetting::Enforce, "d:\\web\\a.php", false, true, Mode::Detector, true},
+        {"a keyword decides first", DetectorSetting::Enforce, "d:\\web\\a.php", true, true, Mode::Keyword, false},
+        {"audit: noted, not refused", DetectorSetting::Audit, "d:\\web\\a.php", false, false, Mode::None, true},
+        {"off", DetectorSetting::Off, "d:\\web\\a.php", false, false, Mode::None, false},
+        {"white-listed folder", DetectorSetting::Enforce, "d:\\web\\vendor\\a.php", false, false, Mode::Keyword, false},
+        {"type not listed", DetectorSetting::Enforce, "d:\\web\\a.txt", false, false, Mode::None, false},
+        {"outside the monitored folders", DetectorSetting::Enforce, "e:\\a.php", false, false, Mode::None, false},
+    };
+    for (const auto& c : cases) {
+        const Engine engine(rules, c.setting);
+        const Verdict verdict = engine.DecideRead(engine.ScopeOfRead(c.path), c.keyword ? std::optional(keyword) : std::nullopt,
+                                                  finding);
+        EXPECT_EQ(verdict.refused, c.refused) << c.what;
+        EXPECT_EQ(verdict.mode, c.mode) << c.what;
+        EXPECT_EQ(verdict.finding.has_value(), c.findingKept) << c.what;
+        if (c.mode == Mode::Detector) {
+            EXPECT_FALSE(verdict.rule.has_value()) << "no rule list entry decided";
+            EXPECT_EQ(verdict.finding->offset, 12u);
+        }
+    }
+}
+
 TEST(Engine, AChangeIsRefusedByEitherModeAndExplainedEntryByEntry)
 {
     RuleSet rules;

@@ -33,4 +33,10 @@ status=0
 status=0
 "$kwscan" --keywords "$tree/missing.txt" "$tree/web" >/dev/null 2>&1 || status=$?
 [ "$status" -eq 2 ]
+# The detector alone needs no keyword file; its lines name it, and keyword lines keep their shape.
+status=0
+"$kwscan" --detector "$tree/web" >"$tree/outd" 2>"$tree/errd" || status=$?
+[ "$status" -le 1 ] && grep -q "by the detector" "$tree/errd"
+[ "$(grep -cv "	detector " "$tree/outd" || true)" -eq 0 ]
+
 echo "kwscan smoke run passed"

@@ -27,6 +27,8 @@ TEST(ToolCommand, VerbsTakeTheirOperandsAndOptionsOnly)
         {{"import", "rules.txt", "--dry-run"}, true, Verb::Import},
         {{"scan", "d:\\web", "e:\\site", "--json"}, true, Verb::Scan},
         {{"scan"}, false, Verb::Scan},
+        {{"scan", "d:\\web", "--no-detector"}, true, Verb::Scan},
+        {{"explain", "d:\\web\\a.asp", "--no-detector"}, false, Verb::Explain},
         {{"keywords", "--recommended"}, true, Verb::Keywords},
         {{"keywords"}, false, Verb::Keywords},
         {{"import-keywords", "--recommended", "--merge", "--dry-run"}, true, Verb::ImportKeywords},
