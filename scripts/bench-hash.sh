@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The content hash's speed beside a plain copy: natively in an optimised build without sanitizers,
-# then the Windows program under Wine. Prints the figures; not a test.
+# then the Windows program under Wine, beside Windows' own SHA-256 (CNG) with its digests checked
+# against ours. Prints the figures; exits with 1 when a digest differs; not a test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

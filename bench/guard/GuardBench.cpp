@@ -170,11 +170,16 @@ void FirstStart(Bench& b)
 // 3: starts after a clean stop, the store full and the site unchanged.
 void Restart(Bench& b)
 {
-    const Rounds restarts = TimeRounds(b.scale.rounds, [&] { b.guard.reset(); }, [&] {
-        b.guard = MakeGuard(b.places);
-        b.guard->Start([] {});
-        return true;
-    });
+    const Rounds restarts = TimeRounds(
+        b.scale.rounds,
+        [&] {
+            b.guard.reset();
+            b.guard = MakeGuard(b.places);
+        },
+        [&] {
+            b.guard->Start([] {});
+            return true;
+        });
     PrintFigure("3", "restart, site unchanged", restarts, Target::Times(0.1, b.firstStarts, "the first start"));
     const double probeStart = Now();
     const bool subtrees = guard::SubtreeNotificationsWork(b.places.guard + "\\probe");
