@@ -328,12 +328,31 @@ SectionEnd
   ${Loop}
 !macroend
 
+; $R9 := the state $R0 in words, for the log.
+!macro StateInWords
+  ${Select} $R0
+    ${Case} 0
+      StrCpy $R9 "未注册"
+    ${Case} 1
+      StrCpy $R9 "已停止"
+    ${Case} 2
+      StrCpy $R9 "正在启动"
+    ${Case} 3
+      StrCpy $R9 "正在停止"
+    ${Case} 4
+      StrCpy $R9 "正在运行"
+    ${CaseElse}
+      StrCpy $R9 "暂停或继续中"
+  ${EndSelect}
+!macroend
+
 ; Stops one service; on failure says which and why, sets the exit code and STUCK to 1.
 !macro StopService NAME STUCK
   StrCpy ${STUCK} 0
   !insertmacro StopWithin "${NAME}"
   ${If} $R0 > 1
-    !insertmacro LogLine "服务 ${NAME} 未能在 30 秒内停止：状态 $R0，Windows 错误 $R6"
+    !insertmacro StateInWords
+    !insertmacro LogLine "服务 ${NAME} 未能在 30 秒内停止：状态 $R0（$R9），最后被拒绝的请求的 Windows 错误 $R6（0 为没有）"
     StrCpy $Failed 7
     StrCpy ${STUCK} 1
   ${Else}
@@ -349,7 +368,8 @@ SectionEnd
     !insertmacro RemoveWithin "${NAME}" ${SERVICE_TRIES}
   ${EndIf}
   ${If} $R0 <> 0
-    !insertmacro LogLine "服务 ${NAME} 未能删除，仍然注册：状态 $R0，Windows 错误 $R6"
+    !insertmacro StateInWords
+    !insertmacro LogLine "服务 ${NAME} 未能删除，仍然注册：状态 $R0（$R9），最后被拒绝的请求的 Windows 错误 $R6（0 为没有）"
     ${IfThen} $Failed = 0 ${|} StrCpy $Failed 9 ${|}
   ${Else}
     !insertmacro LogLine "服务 ${NAME} 已删除"

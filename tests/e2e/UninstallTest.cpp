@@ -212,7 +212,7 @@ TEST(Uninstall, AServiceThatDoesNotStopFailsTheUpgradeAndTheUninstall)
     EXPECT_EQ(Uninstall(""), 7);
     EXPECT_EQ(OpenServiceError(kWatchdogService), static_cast<DWORD>(ERROR_SERVICE_DOES_NOT_EXIST));
     const std::string log = ReadBytes(kUninstallLog);
-    EXPECT_TRUE(Has(log, "服务 qelFileMon 未能在 30 秒内停止：状态 3")) << log;
+    EXPECT_TRUE(Has(log, "服务 qelFileMon 未能在 30 秒内停止：状态 3（正在停止）")) << log;
     EXPECT_TRUE(Has(log, "服务 qelFileMonSvc 已删除")) << log;
     EXPECT_TRUE(Has(log, "卸载未完成（退出码 7）")) << log;
     EXPECT_NE(before, "");

@@ -34,8 +34,9 @@ TEST(EntryCheck, EachFaultIsFoundWhereItIs)
     for (const Case& c : cases) {
         const EntryVerdict verdict = CheckEntry(c.entry, c.width);
         EXPECT_EQ(verdict.fault, c.fault) << c.name;
-        if (c.fault != EntryFault::None)
+        if (c.fault != EntryFault::None) {
             EXPECT_EQ(verdict.at, c.at) << c.name;
+        }
     }
 }
 
