@@ -2,13 +2,17 @@
 ; C:\OrviFileMon, the filter service qelFileMon and the watchdog service qelFileMonSvc, and an
 ; event source of each name in the Application log.
 ;   qelFileMon-setup.exe [/S]             install or upgrade (silently with /S)
-;   uninstall.exe [/S] [/REMOVERULES]     remove; the rule lists stay unless /REMOVERULES is given
+;   uninstall.exe [/S] [/REMOVERULES] [/REMOVEDATA]
+;                                         remove; the rule lists stay unless /REMOVERULES is given,
+;                                         the baseline and the quarantine unless /REMOVEDATA is
 ; Exit codes of the installer:
 ;   0 done; 2 the filter service could not be registered; 3 the watchdog service could not be
 ;   installed; 4 a running service did not stop, so nothing was replaced; 5 another install folder
 ;   than C:\OrviFileMon was asked for; 6 the install folder could not be locked down; 8 a service
 ;   that ran before the upgrade could not be started again.
-; Exit codes of the uninstaller: 0 done; 7 a service could not be stopped or removed.
+; Exit codes of the uninstaller: 0 done; 7 a service did not stop within 30 s; 9 a service stopped
+;   but was still registered after 30 s of removal attempts. Each step, and what stayed and where,
+;   is written to C:\OrviFileMon\uninstall.log.
 ; Built by CMake, which defines PROGRAM_DIR (the three programs and batch files), OUTFILE and
 ; FACTS (ProductFacts.nsh, made from product/ProductFacts.h).
 
@@ -44,9 +48,16 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
+; How long the uninstaller waits for a service to stop, then to be gone: tries every half second.
+!define SERVICE_TRIES 60
+!define UNINSTALL_LOG "uninstall.log"
+
 Var FilterBefore      ; the filter service's state before the upgrade, 0 when it was not installed
 Var WatchdogBefore    ; the same for the watchdog
 Var Failed
+Var Log               ; the uninstaller's log, open for writing
+Var WatchdogStuck     ; 1 when the uninstaller could not stop the watchdog
+Var FilterStuck       ; the same for the filter
 
 ; $R0 := the service's state (1 stopped, 4 running, 2/3 pending), or 0 when it is not installed.
 !macro QueryState NAME
@@ -242,41 +253,161 @@ Section "Install"
   SetErrorLevel $Failed
 SectionEnd
 
+; A line in the uninstaller's log (code page 936) and in its details.
+!macro LogLine TEXT
+  DetailPrint "${TEXT}"
+  ${If} $Log != ""
+    FileWrite $Log "${TEXT}$\r$\n"
+  ${EndIf}
+!macroend
+
+; Stops a service within SERVICE_TRIES half seconds: a stop is asked again while the service runs or
+; starts (one that is start pending cannot take it yet), and awaited while it is stopping.
+; $R0 is then its last state (0 gone, 1 stopped), $R6 the Windows error of the last refused request.
+!macro StopWithin NAME
+  StrCpy $R5 0
+  StrCpy $R6 0
+  ${Do}
+    !insertmacro QueryState "${NAME}"
+    ${IfThen} $R0 <= 1 ${|} ${Break} ${|}
+    ${If} $R0 <> 3
+      System::Call 'advapi32::OpenSCManagerW(p 0, p 0, i 1) p.R1'
+      System::Call 'advapi32::OpenServiceW(p R1, w "${NAME}", i 0x24) p.R2 ?e'
+      Pop $R7
+      ${If} $R2 P<> 0
+        System::Call '*(i, i, i, i, i, i, i) p.R3'
+        System::Call 'advapi32::ControlService(p R2, i 1, p R3) i.R4 ?e'
+        Pop $R7
+        ${IfThen} $R4 = 0 ${|} StrCpy $R6 $R7 ${|}
+        System::Free $R3
+        System::Call 'advapi32::CloseServiceHandle(p R2)'
+      ${Else}
+        StrCpy $R6 $R7
+      ${EndIf}
+      System::Call 'advapi32::CloseServiceHandle(p R1)'
+    ${EndIf}
+    IntOp $R5 $R5 + 1
+    ${IfThen} $R5 > ${SERVICE_TRIES} ${|} ${Break} ${|}
+    Sleep 500
+  ${Loop}
+!macroend
+
+; Removes a service within TRIES half seconds: asked to stop again when something started it
+; meanwhile, deleted again while it is still registered (a service marked for deletion goes once
+; it has stopped and the last handle to it is closed). $R0 is then 0 when it is gone, else its
+; state; $R6 the Windows error of the last refused request.
+!macro RemoveWithin NAME TRIES
+  StrCpy $R8 0
+  StrCpy $R6 0
+  ${Do}
+    !insertmacro QueryState "${NAME}"
+    ${IfThen} $R0 = 0 ${|} ${Break} ${|}
+    System::Call 'advapi32::OpenSCManagerW(p 0, p 0, i 1) p.R1'
+    System::Call 'advapi32::OpenServiceW(p R1, w "${NAME}", i 0x10020) p.R2 ?e'
+    Pop $R7
+    ${If} $R2 P<> 0
+      ${If} $R0 = 2
+      ${OrIf} $R0 = 4
+        System::Call '*(i, i, i, i, i, i, i) p.R3'
+        System::Call 'advapi32::ControlService(p R2, i 1, p R3) i.R4'
+        System::Free $R3
+      ${EndIf}
+      System::Call 'advapi32::DeleteService(p R2) i.R4 ?e'
+      Pop $R7
+      ${IfThen} $R4 = 0 ${|} StrCpy $R6 $R7 ${|}
+      System::Call 'advapi32::CloseServiceHandle(p R2)'
+    ${ElseIf} $R7 <> 1060
+      StrCpy $R6 $R7
+    ${EndIf}
+    System::Call 'advapi32::CloseServiceHandle(p R1)'
+    !insertmacro QueryState "${NAME}"
+    ${IfThen} $R0 = 0 ${|} ${Break} ${|}
+    IntOp $R8 $R8 + 1
+    ${IfThen} $R8 >= ${TRIES} ${|} ${Break} ${|}
+    Sleep 500
+  ${Loop}
+!macroend
+
+; $R9 := the state $R0 in words, for the log.
+!macro StateInWords
+  ${Select} $R0
+    ${Case} 0
+      StrCpy $R9 "未注册"
+    ${Case} 1
+      StrCpy $R9 "已停止"
+    ${Case} 2
+      StrCpy $R9 "正在启动"
+    ${Case} 3
+      StrCpy $R9 "正在停止"
+    ${Case} 4
+      StrCpy $R9 "正在运行"
+    ${CaseElse}
+      StrCpy $R9 "暂停或继续中"
+  ${EndSelect}
+!macroend
+
+; Stops one service; on failure says which and why, sets the exit code and STUCK to 1.
+!macro StopService NAME STUCK
+  StrCpy ${STUCK} 0
+  !insertmacro StopWithin "${NAME}"
+  ${If} $R0 > 1
+    !insertmacro StateInWords
+    !insertmacro LogLine "服务 ${NAME} 未能在 30 秒内停止：状态 $R0（$R9），最后被拒绝的请求的 Windows 错误 $R6（0 为没有）"
+    StrCpy $Failed 7
+    StrCpy ${STUCK} 1
+  ${Else}
+    !insertmacro LogLine "服务 ${NAME} 已停止（或未安装）"
+  ${EndIf}
+!macroend
+
+; Removes one service; one that did not stop is tried once, as it cannot go while it runs.
+!macro RemoveService NAME STUCK
+  ${If} ${STUCK} = 1
+    !insertmacro RemoveWithin "${NAME}" 1
+  ${Else}
+    !insertmacro RemoveWithin "${NAME}" ${SERVICE_TRIES}
+  ${EndIf}
+  ${If} $R0 <> 0
+    !insertmacro StateInWords
+    !insertmacro LogLine "服务 ${NAME} 未能删除，仍然注册：状态 $R0（$R9），最后被拒绝的请求的 Windows 错误 $R6（0 为没有）"
+    ${IfThen} $Failed = 0 ${|} StrCpy $Failed 9 ${|}
+  ${Else}
+    !insertmacro LogLine "服务 ${NAME} 已删除"
+  ${EndIf}
+!macroend
+
+!macro DeleteLogged FILE
+  ClearErrors
+  Delete "${FILE}"
+  ${If} ${Errors}
+    !insertmacro LogLine "未能删除 ${FILE}（可能仍在运行）"
+  ${EndIf}
+!macroend
+
 Section "Uninstall"
   StrCpy $Failed 0
-  !insertmacro StopAndWait "${WATCHDOG_SERVICE}"
-  ${IfThen} $R0 > 1 ${|} StrCpy $Failed 7 ${|}
-  !insertmacro StopAndWait "${FILTER_SERVICE}"
-  ${IfThen} $R0 > 1 ${|} StrCpy $Failed 7 ${|}
+  ClearErrors
+  FileOpen $Log "$INSTDIR\${UNINSTALL_LOG}" w
+  ${IfThen} ${Errors} ${|} StrCpy $Log "" ${|}
+  ${GetTime} "" "L" $0 $1 $2 $3 $4 $5 $6
+  !insertmacro LogLine "卸载开始：$2-$1-$0 $4:$5:$6，参数：$CMDLINE"
+
+  ; The watchdog first: it would start the filter again.
+  !insertmacro StopService "${WATCHDOG_SERVICE}" $WatchdogStuck
+  !insertmacro StopService "${FILTER_SERVICE}" $FilterStuck
 
   nsExec::ExecToLog '"$INSTDIR\qelFileMonSvc.exe" /uninstall'
   Pop $0
-  System::Call 'advapi32::OpenSCManagerW(p 0, p 0, i 1) p.R1'
-  System::Call 'advapi32::OpenServiceW(p R1, w "${FILTER_SERVICE}", i 0x10000) p.R2'
-  ${If} $R2 P<> 0
-    System::Call 'advapi32::DeleteService(p R2) i.R3'
-    System::Call 'advapi32::CloseServiceHandle(p R2)'
-  ${EndIf}
-  System::Call 'advapi32::CloseServiceHandle(p R1)'
-  ${ForEach} $5 1 2 + 1
-    ${If} $5 = 1
-      !insertmacro QueryState "${FILTER_SERVICE}"
-    ${Else}
-      !insertmacro QueryState "${WATCHDOG_SERVICE}"
-    ${EndIf}
-    ${If} $R0 <> 0
-      DetailPrint "服务未能删除"
-      StrCpy $Failed 7
-    ${EndIf}
-  ${Next}
+  !insertmacro RemoveService "${WATCHDOG_SERVICE}" $WatchdogStuck
+  !insertmacro RemoveService "${FILTER_SERVICE}" $FilterStuck
 
-  Delete "$INSTDIR\qelFileMonConfig.exe"
-  Delete "$INSTDIR\qelFileMonSvc.exe"
-  Delete "$INSTDIR\qelFileMon.exe"
-  Delete "$INSTDIR\qelFileMonRules.exe"
-  Delete "$INSTDIR\load.bat"
-  Delete "$INSTDIR\unload.bat"
-  Delete "$INSTDIR\ShowStatus.bat"
+  !insertmacro DeleteLogged "$INSTDIR\qelFileMonConfig.exe"
+  !insertmacro DeleteLogged "$INSTDIR\qelFileMonSvc.exe"
+  !insertmacro DeleteLogged "$INSTDIR\qelFileMon.exe"
+  !insertmacro DeleteLogged "$INSTDIR\qelFileMonRules.exe"
+  !insertmacro DeleteLogged "$INSTDIR\load.bat"
+  !insertmacro DeleteLogged "$INSTDIR\unload.bat"
+  !insertmacro DeleteLogged "$INSTDIR\ShowStatus.bat"
   Delete "$INSTDIR\__qelFileMonSvc.log"
   RMDir /r "$INSTDIR\Log"
 
@@ -286,14 +417,38 @@ Section "Uninstall"
   ${IfNot} ${Errors}
     RMDir /r "$INSTDIR\Config"
     Delete "$INSTDIR\qelFileMon.ini"
+    !insertmacro LogLine "规则列表和 qelFileMon.ini 已删除"
   ${Else}
-    DetailPrint "规则列表保留在 $INSTDIR\Config"
+    !insertmacro LogLine "规则列表保留在 $INSTDIR\Config，设置保留在 $INSTDIR\qelFileMon.ini"
+  ${EndIf}
+  ; The quarantine holds the web shells the guard took away: evidence, kept unless asked.
+  ClearErrors
+  ${GetOptions} $R0 "/REMOVEDATA" $R1
+  ${IfNot} ${Errors}
+    RMDir /r "$INSTDIR\Baseline"
+    RMDir /r "$INSTDIR\Quarantine"
+    !insertmacro LogLine "基线 $INSTDIR\Baseline 和隔离区 $INSTDIR\Quarantine 已删除"
+  ${Else}
+    ${If} ${FileExists} "$INSTDIR\Baseline\*.*"
+      !insertmacro LogLine "基线保留在 $INSTDIR\Baseline"
+    ${EndIf}
+    ${If} ${FileExists} "$INSTDIR\Quarantine\*.*"
+      !insertmacro LogLine "隔离区保留在 $INSTDIR\Quarantine（被隔离的文件可能是网页木马，仅管理员可读）；用 /REMOVEDATA 一并删除"
+    ${EndIf}
   ${EndIf}
 
   DeleteRegKey HKLM "${EVENTLOG_KEY}\${FILTER_SERVICE}"
   DeleteRegKey HKLM "${EVENTLOG_KEY}\${WATCHDOG_SERVICE}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   Delete "$INSTDIR\uninstall.exe"
+  ${If} $Failed = 0
+    !insertmacro LogLine "卸载完成。本日志：$INSTDIR\${UNINSTALL_LOG}"
+  ${Else}
+    !insertmacro LogLine "卸载未完成（退出码 $Failed）。本日志：$INSTDIR\${UNINSTALL_LOG}"
+  ${EndIf}
+  ${If} $Log != ""
+    FileClose $Log
+  ${EndIf}
   RMDir "$INSTDIR"
   SetErrorLevel $Failed
 SectionEnd

@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace rules {
 
@@ -24,6 +25,10 @@ int RunQuarantine(const ToolCommand& command, Console& console);
 // normalisation and validation as its editor's save, all or none: when one is refused nothing is
 // written. Prints what changes in each list; with dryRun writes nothing.
 int ApplyListTexts(const std::array<std::optional<std::string>, 12>& texts, bool dryRun, Console& console);
+
+// Prints that the import wrote nothing, then the errors (the first twenty, then how many more);
+// returns kExitError.
+int RefuseImport(const std::vector<std::string>& errors, Console& console);
 
 // The path made absolute against the current folder.
 std::string FullPath(const std::string& path);

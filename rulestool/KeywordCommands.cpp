@@ -67,7 +67,10 @@ int RunImportKeywords(const ToolCommand& command, Console& console)
         console.Err(Format(kTextCannotRead, command.operands[0].c_str()));
         return kExitError;
     }
-    const std::vector<std::string> keywords = KeywordsOfSetFile(set);
+    const KeywordSet parsed = ParseKeywordSet(set);
+    if (!parsed.errors.empty())
+        return RefuseImport(parsed.errors, console);
+    const std::vector<std::string>& keywords = parsed.keywords;
     if (keywords.empty()) {
         console.Err(kTextNoKeywordsInSet);
         return kExitError;

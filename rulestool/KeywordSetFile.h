@@ -6,7 +6,14 @@
 
 namespace rules {
 
-std::vector<std::string> KeywordsOfSetFile(const std::string& text);
+struct KeywordSet {
+    std::vector<std::string> keywords;
+    // A keyword its record cannot hold as typed (too long, a zero byte, not code page 936, a control
+    // byte), with its line; or one error for a file that is not text at all.
+    std::vector<std::string> errors;
+};
+
+KeywordSet ParseKeywordSet(const std::string& text);
 
 // The script types that keyword interception needs to look at for the set's keywords to work.
 inline constexpr const char* kKeywordScriptTypes[] = {"asp", "aspx", "asa", "cer", "cdx", "ashx", "php", "phtml"};

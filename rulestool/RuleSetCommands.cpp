@@ -4,6 +4,7 @@
 #include "LoadedRules.h"
 #include "Mbcs.h"
 #include "RuleList.h"
+#include "RuleRecord.h"
 #include "RuleText.h"
 #include "ToolTexts.h"
 #include "VolumeDevices.h"
@@ -29,6 +30,15 @@ CString AsEditorSaves(const RuleFile& file, const std::string& text)
     if (file.checkDirectories == 1)
         return TidyListText(list);
     return list;
+}
+
+// An entry as named in a message: its first 60 bytes, never half a character.
+std::string Shortened(const std::string& entry)
+{
+    size_t end = 0;
+    while (end < entry.size() && end < 60)
+        end += mbcs::CharLength(entry.data(), entry.size(), end);
+    return end < entry.size() ? entry.substr(0, end) + "..." : entry;
 }
 
 std::vector<std::string> Lines(const CString& text)
@@ -92,11 +102,18 @@ int ApplyListTexts(const std::array<std::optional<std::string>, 12>& texts, bool
         const RuleFile& file = *kAllRuleFiles[i];
         Planned plan{&file, {}, {}, {}};
         CString refusal;
+        std::vector<std::string> tooLong;
         if (!PrepareRuleFile(file.path, file.checkDirectories, file.recordWidth, file.useDeviceNames,
-                             AsEditorSaves(file, *texts[static_cast<size_t>(i)]), plan.content, refusal)) {
+                             AsEditorSaves(file, *texts[static_cast<size_t>(i)]), plan.content, refusal, &tooLong)) {
             refusals.push_back(Format(kTextListRefused, file.name, refusal.GetString()));
             continue;
         }
+        // Checked as typed already: these outgrew their record in device form or with "*" added.
+        for (const std::string& entry : tooLong)
+            refusals.push_back(Format(kTextEntryOutgrowsRecord, file.name, Shortened(entry).c_str(),
+                                      MaxEntryLength(file.recordWidth)));
+        if (!tooLong.empty())
+            continue;
         // Compared as the editor would show both: the stored list and the one about to be stored.
         CString before;
         LoadRuleList(file, &before);
@@ -111,12 +128,8 @@ int ApplyListTexts(const std::array<std::optional<std::string>, 12>& texts, bool
                 plan.removed.push_back(entry);
         plans.push_back(std::move(plan));
     }
-    if (!refusals.empty()) {
-        console.Err(kTextImportRefused);
-        for (const std::string& refusal : refusals)
-            console.Err(refusal);
-        return kExitError;
-    }
+    if (!refusals.empty())
+        return RefuseImport(refusals, console);
 
     for (const Planned& plan : plans) {
         if (plan.added.empty() && plan.removed.empty()) {
@@ -175,12 +188,8 @@ int RunImport(const ToolCommand& command, Console& console)
         return kExitError;
     }
     const ParsedRuleText parsed = ParseRuleText(text);
-    if (!parsed.errors.empty()) {
-        console.Err(kTextImportRefused);
-        for (const std::string& error : parsed.errors)
-            console.Err(error);
-        return kExitError;
-    }
+    if (!parsed.errors.empty())
+        return RefuseImport(parsed.errors, console);
     return ApplyListTexts(parsed.lists, command.dryRun, console);
 }
 

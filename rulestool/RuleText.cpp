@@ -1,5 +1,8 @@
 #include "RuleText.h"
 
+#include "EntryCheck.h"
+#include "RuleFiles.h"
+#include "RuleRecord.h"
 #include "RuleTextTexts.h"
 
 #include <cstdio>
@@ -39,6 +42,37 @@ std::string AtLine(const char* format, size_t number, const std::string& what)
 
 } // namespace
 
+std::string EntryError(std::string_view entry, size_t line, const char* fileName, int recordWidth)
+{
+    const EntryVerdict verdict = CheckEntry(entry, recordWidth);
+    const char* format = nullptr;
+    switch (verdict.fault) {
+    case EntryFault::None: return std::string();
+    case EntryFault::TooLong: format = kTextEntryTooLong; break;
+    case EntryFault::HoldsZero: format = kTextEntryHoldsZero; break;
+    case EntryFault::BadCodePage: format = kTextEntryBadCodePage; break;
+    case EntryFault::NotPrintable: format = kTextEntryNotPrintable; break;
+    }
+    char buffer[400];
+    if (verdict.fault == EntryFault::TooLong)
+        std::snprintf(buffer, sizeof(buffer), format, static_cast<int>(line), fileName, static_cast<int>(verdict.at),
+                      MaxEntryLength(recordWidth));
+    else
+        std::snprintf(buffer, sizeof(buffer), format, static_cast<int>(line), fileName, static_cast<int>(verdict.at + 1));
+    return buffer;
+}
+
+std::vector<std::string> ErrorsToShow(const std::vector<std::string>& errors)
+{
+    if (errors.size() <= kErrorsShown)
+        return errors;
+    std::vector<std::string> shown(errors.begin(), errors.begin() + kErrorsShown);
+    char buffer[100];
+    std::snprintf(buffer, sizeof(buffer), kTextMoreErrors, static_cast<int>(errors.size() - kErrorsShown));
+    shown.push_back(buffer);
+    return shown;
+}
+
 std::string FormatRuleText(const policy::RuleSet& rules, const std::string& heading)
 {
     std::string text = "# " + heading + "\r\n";
@@ -57,6 +91,10 @@ std::string FormatRuleText(const policy::RuleSet& rules, const std::string& head
 ParsedRuleText ParseRuleText(const std::string& text)
 {
     ParsedRuleText parsed;
+    if (!LooksLikeText(text)) {
+        parsed.errors.push_back(kTextNotText);
+        return parsed;
+    }
     int section = -1;
     bool inSections = false;   // comments only come before the first section
     size_t number = 0;
@@ -89,6 +127,12 @@ ParsedRuleText ParseRuleText(const std::string& text)
         }
         if (section < 0) {
             parsed.errors.push_back(AtLine(kTextOutsideSection, number, line));
+            continue;
+        }
+        const RuleFile& file = *kAllRuleFiles[section];
+        const std::string error = EntryError(line, number, file.name, file.recordWidth);
+        if (!error.empty()) {
+            parsed.errors.push_back(error);
             continue;
         }
         *parsed.lists[static_cast<size_t>(section)] += line + "\r\n";

@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rules {
@@ -20,10 +21,20 @@ struct ParsedRuleText {
     // The list text of every list that has a section (entries each followed by CR LF).
     std::array<std::optional<std::string>, policy::kListCount> lists;
     // What makes the file unusable, with its line number: text before the first section, an
-    // unknown section, a section given twice.
+    // unknown section, a section given twice, an entry its record cannot hold as typed (too long,
+    // a zero byte, not code page 936, a control byte); or one error for a file that
+    // is not text at all.
     std::vector<std::string> errors;
 };
 
 ParsedRuleText ParseRuleText(const std::string& text);
+
+// The error of one entry of a list ("" when it can be stored): the line number, the rule file's
+// name, its record width.
+std::string EntryError(std::string_view entry, size_t line, const char* fileName, int recordWidth);
+
+// The errors as printed: the first kErrorsShown, then how many more there are.
+inline constexpr size_t kErrorsShown = 20;
+std::vector<std::string> ErrorsToShow(const std::vector<std::string>& errors);
 
 } // namespace rules

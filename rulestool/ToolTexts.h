@@ -107,6 +107,8 @@ inline constexpr char kTextCannotWrite[] = "无法写入“%s”";
 inline constexpr char kTextCannotRead[] = "无法读取“%s”";
 inline constexpr char kTextImportRefused[] = "导入中止，没有写入任何文件：";
 inline constexpr char kTextListRefused[] = "%s：%s";
+// Placeholders: the rule file, the entry, the longest entry its record holds.
+inline constexpr char kTextEntryOutgrowsRecord[] = "%s：条目“%s”保存时（换成设备名或加上 *）超出记录能容纳的 %d 字节";
 inline constexpr char kTextListChanges[] = "%s：新增 %d 条，删除 %d 条";
 inline constexpr char kTextListUnchanged[] = "%s：没有变化";
 inline constexpr char kTextAdded[] = "    + %s";

@@ -16,6 +16,24 @@ std::string FoldAsciiCase(const char* text, size_t length)
     return folded;
 }
 
+size_t FirstInvalidByte(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length;) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (!IsLeadByte(b) || i + 1 == length)
+            return i;
+        const auto trail = static_cast<unsigned char>(text[i + 1]);
+        if (trail < 0x40 || trail == 0x7F || trail == 0xFF)
+            return i;
+        i += 2;
+    }
+    return std::string::npos;
+}
+
 size_t FindAtBoundary(const char* text, size_t length, const char* needle, size_t needleLength, size_t from)
 {
     if (needleLength == 0)

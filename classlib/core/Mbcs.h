@@ -32,6 +32,10 @@ size_t FindAtBoundary(const char* text, size_t length, const char* needle, size_
 int ReplaceInto(const char* text, size_t length, const char* oldText, size_t oldLength, const char* newText,
                 size_t newLength, std::string& out);
 
+// Offset of the first byte that is not code page 936 text (a lone 0x80 or 0xFF, a lead byte without
+// a trail byte of 0x40-0x7E or 0x80-0xFE); npos when every character is valid.
+size_t FirstInvalidByte(const char* text, size_t length);
+
 // Compares ignoring the case of single-byte ASCII letters only; -1, 0 or 1.
 int CompareNoCase(const char* a, size_t aLength, const char* b, size_t bLength);
 

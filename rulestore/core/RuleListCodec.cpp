@@ -99,7 +99,8 @@ std::string EncodeRuleList(const CString& text, int recordWidth, const DriveDevi
     return content;
 }
 
-void EncodeRuleList(const CString& text, int recordWidth, const DriveDeviceTable* drives, std::string& content)
+void EncodeRuleList(const CString& text, int recordWidth, const DriveDeviceTable* drives, std::string& content,
+                    std::vector<std::string>* tooLong)
 {
     const size_t maxLength = static_cast<size_t>(MaxEntryLength(recordWidth));
     const size_t width = static_cast<size_t>(recordWidth);
@@ -112,8 +113,13 @@ void EncodeRuleList(const CString& text, int recordWidth, const DriveDeviceTable
     kept.Reserve(std::min(lines, kMaxRuleFileLength / width + 1));
     std::string scratch;
     ForEachListLine(text, [&](const char* entry, size_t length) {
-        if (length > maxLength)
+        const char* typed = entry;
+        const size_t typedLength = length;
+        if (length > maxLength) {
+            if (tooLong)
+                tooLong->emplace_back(typed, typedLength);
             return;
+        }
         if (drives)
             Convert(entry, length, scratch, [&](const char* b, size_t n, std::string& out) {
                 return AppendDeviceForm(b, n, *drives, out);
@@ -121,6 +127,8 @@ void EncodeRuleList(const CString& text, int recordWidth, const DriveDeviceTable
         Trim(entry, length);
         // A device name may have made the entry too long for its record; an equal entry later
         // in the list is just as long, so leaving this one out of the kept ones changes nothing.
+        if (length > maxLength && tooLong)
+            tooLong->emplace_back(typed, typedLength);
         if (!length || length > maxLength)
             return;
         const size_t hash = KeptEntries::Hash(entry, length);

@@ -40,8 +40,10 @@ DecodedRuleList DecodeRuleEntries(std::string content, int recordWidth);
 std::string EncodeRuleList(const CString& text, int recordWidth, const DriveDeviceTable* drives);
 
 // The same into content, whose memory is reused: a caller that saves again and again keeps one
-// buffer instead of a fresh megabyte each time.
-void EncodeRuleList(const CString& text, int recordWidth, const DriveDeviceTable* drives, std::string& content);
+// buffer instead of a fresh megabyte each time. tooLong, when given, receives every entry left out
+// because its record cannot hold it (as typed, trimmed).
+void EncodeRuleList(const CString& text, int recordWidth, const DriveDeviceTable* drives, std::string& content,
+                    std::vector<std::string>* tooLong = nullptr);
 
 enum class DirectoryVerdict { Accepted, OnSystemDrive, BadFormat };
 

@@ -68,7 +68,7 @@ DecodedRuleList ReadRuleFile(const char* path, int recordWidth, std::string* raw
 }
 
 int PrepareRuleFile(const char* path, int checkDirectories, int recordWidth, int useDeviceNames, const CString& text,
-                    std::string& content, CString& refusal)
+                    std::string& content, CString& refusal, std::vector<std::string>* tooLong)
 {
     refusal.Empty();
     if (!IsUsablePath(path) || !IsUsableWidth(recordWidth))
@@ -98,7 +98,7 @@ int PrepareRuleFile(const char* path, int checkDirectories, int recordWidth, int
         const std::bitset<26> named = DriveRootsNamedIn(text);
         drives = SnapshotDriveDevices(&named);
     }
-    EncodeRuleList(text, recordWidth, useDeviceNames == 1 ? &drives : nullptr, content);
+    EncodeRuleList(text, recordWidth, useDeviceNames == 1 ? &drives : nullptr, content, tooLong);
     // Saved, such a list would read back empty, and the next save would wipe it.
     if (content.size() >= kMaxRuleFileLength) {
         refusal.Format(kTextTooManyEntries, path, MaxReadableEntries(recordWidth));

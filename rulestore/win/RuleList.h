@@ -5,6 +5,7 @@
 #include "RuleListCodec.h"
 
 #include <string>
+#include <vector>
 
 // 1 with text set to the entries read (possibly none), also for a missing or damaged file;
 // 0 with text untouched for a refused path (null, empty, 260 characters or more).
@@ -17,9 +18,10 @@ int SaveRuleList(const char* path, int checkDirectories, int recordWidth, int us
 
 // The two halves of a save, for callers that report on a console: the file's bytes from list text
 // (1), or 0 with the reason in refusal (empty for a refused path); then the atomic replace (1), or
-// 0 with the reason in failure. Nothing is shown.
+// 0 with the reason in failure. Nothing is shown. tooLong, when given, receives the entries left out
+// because their record cannot hold them (a directory may outgrow it in device form).
 int PrepareRuleFile(const char* path, int checkDirectories, int recordWidth, int useDeviceNames, const CString& text,
-                    std::string& content, CString& refusal);
+                    std::string& content, CString& refusal, std::vector<std::string>* tooLong = nullptr);
 int WriteRuleFile(const char* path, const std::string& content, CString& failure);
 
 // Reads one rule list file as the file filter reads it: missing, unreadable (empty, too large,

@@ -224,6 +224,58 @@ TEST_F(RulesTool, ExportThenImportCarriesTheRulesAndRefusesWhatTheEditorWould)
     DeleteFileA("C:\\rules-import.txt");
 }
 
+TEST_F(RulesTool, BadInputIsRefusedAndLeavesEveryListByteForByte)
+{
+    using namespace std::string_literals;
+    const auto lists = [] {
+        std::vector<std::string> bytes;
+        for (const RuleFile* file : kAllRuleFiles)
+            bytes.push_back(ReadBytes(file->path));
+        return bytes;
+    };
+    const std::vector<std::string> before = lists();
+    std::string noise(64 * 1024, '\0');
+    uint32_t state = 18;
+    for (char& c : noise) {
+        state = state * 1664525u + 1013904223u;
+        c = static_cast<char>(state >> 24);
+    }
+    std::string manyBad = "[FileMonChkExFile.dat]\r\n";
+    for (int i = 0; i < 45; ++i)
+        manyBad += std::string(40, 'x') + "\r\n";
+
+    struct Case { const char* name; const char* verb; std::string file; const char* says; };
+    const Case cases[] = {
+        {"a directory of a million characters", "import", "[FileMonChkDir.dat]\r\nd:\\" + std::string(1000000, 's') + "\r\n",
+         "第 2 行：FileMonChkDir.dat 的条目长 1000003 字节"},
+        {"a keyword of 100 KB", "import", "[FileMonScanKeyWord.dat]\r\n" + std::string(100 * 1024, 'k') + "\r\n",
+         "第 2 行：FileMonScanKeyWord.dat"},
+        {"a lone lead byte", "import", "[FileMonChkDir.dat]\r\nd:\\web\r\nd:\\site\x81\r\n", "第 3 行：FileMonChkDir.dat 的条目不是有效的 GBK"},
+        {"a zero byte", "import", "[FileMonChkDir.dat]\r\nd:\\si\0te\r\n"s, "零字节"},
+        {"a directory outgrowing its record in device form", "import",
+         "[FileMonChkDir.dat]\r\nd:\\" + std::string(190, 'p') + "\r\n", "换成设备名或加上 *"},
+        {"a keyword outgrowing its record with stars", "import",
+         "[FileMonScanKeyWord.dat]\r\na*" + std::string(194, 'b') + "\r\n", "换成设备名或加上 *"},
+        {"random bytes as a rule set", "import", noise, "不是代码页 936 的文本"},
+        {"random bytes as a keyword set", "import-keywords", noise, "不是代码页 936 的文本"},
+        {"a control byte in a keyword", "import-keywords", "eval\x01($_post\r\n", "第 1 行：FileMonScanKeyWord.dat 的条目含不可打印"},
+        {"45 bad lines", "import", manyBad, "……另有 25 个错误未列出"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes("C:\\rules-bad.txt", c.file);
+        for (const char* dryRun : {" --dry-run", ""}) {
+            const ToolRun run = Rules(std::string(c.verb) + " C:\\rules-bad.txt" + dryRun);
+            EXPECT_EQ(run.code, 2) << run.out.substr(0, 2000);
+            EXPECT_TRUE(Has(run.out, "导入中止，没有写入任何文件")) << run.out.substr(0, 2000);
+            EXPECT_TRUE(Has(run.out, c.says)) << run.out.substr(0, 2000);
+            EXPECT_LE(std::count(run.out.begin(), run.out.end(), '\n'), 22) << "errors past twenty are counted";
+        }
+        EXPECT_EQ(lists(), before);
+    }
+    DeleteFileA("C:\\rules-bad.txt");
+}
+
 TEST_F(RulesTool, TheRecommendedKeywordSetLoadsWithItsScriptTypes)
 {
     ToolRun run = Rules("keywords --recommended");

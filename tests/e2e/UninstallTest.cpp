@@ -31,6 +31,17 @@ void ExpectNoServiceAndNoProgram()
         EXPECT_FALSE(FileExists(kInstallFolder + "\\" + name)) << name;
 }
 
+const std::string kUninstallLog = "C:\\OrviFileMon\\uninstall.log";
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// What a full removal leaves: the uninstaller's log, then nothing.
+void RemoveWhatStayed()
+{
+    DeleteFileA("C:\\OrviFileMon\\uninstall.exe");
+    DeleteFileA(kUninstallLog.c_str());
+    RemoveDirectoryA(kInstallFolder.c_str());
+}
+
 const char* SetupExe()
 {
     const char* setup = std::getenv("E2E_SETUP_EXE");
@@ -109,8 +120,57 @@ TEST(Uninstall, KeepsTheRuleListsUnlessAskedToRemoveThem)
     ExpectNoServiceAndNoProgram();
     EXPECT_FALSE(FileExists(kConfigFolder));
     EXPECT_FALSE(FileExists(kIni));
-    DeleteFileA("C:\\OrviFileMon\\uninstall.exe");
-    RemoveDirectoryA(kInstallFolder.c_str());
+    RemoveWhatStayed();
+}
+
+TEST(Uninstall, KeepsTheBaselineAndTheQuarantineUnlessAskedAndSaysWhatStayed)
+{
+    ASSERT_NE(*SetupExe(), '\0') << "E2E_SETUP_EXE names the installer";
+    const std::string baseline = kInstallFolder + "\\Baseline", quarantine = kInstallFolder + "\\Quarantine";
+    ASSERT_EQ(Install(), 0);
+    MakeFolders(baseline + "\\objects");
+    MakeFolders(quarantine);
+    WriteBytes(baseline + "\\index.txt", "index");
+    WriteBytes(quarantine + "\\1", "<?php eval($_POST['c']);");
+
+    ASSERT_EQ(Uninstall(""), 0);
+    ExpectNoServiceAndNoProgram();
+    EXPECT_EQ(ReadBytes(quarantine + "\\1"), "<?php eval($_POST['c']);") << "the quarantine is evidence";
+    EXPECT_TRUE(FileExists(baseline + "\\index.txt"));
+    std::string log = ReadBytes(kUninstallLog);
+    EXPECT_TRUE(Has(log, "基线保留在 C:\\OrviFileMon\\Baseline")) << log;
+    EXPECT_TRUE(Has(log, "隔离区保留在 C:\\OrviFileMon\\Quarantine")) << log;
+    EXPECT_TRUE(Has(log, "规则列表保留在 C:\\OrviFileMon\\Config")) << log;
+    EXPECT_TRUE(Has(log, "卸载完成。本日志：C:\\OrviFileMon\\uninstall.log")) << log;
+
+    ASSERT_EQ(Install(), 0);
+    ASSERT_EQ(Uninstall("/REMOVERULES /REMOVEDATA"), 0);
+    ExpectNoServiceAndNoProgram();
+    EXPECT_FALSE(FileExists(baseline));
+    EXPECT_FALSE(FileExists(quarantine));
+    log = ReadBytes(kUninstallLog);
+    EXPECT_TRUE(Has(log, "基线 C:\\OrviFileMon\\Baseline 和隔离区 C:\\OrviFileMon\\Quarantine 已删除")) << log;
+    RemoveWhatStayed();
+}
+
+// Install then uninstall at once, again and again, with both services running each time: every
+// uninstall ends clean. E2E_CYCLES sets how many (the one-off check runs 20).
+TEST(Uninstall, InstallAndUninstallCyclesEndClean)
+{
+    ASSERT_NE(*SetupExe(), '\0') << "E2E_SETUP_EXE names the installer";
+    const char* asked = std::getenv("E2E_CYCLES");
+    const int cycles = asked ? std::atoi(asked) : 3;
+    for (int i = 0; i < cycles; ++i) {
+        SCOPED_TRACE("cycle " + std::to_string(i + 1));
+        ASSERT_EQ(Install(), 0);
+        SetIniValue("qelFileMon", "autorun", "1");
+        const int code = Uninstall("");
+        const std::string log = ReadBytes(kUninstallLog);
+        ASSERT_EQ(code, 0) << log;
+        ExpectNoServiceAndNoProgram();
+        ASSERT_TRUE(Has(log, "卸载完成")) << log;
+    }
+    RemoveWhatStayed();
 }
 
 TEST(Uninstall, RemovesBothEventSourcesAndLeavesTheRestOfTheLog)
@@ -124,8 +184,7 @@ TEST(Uninstall, RemovesBothEventSourcesAndLeavesTheRestOfTheLog)
     for (const char* source : {kFilterService, kWatchdogService})
         EXPECT_FALSE(MachineKeyExists(EventSourceKey(source))) << source;
     EXPECT_TRUE(MachineKeyExists("SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application"));
-    DeleteFileA("C:\\OrviFileMon\\uninstall.exe");
-    RemoveDirectoryA(kInstallFolder.c_str());
+    RemoveWhatStayed();
 }
 
 // Last: the service it leaves behind cannot be stopped; the test bed's teardown ends it.
@@ -152,5 +211,9 @@ TEST(Uninstall, AServiceThatDoesNotStopFailsTheUpgradeAndTheUninstall)
 
     EXPECT_EQ(Uninstall(""), 7);
     EXPECT_EQ(OpenServiceError(kWatchdogService), static_cast<DWORD>(ERROR_SERVICE_DOES_NOT_EXIST));
+    const std::string log = ReadBytes(kUninstallLog);
+    EXPECT_TRUE(Has(log, "服务 qelFileMon 未能在 30 秒内停止：状态 3（正在停止）")) << log;
+    EXPECT_TRUE(Has(log, "服务 qelFileMonSvc 已删除")) << log;
+    EXPECT_TRUE(Has(log, "卸载未完成（退出码 7）")) << log;
     EXPECT_NE(before, "");
 }

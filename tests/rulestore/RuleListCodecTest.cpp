@@ -74,6 +74,13 @@ TEST(RuleListCodecTest, EntryOutgrowingItsRecordInDeviceFormIsDropped)
     CString tooLong = CString("d:\\") + CString(std::string(190, 'p'));   // 193 bytes typed, 214 stored
     CString fits = CString("d:\\") + CString(std::string(172, 'q'));     // 175 typed, 196 stored
     EXPECT_EQ(RoundTrip(tooLong + "\r\n" + fits, 200, &drives), fits + "\r\n");
+
+    // Whoever must not lose an entry silently learns which ones were left out, as typed.
+    const CString typedTooLong(std::string(197, 't'));
+    std::string content;
+    std::vector<std::string> left;
+    EncodeRuleList("  " + tooLong + " \r\n" + fits + "\r\n" + typedTooLong, 200, &drives, content, &left);
+    EXPECT_EQ(left, (std::vector<std::string>{tooLong.Bytes(), typedTooLong.Bytes()}));
 }
 
 TEST(RuleListCodecTest, DamagedFilesLoadWhatCanBeRead)
