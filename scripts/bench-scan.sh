@@ -87,7 +87,7 @@ same=$(cmp -s "$work/kwscan.out" "$work/kwscan2.out" && echo "same lines" || ech
 row() { printf '%-22s %8s s %9s MB/s   %s\n' "$1" "$2" "$(rate "$2")" "$3"; }
 row kwscan "$kwscan_s" "files named: $(wc -l <"$work/kwscan.files") (planted: $planted)"
 row "kwscan --threads 2" "$kwscan2_s" "$same"
-row "kwscan --detector" "$detector_s" "$(awk -v k="$kwscan_s" -v d="$detector_s" 'BEGIN {printf "the detector'"'"'s share: %.0f%%", d > k ? 100 * (d - k) / d : 0}'); files it names beside the keywords: $(grep -c $'\tdetector ' "$work/kwscan-detector.out" || true)"
+row "kwscan --detector" "$detector_s" "$(awk -v k="$kwscan_s" -v d="$detector_s" 'BEGIN {printf "the detector'"'"'s share: %.0f%%", (d > k ? 100 * (d - k) / d : 0)}'); files it names beside the keywords: $(grep -c $'\tdetector ' "$work/kwscan-detector.out" || true)"
 row "yara -p 1 (hex rules)" "$yara_s" "files named: $(wc -l <"$work/yara.files")"
 row "grep -F -i -r -l" "$grep_s" "files named: $(wc -l <"$work/grep.files") (longest pieces: a prefilter)"
 echo "kwscan summary: $(cat "$work/kwscan.out.err")"

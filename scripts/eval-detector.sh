@@ -165,25 +165,30 @@ rm -rf "$typed" && mkdir -p "$typed"
 (cd "$debian" && find "${six[@]}" -type f -iregex "$type_regex" -print0 | xargs -0 cp -l --parents -t "$root/$typed")
 bytes=$(find "$typed" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
 files=$(find "$typed" -type f | grep -c '' || true)
+# Wall time is what a user waits; CPU time (user + system) is steadier when other jobs share the machine.
 best_of_three() {
-  local best="" real
+  local best_real="" best_cpu="" real cpu
   "$@" >/dev/null 2>&1 || true
   for _ in 1 2 3; do
-    real=$({ TIMEFORMAT='%R'; time "$@" >/dev/null 2>&1; } 2>&1)
-    if [ -z "$best" ] || awk -v a="$real" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$real; fi
+    read -r real cpu < <({ TIMEFORMAT='%R %U %S'; time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ print $1, $2 + $3 }')
+    if [ -z "$best_real" ] || awk -v a="$real" -v b="$best_real" 'BEGIN { exit !(a < b) }'; then best_real=$real; fi
+    if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then best_cpu=$cpu; fi
   done
-  echo "$best"
+  echo "$best_real $best_cpu"
 }
-kw_s=$(best_of_three "$kwscan" --keywords "$keywords" --types "$types" "$typed")
-both_s=$(best_of_three "$kwscan" --keywords "$keywords" --detector --types "$types" "$typed")
-det_s=$(best_of_three "$kwscan" --detector --types "$types" "$typed")
+read -r kw_s kw_cpu < <(best_of_three "$kwscan" --keywords "$keywords" --types "$types" "$typed")
+read -r both_s both_cpu < <(best_of_three "$kwscan" --keywords "$keywords" --detector --types "$types" "$typed")
+read -r det_s det_cpu < <(best_of_three "$kwscan" --detector --types "$types" "$typed")
 echo
 echo "== speed over Debian's six applications ($files files, $(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }') MB), warm, one thread, best of 3"
-awk -v b="$bytes" -v k="$kw_s" -v kd="$both_s" -v d="$det_s" 'BEGIN {
+echo "  load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+awk -v b="$bytes" -v k="$kw_s" -v kc="$kw_cpu" -v kd="$both_s" -v kdc="$both_cpu" -v d="$det_s" -v dc="$det_cpu" 'BEGIN {
   mb = b / 1048576
-  printf "  keywords alone:        %6.3f s %7.1f MB/s\n", k, mb / k
-  printf "  keywords and detector: %6.3f s %7.1f MB/s  (the detector%s share: %.0f%%)\n", kd, mb / kd, "\x27s", 100 * (kd - k) / kd
-  printf "  detector alone:        %6.3f s %7.1f MB/s\n", d, mb / d
+  printf "  keywords alone:        %6.3f s wall %7.1f MB/s   %6.3f s CPU\n", k, mb / k, kc
+  printf "  keywords and detector: %6.3f s wall %7.1f MB/s   %6.3f s CPU  (the detector%s share of the CPU: %.0f%%)\n",
+         kd, mb / kd, kdc, "\x27s", (kdc > kc ? 100 * (kdc - kc) / kdc : 0)
+  printf "  detector alone:        %6.3f s wall %7.1f MB/s   %6.3f s CPU\n", d, mb / d, dc
   printf "  target: keywords and detector in at most 1.2 s, twice the throughput of YARA with the public\n"
-  printf "  web-shell rule sets on these files (2.39 s); here %.2f times that throughput\n", 2.39 / kd
+  printf "  web-shell rule sets on these files (2.39 s); here %.2f times that throughput by wall time, %.2f by CPU time\n",
+         2.39 / kd, 2.39 / kdc
 }'

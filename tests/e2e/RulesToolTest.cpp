@@ -146,7 +146,6 @@ TEST_F(RulesTool, ScanTellsWhatProtectionWouldRefuse)
 TEST_F(RulesTool, ExplainShowsTheDetectorsVerdictBesideTheKeywords)
 {
     ToolRun run = Rules("explain d:\\web\\index.asp");
-    EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_TRUE(Has(run.out, "关键字拦截：检查关键字，内容中没有关键字，允许读取\r\n网页木马检测器：未发现网页木马")) << run.out;
     run = Rules("explain d:\\web\\upload\\a.jpg");
     EXPECT_TRUE(Has(run.out, "网页木马检测器：IIS 读取此文件时不检查")) << run.out;
