@@ -166,6 +166,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_vars.clear();
     m_functions.clear();
     m_laterCalls.clear();
+    m_edges.clear();
     m_decoderScopes.clear();
     m_assigned.clear();
     m_unsetSinks.clear();
@@ -683,18 +684,19 @@ void Analysis::ParamSink(const Value& value, uint8_t sink) {
 void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at) {
     auto it = m_functions.find(name);
     for (size_t i = 0; i < args.size() && i < kMaxParams; ++i) {
+        // A parameter passed on: the caller's parameter reaches whatever the callee's reaches.
+        if ((args[i].flags & kParam) && !m_scopes.empty() && m_edges.size() < 1024) {
+            for (size_t p = 0; p < kMaxParams; ++p)
+                if (args[i].params & (1u << p))
+                    m_edges.push_back({m_scopes.back().function, static_cast<uint8_t>(p), name, static_cast<uint8_t>(i)});
+        }
         if (!(args[i].flags & (kRequest | kControl)))
             continue;
-        if (it != m_functions.end()) {
-            if (i < it->second.sinks.size() && it->second.sinks[i] != kNoSink) {
-                const bool code = it->second.sinks[i] == kCodeSink;
-                RuleId rule = m_language == ScriptLanguage::Php ? (code ? RuleId::PhpRequestToEval : RuleId::PhpRequestToExec)
-                              : m_language == ScriptLanguage::AspNet ? (code ? RuleId::NetRequestToEval : RuleId::NetRequestToProcess)
-                                                                      : (code ? RuleId::AspRequestToExecute : RuleId::AspRequestToShell);
-                Sink(rule, args[i], at);
-                return;
-            }
-        } else if (m_laterCalls.size() < 256) {
+        if (it != m_functions.end() && i < it->second.sinks.size() && it->second.sinks[i] != kNoSink) {
+            Sink(UserSinkRule(it->second.sinks[i]), args[i], at);
+            return;
+        }
+        if (m_laterCalls.size() < 256) {
             auto& later = m_laterCalls[name];
             if (!(later.first & (1u << i))) {
                 later.first |= 1u << i;
@@ -706,6 +708,13 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
             }
         }
     }
+}
+
+RuleId Analysis::UserSinkRule(uint8_t sink) const {
+    const bool code = sink == kCodeSink;
+    return m_language == ScriptLanguage::Php ? (code ? RuleId::PhpRequestToEval : RuleId::PhpRequestToExec)
+           : m_language == ScriptLanguage::AspNet ? (code ? RuleId::NetRequestToEval : RuleId::NetRequestToProcess)
+                                                   : (code ? RuleId::AspRequestToExecute : RuleId::AspRequestToShell);
 }
 
 void Analysis::SkipBalanced() {
@@ -750,6 +759,29 @@ std::optional<Finding> Analysis::Nested(const std::string& text, bool code) {
     lexer.Break();
     inner.Finish();
     return inner.Result();
+}
+
+bool Analysis::RunsParameter(const std::string& params, const std::string& body) {
+    if (m_nesting >= 2 || m_nestedRuns >= 16 || params.size() > 256)
+        return false;
+    ++m_nestedRuns;
+    Position position;
+    Analysis inner;
+    inner.Reset(ScriptLanguage::Php);
+    inner.m_nesting = m_nesting + 1;
+    PhpLexer lexer(position, inner);
+    lexer.Reset();
+    for (char c : "<?php function made_at_run_time(" + params + ") {" + body + "\n}")
+        lexer.Byte(static_cast<uint8_t>(c));
+    lexer.Break();
+    inner.Finish();
+    auto it = inner.m_functions.find("made_at_run_time");
+    if (it == inner.m_functions.end())
+        return false;
+    for (uint8_t sink : it->second.sinks)
+        if (sink != kNoSink)
+            return true;
+    return false;
 }
 
 void Analysis::NestedSink(const Value& value, bool code, size_t at) {
@@ -1118,6 +1150,10 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
         v.flags |= kBuilt;
         return v;
     }
+    // Text xored with a key inside a function: the function decodes.
+    if (op == '^' && !v.number && !r.number && !(v.known && r.known) && !m_scopes.empty() &&
+        m_decoderScopes.size() < kMaxFunctions)
+        m_decoderScopes.insert(m_scopes.back().function);
     if (v.number && r.number && ((op != '/' && op != '%') || *r.number != 0)) {
         const long long a = *v.number;
         const long long b = *r.number;
@@ -1724,6 +1760,10 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
 
     if (php) {
         const std::string& n = name;
+        if (n == "create_function" && arg(0).known && arg(1).known && RunsParameter(arg(0).text, arg(1).text)) {
+            Sink(RuleId::PhpRuntimeSinkName, Named(arg(1), at), at);
+            return {};
+        }
         if (n == "eval" || n == "assert" || n == "create_function") {
             Value code;
             if (n == "create_function")
@@ -1733,6 +1773,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             UnsetSink(RuleId::PhpRequestGlobalToSink, code, at);
             if (n != "create_function")
                 NestedSink(code, true, at);
+            if (code.flags & kRemote)
+                Sink(RuleId::PhpSocketShell, code, at);
             if (code.flags & (kRequest | kControl))
                 Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToEval, code, at);
             else if (code.flags & kDecoded)
@@ -1961,6 +2003,27 @@ void Analysis::Finish() {
             Run(p);
         }
     }
+    // Parameters passed from function to function, whatever order the functions came in.
+    for (int round = 0; round < 8; ++round) {
+        bool changed = false;
+        for (const Edge& e : m_edges) {
+            auto callee = m_functions.find(e.callee);
+            if (callee == m_functions.end() || e.arg >= callee->second.sinks.size() ||
+                callee->second.sinks[e.arg] == kNoSink)
+                continue;
+            if (m_functions.size() >= kMaxFunctions && !m_functions.count(e.caller))
+                continue;
+            Function& caller = m_functions[e.caller];
+            if (caller.sinks.size() <= e.param)
+                caller.sinks.resize(e.param + 1, kNoSink);
+            if (caller.sinks[e.param] == kNoSink) {
+                caller.sinks[e.param] = callee->second.sinks[e.arg];
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+    }
     for (const auto& [name, later] : m_laterCalls) {
         auto it = m_functions.find(name);
         if (it == m_functions.end())
@@ -1968,10 +2031,7 @@ void Analysis::Finish() {
         for (size_t i = 0; i < it->second.sinks.size(); ++i) {
             if ((later.first & (1u << i)) && it->second.sinks[i] != kNoSink && !m_finding) {
                 Finding f = later.second;
-                const bool code = it->second.sinks[i] == kCodeSink;
-                f.rule = m_language == ScriptLanguage::Php ? (code ? RuleId::PhpRequestToEval : RuleId::PhpRequestToExec)
-                         : m_language == ScriptLanguage::AspNet ? (code ? RuleId::NetRequestToEval : RuleId::NetRequestToProcess)
-                                                                 : (code ? RuleId::AspRequestToExecute : RuleId::AspRequestToShell);
+                f.rule = UserSinkRule(it->second.sinks[i]);
                 m_finding = f;
             }
         }

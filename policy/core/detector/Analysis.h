@@ -123,6 +123,9 @@ private:
     std::string Key(const std::string& name) const;
     void ParamSink(const Value& value, uint8_t sink);
     void CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at);
+    RuleId UserSinkRule(uint8_t sink) const;
+    // create_function(params, body): whether the body runs a parameter as code or a command.
+    bool RunsParameter(const std::string& params, const std::string& body);
 
     ScriptLanguage m_language = ScriptLanguage::Unknown;
     Dialect m_dialect = Dialect::Php;
@@ -137,6 +140,14 @@ private:
     std::unordered_map<std::string, std::pair<uint32_t, Finding>> m_laterCalls;
     // Functions that build text from character codes or decoders: what they return is decoded.
     std::unordered_set<std::string> m_decoderScopes;
+    // A caller's parameter passed to a callee as an argument.
+    struct Edge {
+        std::string caller;
+        uint8_t param;
+        std::string callee;
+        uint8_t arg;
+    };
+    std::vector<Edge> m_edges;
     std::vector<Scope> m_scopes;
     std::unordered_set<std::string> m_assigned;
     std::unordered_set<std::string> m_validated;   // request items checked before use
