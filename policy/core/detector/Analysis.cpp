@@ -173,6 +173,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_validated.clear();
     m_includes = false;
     m_extractedAny = false;
+    m_extractedRequest = false;
     m_nestedRuns = 0;
     m_scopes.clear();
     m_depth = 0;
@@ -804,8 +805,9 @@ void Analysis::MarkAssigned(const std::string& key) {
         m_assigned.insert(key);
 }
 
-void Analysis::UnsetSink(RuleId rule, const Value& value, size_t at) {
-    if (m_dialect != Dialect::Php || !(value.flags & kUnset) || (value.flags & kBuilt) || value.unset.empty() ||
+void Analysis::UnsetSink(RuleId rule, const Value& value, size_t at, bool code) {
+    // Code must be the variable itself: eval('$x = "' . $y . '";') only fills in a template.
+    if (m_dialect != Dialect::Php || !(value.flags & kUnset) || (code && (value.flags & kBuilt)) || value.unset.empty() ||
         m_unsetSinks.size() >= 32)
         return;
     Finding f;
@@ -847,7 +849,9 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
 void Analysis::Assign(const std::string& key, Value value, bool append, size_t at) {
     if (key.empty())
         return;
-    MarkAssigned(key.substr(0, key.find_first_of(".[")));
+    // $cmd = stripslashes($cmd) sets nothing new: the value is still the one register_globals gave.
+    if (value.unset != key && !append)
+        MarkAssigned(key.substr(0, key.find_first_of(".[")));
     if (value.known && value.text.size() > kMaxKnownText) {
         value.known = false;
         value.text.clear();
@@ -1309,7 +1313,7 @@ Value Analysis::Primary(int depth) {
         }
         if (t.command && m_dialect == Dialect::Php) {
             m_process = true;
-            UnsetSink(RuleId::PhpRequestGlobalToSink, v, at);
+            UnsetSink(RuleId::PhpRequestGlobalToSink, v, at, false);
             if (v.flags & (kRequest | kControl))
                 Sink(RuleId::PhpRequestToExec, v, at);
             ParamSink(v, kExecSink);
@@ -1586,7 +1590,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     if (receiver && (receiver->flags & (kRequest | kControl | kDecoded | kRemote)))
         Merge(all, *receiver);
     all.known = false;
-    all.flags &= kTaint | kBuilt;
+    all.flags &= kTaint | kBuilt | kUnset;
     const std::string last = LastPart(name);
     const bool php = m_dialect == Dialect::Php;
 
@@ -1748,6 +1752,21 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         return v;
     }
+    // Variables that functions fill through a reference.
+    if (php) {
+        int out = -1;
+        if (In(last, {"preg_match", "preg_match_all", "str_replace", "str_ireplace"}))
+            out = last[0] == 'p' ? 2 : 3;
+        else if (In(last, {"exec", "parse_str", "getimagesize", "settype", "openssl_public_encrypt"}))
+            out = 1;
+        else if (In(last, {"fsockopen", "proc_open", "similar_text", "stream_socket_client"}))
+            out = 2;
+        if (out >= 0) {
+            for (size_t k = static_cast<size_t>(out); k < args.size(); ++k)
+                if (!args[k].unset.empty())
+                    MarkAssigned(args[k].unset);
+        }
+    }
     // A value checked against a pattern or a list first is a choice among allowed ones.
     if (In(last, {"preg_match", "in_array", "array_key_exists", "realpath", "basename", "is_file", "file_exists",
                   "is_writable", "is_readable", "strpos"})) {
@@ -1770,7 +1789,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 code = all;
             else
                 code = arg(0);
-            UnsetSink(RuleId::PhpRequestGlobalToSink, code, at);
+            UnsetSink(RuleId::PhpRequestGlobalToSink, code, at, true);
             if (n != "create_function")
                 NestedSink(code, true, at);
             if (code.flags & kRemote)
@@ -1824,7 +1843,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 Sink(RuleId::PhpSocketShell, command, at);
                 return all;
             }
-            UnsetSink(RuleId::PhpRequestGlobalToSink, command, at);
+            UnsetSink(RuleId::PhpRequestGlobalToSink, command, at, false);
             if (command.flags & (kRequest | kControl))
                 Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToExec, command, at);
             else if (dynamic)
@@ -1852,8 +1871,10 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (In(n, {"file_get_contents", "fopen", "file", "readfile"}) && arg(0).known &&
             Lower(arg(0).text).rfind("php://input", 0) == 0)
             return Source(n, at, kRequest);
-        if (In(n, {"extract", "parse_str", "mb_parse_str"}))
+        if (In(n, {"extract", "parse_str", "mb_parse_str"}) && !(arg(0).flags & kRequest))
             m_extractedAny = true;
+        if (In(n, {"extract", "import_request_variables"}) && ((arg(0).flags & kRequest) || n == "import_request_variables"))
+            m_extractedRequest = true;
         if (In(n, {"extract", "import_request_variables", "parse_str", "mb_parse_str"}) &&
             ((arg(0).flags & kRequest) || n == "import_request_variables")) {
             if (args.size() < 2 || n == "extract")
@@ -2036,7 +2057,7 @@ void Analysis::Finish() {
             }
         }
     }
-    if (!m_includes && !m_extractedAny) {
+    if ((!m_includes && !m_extractedAny) || m_extractedRequest) {
         for (auto& [name, finding] : m_unsetSinks) {
             if (!m_finding && !m_assigned.count(name))
                 m_finding = finding;

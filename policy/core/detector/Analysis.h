@@ -116,7 +116,7 @@ private:
     std::optional<Finding> Nested(const std::string& text, bool code);
     void NestedSink(const Value& value, bool code, size_t at);
     // A sink fed by a variable nothing set: a finding if nothing sets it and nothing includes a file.
-    void UnsetSink(RuleId rule, const Value& value, size_t at);
+    void UnsetSink(RuleId rule, const Value& value, size_t at, bool code);
     Value Named(const Value& value, size_t at) const;
     void Report(RuleId rule, size_t at, std::vector<DetectorStep> chain);
     DetectorStep StepAt(size_t at) const;
@@ -155,7 +155,8 @@ private:
     bool m_includes = false;
     int m_nesting = 0;
     int m_nestedRuns = 0;
-    bool m_extractedAny = false;
+    bool m_extractedAny = false;       // extract() of something else: unknown variables
+    bool m_extractedRequest = false;   // extract($_POST) somewhere in the file
     int m_depth = 0;
     bool m_extracted = false;     // extract($_POST) and the like: unknown variables come from the request
     bool m_functionHead = false;
