@@ -814,6 +814,7 @@ void Analysis::UnsetSink(RuleId rule, const Value& value, size_t at, bool code) 
     f.rule = rule;
     f.offset = at < m_end ? m_tokens[at].offset : 0;
     f.chain = value.chain;
+    KeepChain(f.chain, DetectorStep{at < m_end ? m_tokens[at].line : 0, value.unset + " is set nowhere in the file"});
     KeepChain(f.chain, StepAt(at));
     m_unsetSinks.emplace_back(value.unset, std::move(f));
 }
@@ -1465,6 +1466,8 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             if (m_dialect == Dialect::Php && path == "$GLOBALS" && index.known) {
                 path = "$" + index.text;
                 base = Lookup(path, at);
+                base.flags &= ~kUnset;   // a global another file sets
+                base.unset.clear();
                 continue;
             }
             if (m_dialect == Dialect::Php && path == "$_SERVER" && index.known && !IsVisitorServerKey(index.text))
@@ -1590,13 +1593,13 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     if (receiver && (receiver->flags & (kRequest | kControl | kDecoded | kRemote)))
         Merge(all, *receiver);
     all.known = false;
-    all.flags &= kTaint | kBuilt | kUnset;
+    all.flags &= kTaint | kBuilt | kUnset | kViaCall;
     const std::string last = LastPart(name);
     const bool php = m_dialect == Dialect::Php;
 
 
     if (php && dynamic) {
-        if (callee && (callee->flags & kRequest)) {
+        if (callee && (callee->flags & kRequest) && !(callee->flags & kViaCall)) {
             Sink(RuleId::PhpRequestToFunctionName, *callee, at);
             return all;
         }
@@ -1838,7 +1841,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 m_process = true;
             Value command = arg(0);
             if (n == "proc_open")
-                Merge(command, arg(1));   // the socket as the process's streams
+                command.flags |= arg(1).flags & kSocket;   // the socket as the process's streams
             if (command.flags & (kRemote | kSocket)) {
                 Sink(RuleId::PhpSocketShell, command, at);
                 return all;
@@ -1855,7 +1858,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (cb >= 0 && !args.empty()) {
             const Value& callback = arg(cb == 100 ? args.size() - 1 : static_cast<size_t>(cb));
             // array($object, $_GET['m']) picks a method of one object: how RPC servers dispatch.
-            if ((callback.flags & kRequest) && !(callback.flags & kList))
+            if ((callback.flags & kRequest) && !(callback.flags & (kList | kViaCall)))
                 Sink(RuleId::PhpRequestToFunctionName, callback, at);
             else if (callback.known && (IsPhpCodeSink(Lower(callback.text)) || IsPhpExecSink(Lower(callback.text))))
                 Sink(RuleId::PhpCallbackSink, Named(callback, at), at);
@@ -1912,6 +1915,11 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         CheckUserCall(n, args, at);
         Value v = all;
+        // What an unknown function makes of request data is not the data itself.
+        if (v.flags & kRequest)
+            v.flags |= kViaCall;
+        v.flags &= ~kUnset;
+        v.unset.clear();
         if (m_decoderScopes.count(n))
             v.flags |= kDecoded;
         return v;

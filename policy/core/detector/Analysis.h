@@ -33,6 +33,7 @@ enum : uint32_t {
     kNamesRequest = 1u << 11,   // may hold the name of a superglobal ('_POST')
     kUnset = 1u << 12,       // a PHP variable nothing before set
     kLead = 1u << 13,        // the marked value starts the text (nothing constant in front)
+    kViaCall = 1u << 14,     // request data passed through a function not known here
 };
 
 struct Value {
