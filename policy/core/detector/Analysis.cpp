@@ -76,7 +76,7 @@ bool HiddenCodeFile(const std::string& path) {
     if (dot == std::string::npos)
         return false;
     const std::string ext = Lower(path.substr(dot + 1));
-    return In(ext, {"jpg", "jpeg", "gif", "png", "bmp", "ico", "txt", "log", "dat", "tmp", "zip", "rar", "mp3"});
+    return In(ext, {"jpg", "jpeg", "gif", "png", "bmp", "ico", "zip", "rar", "mp3", "tmp"});
 }
 
 bool IsSuperglobal(const std::string& name) {
@@ -368,8 +368,13 @@ void Analysis::RunPhp(size_t&) {
                     item.flags |= kNamesRequest;
             item.items.clear();
             while (m_at < m_end && !Is(m_at, ')')) {
-                if (m_tokens[m_at].kind == TokenKind::Variable)
-                    Assign("$" + m_tokens[m_at].text, item, false, m_at);
+                if (m_tokens[m_at].kind == TokenKind::Variable) {
+                    // The key of "as $k => $v" is the name of a field, not what the visitor wrote in it.
+                    Value v = item;
+                    if (Is(m_at + 1, '=') && Is(m_at + 2, '>'))
+                        v.flags &= ~kRequest;
+                    Assign("$" + m_tokens[m_at].text, v, false, m_at);
+                }
                 ++m_at;
             }
         }
@@ -2082,7 +2087,8 @@ void Analysis::Finish() {
         m_finding = f;
         return;
     }
-    if (m_socket && (m_shellText || m_process)) {
+    // PHP mailers and monitors open sockets and start programs; only a shell's name gives a shell away.
+    if (m_socket && (m_shellText || (m_process && m_language != ScriptLanguage::Php))) {
         Finding f;
         f.rule = m_language == ScriptLanguage::Php ? RuleId::PhpSocketShell
                  : m_language == ScriptLanguage::AspNet ? RuleId::NetSocketShell : RuleId::AspSocketShell;
