@@ -557,8 +557,11 @@ void Analysis::RunVb() {
         Value value = Expr(0);
         const std::string lowerKey = Lower(key);
         const std::string last = LastPart(lowerKey);
-        if ((last == "arguments" || last == "filename") && (value.flags & (kRequest | kControl)))
-            Sink(RuleId::NetRequestToProcess, value, at);
+        if (last == "arguments" || last == "filename") {
+            if (value.flags & (kRequest | kControl))
+                Sink(RuleId::NetRequestToProcess, value, at);
+            ParamSink(value, kExecSink);
+        }
         Assign(key, value, false, at);
         return;
     }
@@ -1574,6 +1577,7 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                 if (m_language == ScriptLanguage::AspNet && (lower == "arguments" || lower == "filename")) {
                     if (value.flags & (kRequest | kControl))
                         Sink(RuleId::NetRequestToProcess, value, at);
+                    ParamSink(value, kExecSink);
                 }
                 Assign(path, value, compound && (c == '.' || c == '+'), at);
                 return value;
