@@ -836,6 +836,8 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
             return Source(key, at, kRequest);
         if (m_language == ScriptLanguage::AspNet && LastPart(lower) == "text" && lower.find('.') != std::string::npos)
             return Source(key, at, kControl);
+        if (In(LastPart(lower), {"responsetext", "responsebody", "responsestream"}))
+            return Source(key, at, kRemote);
     }
     auto it = m_vars.find(Key(key));
     if (it != m_vars.end())
@@ -1033,8 +1035,10 @@ Analysis::Op Analysis::PeekOp() const {
     if (t.kind == TokenKind::Word) {
         if (m_dialect == Dialect::Vb) {
             const std::string w = Lower(t.text);
-            if (w == "and" || w == "or" || w == "xor" || w == "andalso" || w == "orelse" || w == "eqv" || w == "imp")
+            if (w == "andalso" || w == "orelse" || w == "eqv" || w == "imp")
                 return {1, 'L', 1};
+            if (w == "and" || w == "or" || w == "xor")   // bitwise as often as logical: marks kept
+                return {2, '|', 1};
             if (w == "is" || w == "isnot" || w == "like")
                 return {4, '=', 1};
             if (w == "mod")
@@ -1939,11 +1943,12 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     // Request("x"), Request.Form("x"), Request.Headers.Get("x"): what the visitor sent.
     if (HasPart(name, "request") && name.rfind("new ", 0) != 0)
         return Source(name, at, kRequest);
-    if (In(last, {"execute", "executeglobal", "eval"}) && (name == last || name.rfind("window.", 0) != 0)) {
+    if (In(last, {"execute", "executeglobal", "eval", "addcode", "executestatement"}) &&
+        (name == last || name.rfind("window.", 0) != 0)) {
         const Value& code = arg(0);
         if (dynamic && callee)
             Sink(RuleId::AspEvalAlias, Named(*callee, at), at);
-        if (code.flags & (kRequest | kControl))
+        if (code.flags & (kRequest | kControl | kRemote))
             Sink(net ? RuleId::NetRequestToEval : RuleId::AspRequestToExecute, code, at);
         else if ((code.flags & kDecoded) || (code.known && (code.flags & kBuilt)))
             Sink(RuleId::AspDecodedToExecute, code, at);
