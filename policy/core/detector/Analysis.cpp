@@ -1915,9 +1915,15 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             KeepChain(v.chain, StepAt(at));
             return v;
         }
-        // A page written out: judged as the page it makes.
-        if (In(n, {"fwrite", "fputs", "file_put_contents", "gzwrite"}))
+        // A page written out: judged as the page it makes. A script decoded and written out: a dropper.
+        if (In(n, {"fwrite", "fputs", "file_put_contents", "gzwrite"})) {
             NestedSink(arg(1), false, at);
+            const Value& data = arg(1);
+            if ((data.flags & kDecoded) && data.known &&
+                (data.text.rfind("#!", 0) == 0 || data.text.find("<?php") != std::string::npos ||
+                 data.text.find("<%") != std::string::npos))
+                Sink(RuleId::PhpDecodedScriptWritten, data, at);
+        }
         // A file the visitor names, filled with what the visitor sends: a file manager's editor.
         if ((n == "file_put_contents" || n == "copy" || n == "move_uploaded_file") && (arg(0).flags & kRequest) &&
             !m_validated.count(arg(0).origin) &&
