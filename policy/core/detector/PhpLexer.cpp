@@ -54,9 +54,23 @@ void PhpLexer::Byte(uint8_t c) {
         if (c == '?') {
             m_s = S::HtmlOpen;
             m_open.clear();
+        } else if (c == 's' || c == 'S') {
+            m_s = S::HtmlTag;
+            m_open = "s";
         } else if (c != '<') {
             m_s = S::Html;
         }
+        return;
+    case S::HtmlTag:
+        // <script language="php">: the old long form of the open tag.
+        if (c == '>') {
+            m_s = m_open.rfind("script", 0) == 0 && m_open.find("php") != std::string::npos ? S::Code : S::Html;
+            return;
+        }
+        if (m_open.size() < 64)
+            m_open.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c));
+        else
+            m_s = S::Html;
         return;
     case S::HtmlOpen: {
         // "<?php", "<?=", "<?" then anything but "xml".

@@ -14,7 +14,7 @@ public:
 
 private:
     enum class S : uint8_t {
-        Html, HtmlLt, HtmlOpen, Code, Word, Var, Dollar, Number, Single, SingleEsc, Double, DoubleEsc,
+        Html, HtmlLt, HtmlOpen, HtmlTag, Code, Word, Var, Dollar, Number, Single, SingleEsc, Double, DoubleEsc,
         DoubleCode, Backtick, LineComment, LineCommentQ, Block, BlockStar, Slash, Question, Lt1, Lt2,
         HereHead, HereBody,
     };

@@ -52,6 +52,7 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
         {"php", "<?php foreach (array('_GET', '_POST') as $r) foreach ($$r as $k => $v) $$k = $v; system($cmd);",
          "php.request-to-exec"},
         {"php", "<?php if ($cmd) { system($cmd); }", "php.register-globals-to-sink"},
+        {"php", "<script language=\"php\">system($_GET['c']);</script>", "php.request-to-exec"},
         {"php", "<?php include($_REQUEST['f'] . '/x.php');", "php.request-to-include"},
         {"php", "<?php file_put_contents($_POST['f'], $_POST['c']);", "php.request-to-file"},
         {"asp", "<% x = Request(\"c\") %>\n<% Execute(x) %>", "asp.request-to-execute"},
