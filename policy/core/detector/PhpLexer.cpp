@@ -1,5 +1,6 @@
 #include "PhpLexer.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace policy::detector {
@@ -10,6 +11,41 @@ void PhpLexer::Reset() {
     m_inName = false;
     m_name.clear();
     m_hereId.clear();
+}
+
+size_t PhpLexer::Skip(const uint8_t* data, size_t size) {
+    size_t n = 0;
+    switch (m_s) {
+    case S::Html:
+        while (n < size && data[n] != '<')
+            ++n;
+        return n;
+    case S::LineComment:
+        while (n < size && data[n] != '\n' && data[n] != '?')
+            ++n;
+        return n;
+    case S::Block:
+        while (n < size && data[n] != '*')
+            ++n;
+        return n;
+    case S::Single:
+        while (n < size && data[n] != '\\' && data[n] != '\'')
+            ++n;
+        break;
+    case S::Double:
+        if (m_inName)
+            return 0;
+        while (n < size && data[n] != '\\' && data[n] != '"' && data[n] != '$')
+            ++n;
+        break;
+    default:
+        return 0;
+    }
+    // The inside of a string: its bytes as they are, up to the cap.
+    m_token.length += n;
+    const size_t room = kMaxTokenText > m_token.text.size() ? kMaxTokenText - m_token.text.size() : 0;
+    m_token.text.append(reinterpret_cast<const char*>(data), std::min(n, room));
+    return n;
 }
 
 void PhpLexer::Break() {
