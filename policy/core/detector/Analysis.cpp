@@ -76,7 +76,7 @@ bool HiddenCodeFile(const std::string& path) {
     if (dot == std::string::npos)
         return false;
     const std::string ext = Lower(path.substr(dot + 1));
-    return In(ext, {"jpg", "jpeg", "gif", "png", "bmp", "ico", "txt", "log", "dat", "tmp", "zip", "rar", "mp3"});
+    return In(ext, {"jpg", "jpeg", "gif", "png", "bmp", "ico", "zip", "rar", "mp3", "tmp"});
 }
 
 bool IsSuperglobal(const std::string& name) {
@@ -166,12 +166,14 @@ void Analysis::Reset(ScriptLanguage language) {
     m_vars.clear();
     m_functions.clear();
     m_laterCalls.clear();
+    m_edges.clear();
     m_decoderScopes.clear();
     m_assigned.clear();
     m_unsetSinks.clear();
     m_validated.clear();
     m_includes = false;
     m_extractedAny = false;
+    m_extractedRequest = false;
     m_nestedRuns = 0;
     m_scopes.clear();
     m_depth = 0;
@@ -366,8 +368,13 @@ void Analysis::RunPhp(size_t&) {
                     item.flags |= kNamesRequest;
             item.items.clear();
             while (m_at < m_end && !Is(m_at, ')')) {
-                if (m_tokens[m_at].kind == TokenKind::Variable)
-                    Assign("$" + m_tokens[m_at].text, item, false, m_at);
+                if (m_tokens[m_at].kind == TokenKind::Variable) {
+                    // The key of "as $k => $v" is the name of a field, not what the visitor wrote in it.
+                    Value v = item;
+                    if (Is(m_at + 1, '=') && Is(m_at + 2, '>'))
+                        v.flags &= ~kRequest;
+                    Assign("$" + m_tokens[m_at].text, v, false, m_at);
+                }
                 ++m_at;
             }
         }
@@ -550,8 +557,11 @@ void Analysis::RunVb() {
         Value value = Expr(0);
         const std::string lowerKey = Lower(key);
         const std::string last = LastPart(lowerKey);
-        if ((last == "arguments" || last == "filename") && (value.flags & (kRequest | kControl)))
-            Sink(RuleId::NetRequestToProcess, value, at);
+        if (last == "arguments" || last == "filename") {
+            if (value.flags & (kRequest | kControl))
+                Sink(RuleId::NetRequestToProcess, value, at);
+            ParamSink(value, kExecSink);
+        }
         Assign(key, value, false, at);
         return;
     }
@@ -683,18 +693,19 @@ void Analysis::ParamSink(const Value& value, uint8_t sink) {
 void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at) {
     auto it = m_functions.find(name);
     for (size_t i = 0; i < args.size() && i < kMaxParams; ++i) {
+        // A parameter passed on: the caller's parameter reaches whatever the callee's reaches.
+        if ((args[i].flags & kParam) && !m_scopes.empty() && m_edges.size() < 1024) {
+            for (size_t p = 0; p < kMaxParams; ++p)
+                if (args[i].params & (1u << p))
+                    m_edges.push_back({m_scopes.back().function, static_cast<uint8_t>(p), name, static_cast<uint8_t>(i)});
+        }
         if (!(args[i].flags & (kRequest | kControl)))
             continue;
-        if (it != m_functions.end()) {
-            if (i < it->second.sinks.size() && it->second.sinks[i] != kNoSink) {
-                const bool code = it->second.sinks[i] == kCodeSink;
-                RuleId rule = m_language == ScriptLanguage::Php ? (code ? RuleId::PhpRequestToEval : RuleId::PhpRequestToExec)
-                              : m_language == ScriptLanguage::AspNet ? (code ? RuleId::NetRequestToEval : RuleId::NetRequestToProcess)
-                                                                      : (code ? RuleId::AspRequestToExecute : RuleId::AspRequestToShell);
-                Sink(rule, args[i], at);
-                return;
-            }
-        } else if (m_laterCalls.size() < 256) {
+        if (it != m_functions.end() && i < it->second.sinks.size() && it->second.sinks[i] != kNoSink) {
+            Sink(UserSinkRule(it->second.sinks[i]), args[i], at);
+            return;
+        }
+        if (m_laterCalls.size() < 256) {
             auto& later = m_laterCalls[name];
             if (!(later.first & (1u << i))) {
                 later.first |= 1u << i;
@@ -706,6 +717,13 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
             }
         }
     }
+}
+
+RuleId Analysis::UserSinkRule(uint8_t sink) const {
+    const bool code = sink == kCodeSink;
+    return m_language == ScriptLanguage::Php ? (code ? RuleId::PhpRequestToEval : RuleId::PhpRequestToExec)
+           : m_language == ScriptLanguage::AspNet ? (code ? RuleId::NetRequestToEval : RuleId::NetRequestToProcess)
+                                                   : (code ? RuleId::AspRequestToExecute : RuleId::AspRequestToShell);
 }
 
 void Analysis::SkipBalanced() {
@@ -752,6 +770,29 @@ std::optional<Finding> Analysis::Nested(const std::string& text, bool code) {
     return inner.Result();
 }
 
+bool Analysis::RunsParameter(const std::string& params, const std::string& body) {
+    if (m_nesting >= 2 || m_nestedRuns >= 16 || params.size() > 256)
+        return false;
+    ++m_nestedRuns;
+    Position position;
+    Analysis inner;
+    inner.Reset(ScriptLanguage::Php);
+    inner.m_nesting = m_nesting + 1;
+    PhpLexer lexer(position, inner);
+    lexer.Reset();
+    for (char c : "<?php function made_at_run_time(" + params + ") {" + body + "\n}")
+        lexer.Byte(static_cast<uint8_t>(c));
+    lexer.Break();
+    inner.Finish();
+    auto it = inner.m_functions.find("made_at_run_time");
+    if (it == inner.m_functions.end())
+        return false;
+    for (uint8_t sink : it->second.sinks)
+        if (sink != kNoSink)
+            return true;
+    return false;
+}
+
 void Analysis::NestedSink(const Value& value, bool code, size_t at) {
     if (!value.known || m_finding)
         return;
@@ -772,14 +813,16 @@ void Analysis::MarkAssigned(const std::string& key) {
         m_assigned.insert(key);
 }
 
-void Analysis::UnsetSink(RuleId rule, const Value& value, size_t at) {
-    if (m_dialect != Dialect::Php || !(value.flags & kUnset) || (value.flags & kBuilt) || value.unset.empty() ||
+void Analysis::UnsetSink(RuleId rule, const Value& value, size_t at, bool code) {
+    // Code must be the variable itself: eval('$x = "' . $y . '";') only fills in a template.
+    if (m_dialect != Dialect::Php || !(value.flags & kUnset) || (code && (value.flags & kBuilt)) || value.unset.empty() ||
         m_unsetSinks.size() >= 32)
         return;
     Finding f;
     f.rule = rule;
     f.offset = at < m_end ? m_tokens[at].offset : 0;
     f.chain = value.chain;
+    KeepChain(f.chain, DetectorStep{at < m_end ? m_tokens[at].line : 0, value.unset + " is set nowhere in the file"});
     KeepChain(f.chain, StepAt(at));
     m_unsetSinks.emplace_back(value.unset, std::move(f));
 }
@@ -793,6 +836,8 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
             return Source(key, at, kRequest);
         if (m_language == ScriptLanguage::AspNet && LastPart(lower) == "text" && lower.find('.') != std::string::npos)
             return Source(key, at, kControl);
+        if (In(LastPart(lower), {"responsetext", "responsebody", "responsestream"}))
+            return Source(key, at, kRemote);
     }
     auto it = m_vars.find(Key(key));
     if (it != m_vars.end())
@@ -815,7 +860,9 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
 void Analysis::Assign(const std::string& key, Value value, bool append, size_t at) {
     if (key.empty())
         return;
-    MarkAssigned(key.substr(0, key.find_first_of(".[")));
+    // $cmd = stripslashes($cmd) sets nothing new: the value is still the one register_globals gave.
+    if (value.unset != key && !append)
+        MarkAssigned(key.substr(0, key.find_first_of(".[")));
     if (value.known && value.text.size() > kMaxKnownText) {
         value.known = false;
         value.text.clear();
@@ -988,8 +1035,10 @@ Analysis::Op Analysis::PeekOp() const {
     if (t.kind == TokenKind::Word) {
         if (m_dialect == Dialect::Vb) {
             const std::string w = Lower(t.text);
-            if (w == "and" || w == "or" || w == "xor" || w == "andalso" || w == "orelse" || w == "eqv" || w == "imp")
+            if (w == "andalso" || w == "orelse" || w == "eqv" || w == "imp")
                 return {1, 'L', 1};
+            if (w == "and" || w == "or" || w == "xor")   // bitwise as often as logical: marks kept
+                return {2, '|', 1};
             if (w == "is" || w == "isnot" || w == "like")
                 return {4, '=', 1};
             if (w == "mod")
@@ -1118,6 +1167,10 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
         v.flags |= kBuilt;
         return v;
     }
+    // Text xored with a key inside a function: the function decodes.
+    if (op == '^' && !v.number && !r.number && !(v.known && r.known) && !m_scopes.empty() &&
+        m_decoderScopes.size() < kMaxFunctions)
+        m_decoderScopes.insert(m_scopes.back().function);
     if (v.number && r.number && ((op != '/' && op != '%') || *r.number != 0)) {
         const long long a = *v.number;
         const long long b = *r.number;
@@ -1273,7 +1326,7 @@ Value Analysis::Primary(int depth) {
         }
         if (t.command && m_dialect == Dialect::Php) {
             m_process = true;
-            UnsetSink(RuleId::PhpRequestGlobalToSink, v, at);
+            UnsetSink(RuleId::PhpRequestGlobalToSink, v, at, false);
             if (v.flags & (kRequest | kControl))
                 Sink(RuleId::PhpRequestToExec, v, at);
             ParamSink(v, kExecSink);
@@ -1425,6 +1478,8 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             if (m_dialect == Dialect::Php && path == "$GLOBALS" && index.known) {
                 path = "$" + index.text;
                 base = Lookup(path, at);
+                base.flags &= ~kUnset;   // a global another file sets
+                base.unset.clear();
                 continue;
             }
             if (m_dialect == Dialect::Php && path == "$_SERVER" && index.known && !IsVisitorServerKey(index.text))
@@ -1526,6 +1581,7 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                 if (m_language == ScriptLanguage::AspNet && (lower == "arguments" || lower == "filename")) {
                     if (value.flags & (kRequest | kControl))
                         Sink(RuleId::NetRequestToProcess, value, at);
+                    ParamSink(value, kExecSink);
                 }
                 Assign(path, value, compound && (c == '.' || c == '+'), at);
                 return value;
@@ -1550,13 +1606,13 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     if (receiver && (receiver->flags & (kRequest | kControl | kDecoded | kRemote)))
         Merge(all, *receiver);
     all.known = false;
-    all.flags &= kTaint | kBuilt;
+    all.flags &= kTaint | kBuilt | kUnset | kViaCall;
     const std::string last = LastPart(name);
     const bool php = m_dialect == Dialect::Php;
 
 
     if (php && dynamic) {
-        if (callee && (callee->flags & kRequest)) {
+        if (callee && (callee->flags & kRequest) && !(callee->flags & kViaCall)) {
             Sink(RuleId::PhpRequestToFunctionName, *callee, at);
             return all;
         }
@@ -1712,6 +1768,21 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         return v;
     }
+    // Variables that functions fill through a reference.
+    if (php) {
+        int out = -1;
+        if (In(last, {"preg_match", "preg_match_all", "str_replace", "str_ireplace"}))
+            out = last[0] == 'p' ? 2 : 3;
+        else if (In(last, {"exec", "parse_str", "getimagesize", "settype", "openssl_public_encrypt"}))
+            out = 1;
+        else if (In(last, {"fsockopen", "proc_open", "similar_text", "stream_socket_client"}))
+            out = 2;
+        if (out >= 0) {
+            for (size_t k = static_cast<size_t>(out); k < args.size(); ++k)
+                if (!args[k].unset.empty())
+                    MarkAssigned(args[k].unset);
+        }
+    }
     // A value checked against a pattern or a list first is a choice among allowed ones.
     if (In(last, {"preg_match", "in_array", "array_key_exists", "realpath", "basename", "is_file", "file_exists",
                   "is_writable", "is_readable", "strpos"})) {
@@ -1724,15 +1795,21 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
 
     if (php) {
         const std::string& n = name;
+        if (n == "create_function" && arg(0).known && arg(1).known && RunsParameter(arg(0).text, arg(1).text)) {
+            Sink(RuleId::PhpRuntimeSinkName, Named(arg(1), at), at);
+            return {};
+        }
         if (n == "eval" || n == "assert" || n == "create_function") {
             Value code;
             if (n == "create_function")
                 code = all;
             else
                 code = arg(0);
-            UnsetSink(RuleId::PhpRequestGlobalToSink, code, at);
+            UnsetSink(RuleId::PhpRequestGlobalToSink, code, at, true);
             if (n != "create_function")
                 NestedSink(code, true, at);
+            if (code.flags & kRemote)
+                Sink(RuleId::PhpSocketShell, code, at);
             if (code.flags & (kRequest | kControl))
                 Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToEval, code, at);
             else if (code.flags & kDecoded)
@@ -1777,12 +1854,12 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 m_process = true;
             Value command = arg(0);
             if (n == "proc_open")
-                Merge(command, arg(1));   // the socket as the process's streams
+                command.flags |= arg(1).flags & kSocket;   // the socket as the process's streams
             if (command.flags & (kRemote | kSocket)) {
                 Sink(RuleId::PhpSocketShell, command, at);
                 return all;
             }
-            UnsetSink(RuleId::PhpRequestGlobalToSink, command, at);
+            UnsetSink(RuleId::PhpRequestGlobalToSink, command, at, false);
             if (command.flags & (kRequest | kControl))
                 Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToExec, command, at);
             else if (dynamic)
@@ -1794,7 +1871,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (cb >= 0 && !args.empty()) {
             const Value& callback = arg(cb == 100 ? args.size() - 1 : static_cast<size_t>(cb));
             // array($object, $_GET['m']) picks a method of one object: how RPC servers dispatch.
-            if ((callback.flags & kRequest) && !(callback.flags & kList))
+            if ((callback.flags & kRequest) && !(callback.flags & (kList | kViaCall)))
                 Sink(RuleId::PhpRequestToFunctionName, callback, at);
             else if (callback.known && (IsPhpCodeSink(Lower(callback.text)) || IsPhpExecSink(Lower(callback.text))))
                 Sink(RuleId::PhpCallbackSink, Named(callback, at), at);
@@ -1810,8 +1887,10 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (In(n, {"file_get_contents", "fopen", "file", "readfile"}) && arg(0).known &&
             Lower(arg(0).text).rfind("php://input", 0) == 0)
             return Source(n, at, kRequest);
-        if (In(n, {"extract", "parse_str", "mb_parse_str"}))
+        if (In(n, {"extract", "parse_str", "mb_parse_str"}) && !(arg(0).flags & kRequest))
             m_extractedAny = true;
+        if (In(n, {"extract", "import_request_variables"}) && ((arg(0).flags & kRequest) || n == "import_request_variables"))
+            m_extractedRequest = true;
         if (In(n, {"extract", "import_request_variables", "parse_str", "mb_parse_str"}) &&
             ((arg(0).flags & kRequest) || n == "import_request_variables")) {
             if (args.size() < 2 || n == "extract")
@@ -1836,9 +1915,15 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             KeepChain(v.chain, StepAt(at));
             return v;
         }
-        // A page written out: judged as the page it makes.
-        if (In(n, {"fwrite", "fputs", "file_put_contents", "gzwrite"}))
+        // A page written out: judged as the page it makes. A script decoded and written out: a dropper.
+        if (In(n, {"fwrite", "fputs", "file_put_contents", "gzwrite"})) {
             NestedSink(arg(1), false, at);
+            const Value& data = arg(1);
+            if ((data.flags & kDecoded) && data.known &&
+                (data.text.rfind("#!", 0) == 0 || data.text.find("<?php") != std::string::npos ||
+                 data.text.find("<%") != std::string::npos))
+                Sink(RuleId::PhpDecodedScriptWritten, data, at);
+        }
         // A file the visitor names, filled with what the visitor sends: a file manager's editor.
         if ((n == "file_put_contents" || n == "copy" || n == "move_uploaded_file") && (arg(0).flags & kRequest) &&
             !m_validated.count(arg(0).origin) &&
@@ -1849,6 +1934,11 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         CheckUserCall(n, args, at);
         Value v = all;
+        // What an unknown function makes of request data is not the data itself.
+        if (v.flags & kRequest)
+            v.flags |= kViaCall;
+        v.flags &= ~kUnset;
+        v.unset.clear();
         if (m_decoderScopes.count(n))
             v.flags |= kDecoded;
         return v;
@@ -1859,11 +1949,12 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     // Request("x"), Request.Form("x"), Request.Headers.Get("x"): what the visitor sent.
     if (HasPart(name, "request") && name.rfind("new ", 0) != 0)
         return Source(name, at, kRequest);
-    if (In(last, {"execute", "executeglobal", "eval"}) && (name == last || name.rfind("window.", 0) != 0)) {
+    if (In(last, {"execute", "executeglobal", "eval", "addcode", "executestatement"}) &&
+        (name == last || name.rfind("window.", 0) != 0)) {
         const Value& code = arg(0);
         if (dynamic && callee)
             Sink(RuleId::AspEvalAlias, Named(*callee, at), at);
-        if (code.flags & (kRequest | kControl))
+        if (code.flags & (kRequest | kControl | kRemote))
             Sink(net ? RuleId::NetRequestToEval : RuleId::AspRequestToExecute, code, at);
         else if ((code.flags & kDecoded) || (code.known && (code.flags & kBuilt)))
             Sink(RuleId::AspDecodedToExecute, code, at);
@@ -1961,6 +2052,27 @@ void Analysis::Finish() {
             Run(p);
         }
     }
+    // Parameters passed from function to function, whatever order the functions came in.
+    for (int round = 0; round < 8; ++round) {
+        bool changed = false;
+        for (const Edge& e : m_edges) {
+            auto callee = m_functions.find(e.callee);
+            if (callee == m_functions.end() || e.arg >= callee->second.sinks.size() ||
+                callee->second.sinks[e.arg] == kNoSink)
+                continue;
+            if (m_functions.size() >= kMaxFunctions && !m_functions.count(e.caller))
+                continue;
+            Function& caller = m_functions[e.caller];
+            if (caller.sinks.size() <= e.param)
+                caller.sinks.resize(e.param + 1, kNoSink);
+            if (caller.sinks[e.param] == kNoSink) {
+                caller.sinks[e.param] = callee->second.sinks[e.arg];
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+    }
     for (const auto& [name, later] : m_laterCalls) {
         auto it = m_functions.find(name);
         if (it == m_functions.end())
@@ -1968,15 +2080,12 @@ void Analysis::Finish() {
         for (size_t i = 0; i < it->second.sinks.size(); ++i) {
             if ((later.first & (1u << i)) && it->second.sinks[i] != kNoSink && !m_finding) {
                 Finding f = later.second;
-                const bool code = it->second.sinks[i] == kCodeSink;
-                f.rule = m_language == ScriptLanguage::Php ? (code ? RuleId::PhpRequestToEval : RuleId::PhpRequestToExec)
-                         : m_language == ScriptLanguage::AspNet ? (code ? RuleId::NetRequestToEval : RuleId::NetRequestToProcess)
-                                                                 : (code ? RuleId::AspRequestToExecute : RuleId::AspRequestToShell);
+                f.rule = UserSinkRule(it->second.sinks[i]);
                 m_finding = f;
             }
         }
     }
-    if (!m_includes && !m_extractedAny) {
+    if ((!m_includes && !m_extractedAny) || m_extractedRequest) {
         for (auto& [name, finding] : m_unsetSinks) {
             if (!m_finding && !m_assigned.count(name))
                 m_finding = finding;
@@ -1993,7 +2102,8 @@ void Analysis::Finish() {
         m_finding = f;
         return;
     }
-    if (m_socket && (m_shellText || m_process)) {
+    // PHP mailers and monitors open sockets and start programs; only a shell's name gives a shell away.
+    if (m_socket && (m_shellText || (m_process && m_language != ScriptLanguage::Php))) {
         Finding f;
         f.rule = m_language == ScriptLanguage::Php ? RuleId::PhpSocketShell
                  : m_language == ScriptLanguage::AspNet ? RuleId::NetSocketShell : RuleId::AspSocketShell;

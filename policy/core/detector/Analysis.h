@@ -33,6 +33,7 @@ enum : uint32_t {
     kNamesRequest = 1u << 11,   // may hold the name of a superglobal ('_POST')
     kUnset = 1u << 12,       // a PHP variable nothing before set
     kLead = 1u << 13,        // the marked value starts the text (nothing constant in front)
+    kViaCall = 1u << 14,     // request data passed through a function not known here
 };
 
 struct Value {
@@ -116,13 +117,16 @@ private:
     std::optional<Finding> Nested(const std::string& text, bool code);
     void NestedSink(const Value& value, bool code, size_t at);
     // A sink fed by a variable nothing set: a finding if nothing sets it and nothing includes a file.
-    void UnsetSink(RuleId rule, const Value& value, size_t at);
+    void UnsetSink(RuleId rule, const Value& value, size_t at, bool code);
     Value Named(const Value& value, size_t at) const;
     void Report(RuleId rule, size_t at, std::vector<DetectorStep> chain);
     DetectorStep StepAt(size_t at) const;
     std::string Key(const std::string& name) const;
     void ParamSink(const Value& value, uint8_t sink);
     void CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at);
+    RuleId UserSinkRule(uint8_t sink) const;
+    // create_function(params, body): whether the body runs a parameter as code or a command.
+    bool RunsParameter(const std::string& params, const std::string& body);
 
     ScriptLanguage m_language = ScriptLanguage::Unknown;
     Dialect m_dialect = Dialect::Php;
@@ -137,6 +141,14 @@ private:
     std::unordered_map<std::string, std::pair<uint32_t, Finding>> m_laterCalls;
     // Functions that build text from character codes or decoders: what they return is decoded.
     std::unordered_set<std::string> m_decoderScopes;
+    // A caller's parameter passed to a callee as an argument.
+    struct Edge {
+        std::string caller;
+        uint8_t param;
+        std::string callee;
+        uint8_t arg;
+    };
+    std::vector<Edge> m_edges;
     std::vector<Scope> m_scopes;
     std::unordered_set<std::string> m_assigned;
     std::unordered_set<std::string> m_validated;   // request items checked before use
@@ -144,7 +156,8 @@ private:
     bool m_includes = false;
     int m_nesting = 0;
     int m_nestedRuns = 0;
-    bool m_extractedAny = false;
+    bool m_extractedAny = false;       // extract() of something else: unknown variables
+    bool m_extractedRequest = false;   // extract($_POST) somewhere in the file
     int m_depth = 0;
     bool m_extracted = false;     // extract($_POST) and the like: unknown variables come from the request
     bool m_functionHead = false;

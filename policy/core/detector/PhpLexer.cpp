@@ -1,5 +1,6 @@
 #include "PhpLexer.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace policy::detector {
@@ -10,6 +11,41 @@ void PhpLexer::Reset() {
     m_inName = false;
     m_name.clear();
     m_hereId.clear();
+}
+
+size_t PhpLexer::Skip(const uint8_t* data, size_t size) {
+    size_t n = 0;
+    switch (m_s) {
+    case S::Html:
+        while (n < size && data[n] != '<')
+            ++n;
+        return n;
+    case S::LineComment:
+        while (n < size && data[n] != '\n' && data[n] != '?')
+            ++n;
+        return n;
+    case S::Block:
+        while (n < size && data[n] != '*')
+            ++n;
+        return n;
+    case S::Single:
+        while (n < size && data[n] != '\\' && data[n] != '\'')
+            ++n;
+        break;
+    case S::Double:
+        if (m_inName)
+            return 0;
+        while (n < size && data[n] != '\\' && data[n] != '"' && data[n] != '$')
+            ++n;
+        break;
+    default:
+        return 0;
+    }
+    // The inside of a string: its bytes as they are, up to the cap.
+    m_token.length += n;
+    const size_t room = kMaxTokenText > m_token.text.size() ? kMaxTokenText - m_token.text.size() : 0;
+    m_token.text.append(reinterpret_cast<const char*>(data), std::min(n, room));
+    return n;
 }
 
 void PhpLexer::Break() {
@@ -54,9 +90,23 @@ void PhpLexer::Byte(uint8_t c) {
         if (c == '?') {
             m_s = S::HtmlOpen;
             m_open.clear();
+        } else if (c == 's' || c == 'S') {
+            m_s = S::HtmlTag;
+            m_open = "s";
         } else if (c != '<') {
             m_s = S::Html;
         }
+        return;
+    case S::HtmlTag:
+        // <script language="php">: the old long form of the open tag.
+        if (c == '>') {
+            m_s = m_open.rfind("script", 0) == 0 && m_open.find("php") != std::string::npos ? S::Code : S::Html;
+            return;
+        }
+        if (m_open.size() < 64)
+            m_open.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c));
+        else
+            m_s = S::Html;
         return;
     case S::HtmlOpen: {
         // "<?php", "<?=", "<?" then anything but "xml".

@@ -11,10 +11,13 @@ public:
     void Reset() override;
     void Byte(uint8_t c) override;
     void Break() override;
+    // How many of the next bytes leave the state as it is (markup, a comment, the inside of a
+    // string), taken in at once; 0 when the next byte must go through Byte().
+    size_t Skip(const uint8_t* data, size_t size);
 
 private:
     enum class S : uint8_t {
-        Html, HtmlLt, HtmlOpen, Code, Word, Var, Dollar, Number, Single, SingleEsc, Double, DoubleEsc,
+        Html, HtmlLt, HtmlOpen, HtmlTag, Code, Word, Var, Dollar, Number, Single, SingleEsc, Double, DoubleEsc,
         DoubleCode, Backtick, LineComment, LineCommentQ, Block, BlockStar, Slash, Question, Lt1, Lt2,
         HereHead, HereBody,
     };

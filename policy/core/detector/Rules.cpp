@@ -32,6 +32,9 @@ static const Rule kRules[] = {
     {"php.decoded-to-eval", "decoded-to-sink",
      "Code decoded at run time (base64, gz, rot13, hex, reversed) and then evaluated: applications ship "
      "their code readable."},
+    {"php.decoded-script-written", "decoded-to-sink",
+     "A script (#!, <?php, <%) kept encoded in the page, decoded and written to a file: a dropper of "
+     "CGI, Perl or page shells; applications ship their scripts as files."},
     {"php.runtime-sink-name", "runtime-name",
      "A code or command function whose name is put together at run time ('as'.'sert', chr(), decoded "
      "names) and then called: only code hiding from a search does that."},

@@ -14,6 +14,7 @@ enum class RuleId : uint8_t {
     PhpRequestToFile,
     PhpIncludesDataFile,
     PhpDecodedToEval,
+    PhpDecodedScriptWritten,
     PhpRuntimeSinkName,
     PhpCallbackSink,
     PhpEncodedLoader,

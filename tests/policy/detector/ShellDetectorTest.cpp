@@ -1,11 +1,13 @@
 // The web-shell detector on small pages written here: per family the shells it must name, beside
 // the ordinary code that looks like them and must stay clean; the chain explain shows; and the
 // verdict whatever the blocks it is fed in.
+#include "Rules.h"
 #include "ShellDetector.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,7 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
         {"php", "<?php foreach (array('_GET', '_POST') as $r) foreach ($$r as $k => $v) $$k = $v; system($cmd);",
          "php.request-to-exec"},
         {"php", "<?php if ($cmd) { system($cmd); }", "php.register-globals-to-sink"},
+        {"php", "<script language=\"php\">system($_GET['c']);</script>", "php.request-to-exec"},
         {"php", "<?php include($_REQUEST['f'] . '/x.php');", "php.request-to-include"},
         {"php", "<?php file_put_contents($_POST['f'], $_POST['c']);", "php.request-to-file"},
         {"asp", "<% x = Request(\"c\") %>\n<% Execute(x) %>", "asp.request-to-execute"},
@@ -71,6 +74,8 @@ TEST(ShellDetector, DecodedDataReachingCode) {
         {"php", "<?php function d($s) { return base64_decode($s); } $c = d('cGhwaW5mbygpOw=='); eval($c);",
          "php.decoded-to-eval"},
         {"php", "<?php fputs(fopen('a.php', 'w'), '<?php eval($_POST[1]); ?>');", "php.request-to-eval"},
+        {"php", "<?php $f = fopen('x.cgi', 'w'); fwrite($f, base64_decode('IyEvdXNyL2Jpbi9wZXJs'));",
+         "php.decoded-script-written"},
         {"asp", "<% Execute(Chr(101) & Chr(120) & Chr(105) & Chr(116)) %>", "asp.decoded-to-execute"},
         {"asp", "<%\nFunction dc(s)\nFor i = 1 To Len(s): r = r & Chr(Asc(Mid(s, i, 1)) - 1): Next\ndc = r\nEnd Function\n"
                 "Execute dc(\"fyju\")\n%>", "asp.decoded-to-execute"},
@@ -218,6 +223,23 @@ TEST(ShellDetector, PaddingInFrontHidesNothing) {
         const std::string page = "<?php " + pad + "\n" + shell;
         EXPECT_EQ(RuleOf(Judge("php", page, 1 << 16)), "php.request-to-exec") << pad.substr(0, 8);
     }
+}
+
+// The table and the list of rules are kept apart: a rule out of place would report another's name.
+TEST(ShellDetector, RulesTableLinesUpWithTheRules) {
+    const std::set<std::string> families = {"request-to-sink", "decoded-to-sink", "runtime-name", "encoded-blob",
+                                            "process-start", "socket-shell"};
+    std::set<std::string> names;
+    for (size_t i = 0; i < static_cast<size_t>(detector::RuleId::Count); ++i) {
+        const detector::Rule& rule = detector::RuleOf(static_cast<detector::RuleId>(i));
+        const std::string name = rule.name;
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_TRUE(families.count(rule.family)) << name;
+        EXPECT_GT(std::string(rule.why).size(), 40u) << name;
+        EXPECT_TRUE(name.rfind("php.", 0) == 0 || name.rfind("asp.", 0) == 0 || name.rfind("aspx.", 0) == 0) << name;
+    }
+    EXPECT_EQ(std::string(detector::RuleOf(detector::RuleId::PhpDecodedScriptWritten).name), "php.decoded-script-written");
+    EXPECT_EQ(std::string(detector::RuleOf(detector::RuleId::NetSocketShell).name), "aspx.socket-shell");
 }
 
 TEST(ShellDetector, LanguageOfType) {
