@@ -2,6 +2,7 @@
 
 #include "Format.h"
 #include "GuardTexts.h"
+#include "AcceptRequest.h"
 #include "IndexFile.h"
 #include "PathText.h"
 
@@ -128,7 +129,25 @@ Listing GuardPasses::Start(const std::function<void()>& progress)
             Log(kTextIndexFellBack, GuardEvent::Error);
     }
     const bool haveIndex = read != IndexRead::Damaged;
-    if (!haveIndex)
+    std::optional<AcceptRequest> accept;
+    if (stored.accept) {
+        accept = ParseAcceptRequest(*stored.accept);
+        if (!accept)
+            Log(kTextAcceptUnreadable, GuardEvent::Error);
+        else if (!haveIndex && !accept->all) {
+            Log(kTextAcceptNeedsAll, GuardEvent::Error);
+            accept.reset();
+        }
+    }
+    // The administrator's word on every file: what stands is taken, whatever the last stop was.
+    const bool acceptAll = accept && accept->all;
+    std::unordered_map<std::string, Digest> acceptFiles;
+    if (accept)
+        for (const AcceptRequest::File& file : accept->files)
+            acceptFiles[Folded(file.path)] = file.hash;
+    if (acceptAll)
+        m_kind = StartKind::Deploy;
+    else if (!haveIndex)
         m_kind = stored.index || stored.previousIndex ? StartKind::NoBaseline : StartKind::First;
     else if (stored.cleanStop && stored.deploy)
         m_kind = StartKind::Deploy;
@@ -181,7 +200,15 @@ Listing GuardPasses::Start(const std::function<void()>& progress)
             }
             continue;
         }
-        if (comparing && IsStoredFile(previous, before) && m_engine.DecideChange(path).refused) {
+        const auto named = acceptFiles.find(Folded(path));
+        bool acceptNamed = false;
+        if (named != acceptFiles.end()) {
+            const std::optional<Digest> now = m_world.Hash(path);
+            acceptNamed = now && *now == named->second;
+            if (!acceptNamed)
+                Log(Format(kTextAcceptChanged, path.c_str()), GuardEvent::Error);
+        }
+        if (comparing && !acceptNamed && IsStoredFile(previous, before) && m_engine.DecideChange(path).refused) {
             // What the baseline says stands; the pass after the start undoes what differs.
             const BaselineFile file = previous.At(before);
             stored_ += file.stored ? file.size : 0;
@@ -210,9 +237,12 @@ Listing GuardPasses::Start(const std::function<void()>& progress)
         if (comparing) {
             // A file the baseline does not know came while the guard was down, unless only the rules
             // of now cover it: the pass after the start takes it away.
-            if (!newlyCovered(path))
+            if (acceptNamed)
+                ++accepted;
+            else if (newlyCovered(path))
+                ++takenIn;
+            else
                 continue;
-            ++takenIn;
         }
         BaselineFile file;
         file.path = path;
@@ -312,13 +342,20 @@ Listing GuardPasses::Start(const std::function<void()>& progress)
 
     if (m_kind != StartKind::NoBaseline && usable)
         m_world.SaveIndex(IndexText(m_baseline, m_engine.Rules()));
-    if (m_kind == StartKind::Deploy) {
+    if (accept) {
+        Log(Format(kTextAccepted, static_cast<unsigned long long>(accepted), accept->who.c_str()), GuardEvent::Action);
+        m_world.ForgetAccept();
+    } else if (stored.accept) {
+        m_world.ForgetAccept();
+    }
+    if (m_kind == StartKind::Deploy && !acceptAll) {
         std::string who = *stored.deploy;
         while (!who.empty() && (who.back() == '\n' || who.back() == '\r' || who.back() == ' '))
             who.pop_back();
         Log(Format(kTextDeployAccepted, static_cast<unsigned long long>(accepted), who.c_str()), GuardEvent::Action);
-        m_world.ForgetDeploy();
     }
+    if (m_kind == StartKind::Deploy && stored.deploy)
+        m_world.ForgetDeploy();
     if (takenIn)
         Log(Format(kTextRulesChanged, static_cast<unsigned long long>(takenIn)), GuardEvent::Action);
     if (comparing)

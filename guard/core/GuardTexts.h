@@ -63,6 +63,14 @@ inline constexpr char kTextDeployAccepted[] =
     "管理员部署（unload.bat 停止后启动）：网站现有内容已取为基线，新增或改动的受保护文件 %llu 个（%s）";
 inline constexpr char kTextDeployIgnored[] =
     "unload.bat 的部署记录未被采用：上次停止不是正常停止，停止期间的改动按原基线撤销";
+// Placeholders: how many files, who and when.
+inline constexpr char kTextAccepted[] =
+    "管理员确认（qelFileMonRules baseline accept）：受保护文件 %llu 个的现有内容已取为基线（%s）";
+// Placeholder: the file.
+inline constexpr char kTextAcceptChanged[] = "确认之后 %s 又被改动，未取为基线，按原基线处理";
+inline constexpr char kTextAcceptUnreadable[] = "baseline accept 的请求无法读取，未被采用";
+inline constexpr char kTextAcceptNeedsAll[] =
+    "没有可用的基线时只能确认全部文件（qelFileMonRules baseline accept 不带路径），逐个文件的确认未被采用";
 // Placeholder: how many files.
 inline constexpr char kTextRulesChanged[] = "规则已改变：新纳入保护的文件 %llu 个已取为基线";
 // Placeholder: the protected file.

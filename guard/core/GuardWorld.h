@@ -48,6 +48,7 @@ struct StoredState {
     std::optional<std::string> previousIndex;   // the generation before it
     std::optional<std::string> cleanStop;       // written when the guard stopped cleanly
     std::optional<std::string> deploy;          // written by unload.bat: the administrator deploys
+    std::optional<std::string> accept;          // qelFileMonRules baseline accept: see AcceptRequest
 };
 
 class GuardWorld {
@@ -93,6 +94,7 @@ public:
     virtual bool SaveIndex(const std::string& text) { (void)text; return false; }
     virtual void ForgetStop() {}
     virtual void ForgetDeploy() {}
+    virtual void ForgetAccept() {}
     virtual void RecordCleanStop(const std::string& text) { (void)text; }
 
     // Clock and records.

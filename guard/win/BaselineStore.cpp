@@ -23,6 +23,7 @@ constexpr char kIndexName[] = "index.txt";
 constexpr char kPreviousIndexName[] = "index.previous.txt";
 constexpr char kCleanStopName[] = "stopped.txt";
 constexpr char kDeployName[] = "deploy.txt";
+constexpr char kAcceptName[] = "accept.txt";
 constexpr int kReplaceAttempts = 31;   // like the rule store: about 3 s for a reader to let go
 constexpr DWORD kReplacePauseMs = 100;
 // Each object is flushed before it is named: several flushes waiting together share the drive's
@@ -321,6 +322,7 @@ StoredState BaselineStore::ReadState() const
     state.previousIndex = read(kPreviousIndexName);
     state.cleanStop = read(kCleanStopName);
     state.deploy = read(kDeployName);
+    state.accept = read(kAcceptName);
     return state;
 }
 
@@ -350,6 +352,8 @@ void BaselineStore::RecordCleanStop(const std::string& text) const
 }
 
 void BaselineStore::ForgetStop() const { DeleteFileW(policy::WidePath(m_folder + "\\" + kCleanStopName).c_str()); }
+
+void BaselineStore::ForgetAccept() const { DeleteFileW(policy::WidePath(m_folder + "\\" + kAcceptName).c_str()); }
 
 void BaselineStore::ForgetDeploy() const { DeleteFileW(policy::WidePath(m_folder + "\\" + kDeployName).c_str()); }
 

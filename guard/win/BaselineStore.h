@@ -51,6 +51,9 @@ public:
     void RecordCleanStop(const std::string& text) const;
     void ForgetStop() const;
     void ForgetDeploy() const;
+    void ForgetAccept() const;
+    // Where qelFileMonRules baseline accept leaves its request (see AcceptRequest).
+    std::string AcceptPath() const { return m_folder + "\\accept.txt"; }
 
     // Temporary files of restores that are being written: the watcher leaves them alone.
     bool IsOwnTemporary(const std::string& path) const;

@@ -155,6 +155,7 @@ public:
     bool SaveIndex(const std::string& text) override { return m_guard.m_store.SaveIndex(text); }
     void ForgetStop() override { m_guard.m_store.ForgetStop(); }
     void ForgetDeploy() override { m_guard.m_store.ForgetDeploy(); }
+    void ForgetAccept() override { m_guard.m_store.ForgetAccept(); }
     void RecordCleanStop(const std::string& text) override { m_guard.m_store.RecordCleanStop(text); }
 
     std::string Now() override { return guard::Now(); }

@@ -2,6 +2,7 @@
 // crash, after a clean stop, after unload.bat's deploy, and with each piece of its state damaged.
 // Each case runs a first start, stops the guard (cleanly or not), changes the site and the stored
 // state as the case says, starts a second guard on them and looks at the site and the log.
+#include "AcceptRequest.h"
 #include "GuardPasses.h"
 #include "GuardTexts.h"
 #include "IndexFile.h"
@@ -115,6 +116,7 @@ struct FakeSite : GuardWorld {
     }
     void ForgetStop() override { state.cleanStop.reset(); }
     void ForgetDeploy() override { state.deploy.reset(); }
+    void ForgetAccept() override { state.accept.reset(); }
     void RecordCleanStop(const std::string& text) override { state.cleanStop = text; }
     std::string Now() override { return "2026-12-13 00:00:00"; }
     void Log(const std::string& line, GuardEvent kind) override { log.emplace_back(kind, line); }
@@ -174,7 +176,18 @@ struct Case {
     std::set<std::string> quarantined;
     const char* error;                          // a text the log holds as an error, or nullptr for none
     StartKind kind;
+    bool moves = false;                         // the stored baseline moved
 };
+
+std::string Accepting(bool all, const std::string& path = "", const std::string& bytes = "")
+{
+    AcceptRequest request;
+    request.who = "admin 2026-12-13";
+    request.all = all;
+    if (!path.empty())
+        request.files.push_back({Sha256Of(bytes.data(), bytes.size()), path});
+    return FormatAcceptRequest(request);
+}
 
 } // namespace
 
@@ -209,7 +222,28 @@ TEST(GuardStart, UndoesWhatChangedWhileItWasDownUnlessTheAdministratorSaidSo)
              s.files[kDropped] = {"<% new page %>", 200};
              s.state.deploy = "admin 2026-12-13";
          },
-         {{kHome, "home v2"}, {kDropped, "<% new page %>"}}, {}, nullptr, StartKind::Deploy},
+         {{kHome, "home v2"}, {kDropped, "<% new page %>"}}, {}, nullptr, StartKind::Deploy, true},
+        {"crash, then the administrator accepts one page: that page taken, a dropped script still goes", false,
+         [](FakeSite& s) {
+             s.files[kHome] = {"home v2", 200};
+             s.files[kPage] = {"hacked!", 200};
+             s.files[kDropped] = {"<% x %>", 200};
+             s.state.accept = Accepting(false, kHome, "home v2");
+         },
+         {{kHome, "home v2"}, {kPage, "page"}, {kDropped, ""}}, {kPage, kDropped}, kTextUncleanStop, StartKind::Unclean, true},
+        {"a page accepted, then changed again before the start: not taken", true,
+         [](FakeSite& s) {
+             s.files[kHome] = {"home v3", 300};
+             s.state.accept = Accepting(false, kHome, "home v2");
+         },
+         {{kHome, "home"}}, {kHome}, "d:\\web\\index.asp", StartKind::Clean},
+        {"no index left, the administrator accepts everything", true,
+         [](FakeSite& s) {
+             s.state.index = "qelFileMon baseline 2\ngarbage\n";
+             s.files[kHome] = {"home v2", 200};
+             s.state.accept = Accepting(true);
+         },
+         {{kHome, "home v2"}}, {}, nullptr, StartKind::Deploy, true},
         {"deploy record after a crash is not taken", false,
          [](FakeSite& s) {
              s.files[kHome] = {"hacked!", 200};
@@ -276,16 +310,17 @@ TEST(GuardStart, UndoesWhatChangedWhileItWasDownUnlessTheAdministratorSaidSo)
             EXPECT_TRUE(site.Logged(c.error, GuardEvent::Error));
         else
             EXPECT_EQ(site.Errors(), 0) << site.log.front().second;
-        // Only the administrator's deploy moves the baseline; with no index to trust none is written.
+        // Only the administrator's word moves the baseline; with no index to trust none is written.
         if (c.kind == StartKind::NoBaseline) {
             EXPECT_EQ(site.state.index, indexBefore);
-        } else if (c.kind != StartKind::Deploy) {
+        } else if (!c.moves) {
             EXPECT_EQ(site.state.index, firstIndex);
         } else {
             EXPECT_NE(site.state.index, firstIndex);
             EXPECT_TRUE(site.Logged("admin 2026-12-13", GuardEvent::Action));
         }
         EXPECT_FALSE(site.state.deploy) << "a deploy record is used once, or dropped";
+        EXPECT_FALSE(site.state.accept) << "so is an accept request";
     }
 }
 
