@@ -73,7 +73,7 @@ protected:
         WriteBytes(kScripts + "\\clean.php", "<?php echo 'hello';");
         DeleteFileA(kGuardLog.c_str());
         // Each test starts as a fresh install does: no stored baseline, so the site it made is taken.
-        for (const char* name : {"index.txt", "index.previous.txt", "stopped.txt", "deploy.txt"})
+        for (const char* name : {"index.txt", "index.previous.txt", "stopped.txt", "deploy.txt", "accept.txt"})
             DeleteFileA((kBaseline + "\\" + name).c_str());
     }
     void TearDown() override
@@ -253,6 +253,22 @@ TEST_F(Guard, ACleanStopIsRecordedAndChangesMadeWhileStoppedAreUndoneAtTheNextSt
     EXPECT_TRUE(Holds(kSite + "\\index.asp", "<% home %>"));
     EXPECT_TRUE(Gone(kSite + "\\sub\\dropped.asp"));
     EXPECT_EQ(ReadBytes(kGuardLog).find("上次停止不是正常停止"), std::string::npos);
+}
+
+TEST_F(Guard, BaselineAcceptTakesTheNamedPageAtTheNextStartAndNothingElse)
+{
+    StartGuard();
+    ASSERT_TRUE(StopServiceNow(kFilterService));   // a stop of the service, not unload.bat: no deploy
+    WriteBytes(kSite + "\\index.asp", "<% accepted %>");
+    WriteBytes(kSite + "\\sub\\page.asp", "<% not accepted %>");
+    std::string out;
+    EXPECT_EQ(RunWithDeadline(kRules + " baseline accept d:\\site\\index.asp", kProgramDeadlineMs, &out), 0) << out;
+    StartGuard();
+    EXPECT_TRUE(Logged("管理员确认（qelFileMonRules baseline accept）：受保护文件 1 个"));
+    EXPECT_TRUE(Holds(kSite + "\\sub\\page.asp", "<% page %>"));
+    EXPECT_EQ(ReadBytes(kSite + "\\index.asp"), "<% accepted %>");
+    WriteBytes(kSite + "\\index.asp", "defaced");
+    EXPECT_TRUE(Holds(kSite + "\\index.asp", "<% accepted %>")) << "the accepted page is the baseline now";
 }
 
 TEST_F(Guard, AStormOfAThousandFilesIsUndoneWithNoneMissed)
