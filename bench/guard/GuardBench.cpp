@@ -170,6 +170,8 @@ int main(int argc, char** argv)
 
     std::vector<double> restarts;
     for (int round = 0; round < scale.rounds; ++round) {
+        // A restart after a clean stop (a stop after an unclean one compares by content).
+        guard->RecordCleanStop();
         guard.reset();
         guard = MakeGuard(places);
         restarts.push_back(TimedStart(*guard));
