@@ -187,7 +187,7 @@ TEST_F(Guard, UnloadLetsChangesStayAndLoadTakesThemAsTheNewBaseline)
     EXPECT_TRUE(Holds(kSite + "\\added.asp", "<% new page %>"));
 }
 
-TEST_F(Guard, AfterAHardKillTheNextStartUndoesEveryChangeMadeWhileItWasDown)
+TEST_F(Guard, AfterAStopThatLeftNoRecordTheNextStartUndoesEveryChangeMadeWhileItWasDown)
 {
     const int kPages = 30;
     auto page = [](int i) { return kSite + "\\pages\\p" + std::to_string(i) + ".asp"; };
@@ -199,17 +199,16 @@ TEST_F(Guard, AfterAHardKillTheNextStartUndoesEveryChangeMadeWhileItWasDown)
     StartGuard();
     ASSERT_TRUE(Logged("防护已启动"));
 
-    // Pages overwritten and scripts dropped at once, the guard killed in the middle of its undo.
+    // Pages overwritten and scripts dropped at once, and the guard gone without recording a clean
+    // stop, as a kill or a power cut leaves it. Wine's service control manager does not see a killed
+    // service's process end (the service stays "running"), so the test stops it and takes the record
+    // away instead of killing it.
     for (int i = 0; i < 10; ++i) {
         WriteBytes(page(i), "defaced " + std::to_string(i));
         WriteBytes(dropped(i), "<% dropped %>");
     }
-    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ServiceProcessId(kFilterService));
-    ASSERT_NE(process, nullptr);
-    ASSERT_TRUE(TerminateProcess(process, 9));
-    WaitForSingleObject(process, 10000);
-    CloseHandle(process);
-    ASSERT_TRUE(WaitForServiceState(kFilterService, SERVICE_STOPPED, kServiceDeadlineMs));
+    ASSERT_TRUE(StopServiceNow(kFilterService));
+    ASSERT_TRUE(DeleteFileA((kBaseline + "\\stopped.txt").c_str()));
 
     // While it is down: more of the same, and a page whose size and last write time are put back.
     for (int i = 10; i < 20; ++i) {
