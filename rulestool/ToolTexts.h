@@ -121,6 +121,8 @@ inline constexpr char kTextQuarantineCount[] = "隔离区共 %d 个文件";
 inline constexpr char kTextManifestDamaged[] = "隔离清单中有 %d 行已损坏，已跳过";
 inline constexpr char kTextManifestBusy[] = "隔离清单一直被占用或无法写入，请稍后重试";
 inline constexpr char kTextNoSuchQuarantine[] = "隔离区中没有编号为 %s 的文件";
+// Placeholder: the id.
+inline constexpr char kTextRestoreNeedsTo[] = "编号 %s 的原路径未知（清单按隔离区中的文件补记），请用 --to 指定恢复到哪里";
 inline constexpr char kTextRestoreTargetExists[] = "“%s”已存在，没有覆盖它；可用 --to 指定另一个位置";
 inline constexpr char kTextRestoreFailed[] = "无法恢复到“%s”（Windows 错误 %lu）";
 inline constexpr char kTextRestoreDamaged[] = "隔离的文件“%s”已损坏，没有恢复";

@@ -323,6 +323,27 @@ TEST_F(Guard, AQuarantinedFileComesBackWithTheRulesTool)
     RemoveTree("d:\\restored");
 }
 
+TEST_F(Guard, AStoredFileTheManifestLostGetsItsLineBackAndNumberingGoesOnPastIt)
+{
+    // A damaged manifest and a file stored under a number it no longer names.
+    MakeFolders(kQuarantine);
+    WriteBytes(kQuarantine + "\\9000.bin", "<% taken before the manifest was lost %>");
+    WriteBytes(kQuarantine + "\\manifest.txt", "not a record\n");
+    StartGuard();
+    EXPECT_TRUE(Logged("编号 9000"));
+    WriteBytes(kSite + "\\after.asp", "<% new %>");
+    ASSERT_TRUE(Gone(kSite + "\\after.asp"));
+    EXPECT_TRUE(Eventually([] { return FileExists(kQuarantine + "\\9001.bin"); })) << "numbered past what is stored";
+
+    std::string out;
+    EXPECT_EQ(RunWithDeadline(kRules + " quarantine restore 9000", kProgramDeadlineMs, &out), 2) << "its place is unknown";
+    MakeFolders("d:\\restored");
+    out.clear();
+    EXPECT_EQ(RunWithDeadline(kRules + " quarantine restore 9000 --to d:\\restored\\lost.asp", kProgramDeadlineMs, &out), 0) << out;
+    EXPECT_EQ(ReadBytes("d:\\restored\\lost.asp"), "<% taken before the manifest was lost %>");
+    RemoveTree("d:\\restored");
+}
+
 TEST_F(Guard, ADamagedRuleFileIsReportedAndTheOtherListsStillHold)
 {
     WriteBytes(kRegularBlockedNames.path, std::string(401, 'x'));
