@@ -2,6 +2,7 @@
 // the table says: a value in range taken, anything else the default with one problem named.
 #include "GuardSettings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,12 +11,15 @@
 using namespace guard;
 
 namespace {
-// The plain reference: digits only, at most 19 of them, within [min, max].
+// The plain reference: digits only (leading zeros count for nothing), within [min, max].
 bool InRange(const std::string& value, uint64_t min, uint64_t max, uint64_t& out)
 {
-    if (value.empty() || value.size() > 19 || value.find_first_not_of("0123456789") != std::string::npos)
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
         return false;
-    out = std::strtoull(value.c_str(), nullptr, 10);
+    const std::string digits = value.substr(std::min(value.find_first_not_of('0'), value.size()));
+    if (digits.size() > 19)
+        return false;
+    out = digits.empty() ? 0 : std::strtoull(digits.c_str(), nullptr, 10);
     return out >= min && out <= max;
 }
 }
