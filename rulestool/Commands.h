@@ -20,6 +20,7 @@ int RunScan(const ToolCommand& command, Console& console);
 int RunKeywords(const ToolCommand& command, Console& console);
 int RunImportKeywords(const ToolCommand& command, Console& console);
 int RunQuarantine(const ToolCommand& command, Console& console);
+int RunBaseline(const ToolCommand& command, Console& console);
 
 // Replaces the lists that have a text (list text, one entry a line), each through the same
 // normalisation and validation as its editor's save, all or none: when one is refused nothing is

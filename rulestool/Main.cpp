@@ -35,6 +35,7 @@ int main(int argc, char** argv)
     case rules::Verb::QuarantineList:
     case rules::Verb::QuarantineRestore:
     case rules::Verb::QuarantinePurge: return rules::RunQuarantine(command, console);
+    case rules::Verb::BaselineAccept: return rules::RunBaseline(command, console);
     }
     return rules::kExitUsage;
 }

@@ -1,5 +1,6 @@
 // quarantine list, restore and purge: what the guard took away.
 #include "Commands.h"
+#include "GuardTexts.h"
 #include "JsonLine.h"
 #include "ProductFacts.h"
 #include "QuarantineManifest.h"
@@ -96,6 +97,11 @@ int Restore(const ToolCommand& command, Console& console)
     for (auto it = records.begin(); it != records.end(); ++it) {
         if (std::to_string(it->id) != command.operands[0])
             continue;
+        // A record rebuilt from a stored file has no place to go back to.
+        if (command.to.empty() && it->path == guard::kTextUnknownPath) {
+            console.Err(Format(kTextRestoreNeedsTo, command.operands[0].c_str()));
+            return kExitError;
+        }
         const std::string to = command.to.empty() ? it->path : FullPath(command.to);
         const std::string from = store.StoredPath(it->id);
         // Nothing is ever written over: a file standing at the place stays.

@@ -40,6 +40,7 @@ const VerbForm kForms[] = {
     {"quarantine", "list", Verb::QuarantineList, 0, 0, kJson},
     {"quarantine", "restore", Verb::QuarantineRestore, 1, 1, kTo},
     {"quarantine", "purge", Verb::QuarantinePurge, 0, 0, kOlderThan},
+    {"baseline", "accept", Verb::BaselineAccept, 0, -1, 0},
 };
 
 bool IsDays(const std::string& text, int& days)

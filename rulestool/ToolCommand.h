@@ -18,6 +18,7 @@ enum class Verb {
     QuarantineList,
     QuarantineRestore,
     QuarantinePurge,
+    BaselineAccept,
 };
 
 struct ToolCommand {

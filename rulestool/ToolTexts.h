@@ -19,6 +19,7 @@ inline constexpr char kTextUsage[] =
     "  quarantine list [--json]             列出被隔离的文件\r\n"
     "  quarantine restore 编号 [--to 路径]  恢复一个被隔离的文件\r\n"
     "  quarantine purge --older-than 天数   删除早于该天数的隔离文件\r\n"
+    "  baseline accept [路径...]            把文件的现有内容确认为基线（不带路径：全部），下次启动防护时采用\r\n"
     "  --utf8：以 UTF-8 输出（默认代码页 936；--json 总是 UTF-8）\r\n"
     "退出码：0 无问题，1 有警告或命中，2 出错，3 用法错误\r\n";
 
@@ -140,6 +141,8 @@ inline constexpr char kTextQuarantineCount[] = "隔离区共 %d 个文件";
 inline constexpr char kTextManifestDamaged[] = "隔离清单中有 %d 行已损坏，已跳过";
 inline constexpr char kTextManifestBusy[] = "隔离清单一直被占用或无法写入，请稍后重试";
 inline constexpr char kTextNoSuchQuarantine[] = "隔离区中没有编号为 %s 的文件";
+// Placeholder: the id.
+inline constexpr char kTextRestoreNeedsTo[] = "编号 %s 的原路径未知（清单按隔离区中的文件补记），请用 --to 指定恢复到哪里";
 inline constexpr char kTextRestoreTargetExists[] = "“%s”已存在，没有覆盖它；可用 --to 指定另一个位置";
 inline constexpr char kTextRestoreFailed[] = "无法恢复到“%s”（Windows 错误 %lu）";
 inline constexpr char kTextRestoreDamaged[] = "隔离的文件“%s”已损坏，没有恢复";

@@ -32,7 +32,8 @@ void BaselineIndex::Add(const BaselineFile& file)
 
 void BaselineIndex::Finish()
 {
-    std::sort(m_entries.begin(), m_entries.end(), [this](const Entry& a, const Entry& b) {
+    // Stable: entries of one path (only a damaged index has them) keep the order they were read in.
+    std::stable_sort(m_entries.begin(), m_entries.end(), [this](const Entry& a, const Entry& b) {
         return CompareFolded(std::string_view(m_paths).substr(a.pathOffset, a.pathLength),
                              std::string_view(m_paths).substr(b.pathOffset, b.pathLength)) < 0;
     });

@@ -4,28 +4,13 @@
 #pragma once
 #include "BaselineIndex.h"
 #include "Engine.h"
+#include "GuardWorld.h"
 #include "ScanFile.h"
 
 #include <optional>
 #include <string>
 
 namespace guard {
-
-struct PathState {
-    enum Kind { Absent, File, Directory, Link, Unknown } kind = Absent;   // Unknown: could not be looked at
-    uint64_t size = 0;
-    uint64_t lastWrite = 0;   // FILETIME
-};
-
-class GuardWorld {
-public:
-    virtual ~GuardWorld() = default;
-    virtual PathState Look(const std::string& path) = 0;
-    // nullopt when the file could not be read to its end.
-    virtual std::optional<Digest> Hash(const std::string& path) = 0;
-    // The file's content judged by the keywords and the detector (policy::ScanFile).
-    virtual policy::FileContent ReadContent(const std::string& path) = 0;
-};
 
 enum class Undo {
     Nothing,

@@ -33,6 +33,13 @@ std::string FormatGuardStatus(const GuardStatus& status)
         for (const std::string& path : status.detectionOnly)
             text += "    " + path + "\r\n";
     }
+    if (status.noBaseline)
+        text += kTextStatusNoBaseline;
+    if (!status.lostCopies.empty()) {
+        text += Line(kTextStatusLostCopies, static_cast<unsigned long long>(status.lostCopies.size()));
+        for (const std::string& path : status.lostCopies)
+            text += "    " + path + "\r\n";
+    }
     const GuardCounts& c = status.counts;
     text += Line(kTextStatusCounts, static_cast<unsigned long long>(c.quarantined), static_cast<unsigned long long>(c.restored),
                  static_cast<unsigned long long>(c.detectedOnly), static_cast<unsigned long long>(c.removedFolders),

@@ -23,6 +23,8 @@ struct GuardStatus {
     uint64_t protectedFiles = 0;
     uint64_t baselineBytes = 0;
     std::vector<std::string> detectionOnly;   // paths
+    std::vector<std::string> lostCopies;      // protected files whose stored copy is damaged or missing
+    bool noBaseline = false;                  // no index could be used: the administrator accepts
     GuardCounts counts;
     std::deque<std::string> lastActions;      // "YYYY-MM-DD HH:MM:SS  <action line>", newest last
 

@@ -30,6 +30,12 @@ inline constexpr char kTextActionLineNoRule[] = "%s %s%s %s";
 inline constexpr char kTextActionFailed[] = "无法处理 %s：%s";
 // Placeholders: the quarantine id, the manifest's path. Said after the action line.
 inline constexpr char kTextNotInManifest[] = "（已隔离为 %llu.bin，但未能记入清单 %s）";
+// The quarantine's manifest set right at the start. Placeholders: the manifest, how many, the ids.
+inline constexpr char kTextManifestRebuilt[] =
+    "隔离清单“%s”缺少 %llu 个已隔离文件的记录（编号 %s），已按隔离区中的文件补上，原路径未知";
+// Placeholders: the manifest, how many lines.
+inline constexpr char kTextManifestDamaged[] = "隔离清单“%s”有 %d 行已损坏，已删去";
+inline constexpr char kTextUnknownPath[] = "（原路径未知）";
 // Placeholders: how many times more, the action line's key.
 inline constexpr char kTextRepeated[] = "同一操作又发生 %llu 次：%s";
 
@@ -48,6 +54,33 @@ inline constexpr char kTextWatchEachFolder[] = "逐个目录监控";
 inline constexpr char kTextStopped[] = "qelFileMon 防护已停止";
 inline constexpr char kTextNoStore[] = "无法建立基线目录“%s”，只能检测、不能恢复";
 
+// The start, as the stored state says. Placeholders as named.
+inline constexpr char kTextUncleanStop[] =
+    "上次停止不是正常停止（崩溃、被结束、断电或未记录的停止）：按内容比对全部受保护文件，撤销停止期间的改动";
+inline constexpr char kTextLegacyIndex[] = "基线索引由上一版本写成（没有校验行）：按内容比对全部受保护文件";
+inline constexpr char kTextIndexFellBack[] = "基线索引已损坏或缺失，已改用上一代索引";
+inline constexpr char kTextNoBaseline[] =
+    "基线索引及其上一代都已损坏或缺失：不恢复任何文件，也不把现有网站当作基线，只隔离新出现的禁止文件和含木马关键字的脚本；"
+    "请管理员核对网站后执行 qelFileMonRules baseline accept";
+// Placeholders: how many files, who and when (unload.bat's record).
+inline constexpr char kTextDeployAccepted[] =
+    "管理员部署（unload.bat 停止后启动）：网站现有内容已取为基线，新增或改动的受保护文件 %llu 个（%s）";
+inline constexpr char kTextDeployIgnored[] =
+    "unload.bat 的部署记录未被采用：上次停止不是正常停止，停止期间的改动按原基线撤销";
+// Placeholders: how many files, who and when.
+inline constexpr char kTextAccepted[] =
+    "管理员确认（qelFileMonRules baseline accept）：受保护文件 %llu 个的现有内容已取为基线（%s）";
+// Placeholder: the file.
+inline constexpr char kTextAcceptChanged[] = "确认之后 %s 又被改动，未取为基线，按原基线处理";
+inline constexpr char kTextAcceptUnreadable[] = "baseline accept 的请求无法读取，未被采用";
+inline constexpr char kTextAcceptNeedsAll[] =
+    "没有可用的基线时只能确认全部文件（qelFileMonRules baseline accept 不带路径），逐个文件的确认未被采用";
+// Placeholder: how many files.
+inline constexpr char kTextRulesChanged[] = "规则已改变：新纳入保护的文件 %llu 个已取为基线";
+// Placeholder: the protected file.
+inline constexpr char kTextCopyLost[] =
+    "基线副本已损坏或丢失：%s 被改动时无法恢复（改动后的文件仍会被隔离），请核对后用 qelFileMonRules baseline accept 重新确认";
+
 // Status file. Placeholders as named.
 inline constexpr char kTextStatusGuard[] = "\r\n防护模式：%s\r\n";
 inline constexpr char kTextStatusModeEnforce[] = "执行（发现禁止的改动立即撤销）";
@@ -56,6 +89,9 @@ inline constexpr char kTextStatusProtected[] = "受保护文件 %llu 个，基�
 inline constexpr char kTextStatusDetectionOnly[] = "仅检测（超过大小限制，改动只记录不恢复）%llu 个：\r\n";
 inline constexpr char kTextStatusCounts[] =
     "启动以来：隔离 %llu 个，恢复 %llu 个，仅检测到 %llu 个，删除空目录 %llu 个，失败 %llu 个\r\n";
+inline constexpr char kTextStatusLostCopies[] = "基线副本已损坏（这些文件被改动时无法恢复）%llu 个：\r\n";
+inline constexpr char kTextStatusNoBaseline[] =
+    "没有可用的基线：只隔离新出现的禁止文件和含木马关键字的脚本，等待管理员执行 qelFileMonRules baseline accept\r\n";
 inline constexpr char kTextStatusLast[] = "最近的操作：\r\n";
 inline constexpr char kTextStatusLine[] = "    %s  %s\r\n";
 

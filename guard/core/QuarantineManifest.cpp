@@ -1,6 +1,8 @@
 #include "QuarantineManifest.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 
 namespace guard {
 
@@ -102,5 +104,41 @@ std::vector<QuarantineRecord> ParseManifest(const std::string& text, int* damage
 }
 
 std::string StoredName(uint64_t id) { return std::to_string(id) + ".bin"; }
+
+bool StoredId(const std::string& name, uint64_t& id)
+{
+    constexpr size_t kSuffix = 4;
+    if (name.size() <= kSuffix || name.compare(name.size() - kSuffix, kSuffix, ".bin") != 0)
+        return false;
+    const std::string digits = name.substr(0, name.size() - kSuffix);
+    return Number(digits, id) && id > 0 && digits[0] != '0';
+}
+
+ManifestRepair RepairManifest(const std::string& text, const std::vector<uint64_t>& storedIds)
+{
+    ManifestRepair repair;
+    const bool cutShort = !text.empty() && text.back() != '\n';
+    const size_t whole = cutShort ? text.rfind('\n') + 1 : text.size();   // npos + 1 is 0
+    repair.records = ParseManifest(text.substr(0, whole), &repair.damagedLines);
+    std::set<uint64_t> named;
+    for (const QuarantineRecord& record : repair.records) {
+        named.insert(record.id);
+        repair.nextId = std::max(repair.nextId, record.id + 1);
+    }
+    for (uint64_t id : storedIds) {
+        repair.nextId = std::max(repair.nextId, id + 1);
+        if (named.insert(id).second) {
+            QuarantineRecord record;
+            record.id = id;
+            repair.records.push_back(record);
+            repair.rebuilt.push_back(id);
+        }
+    }
+    std::stable_sort(repair.records.begin(), repair.records.end(),
+                     [](const QuarantineRecord& a, const QuarantineRecord& b) { return a.id < b.id; });
+    std::sort(repair.rebuilt.begin(), repair.rebuilt.end());
+    repair.rewrite = cutShort || repair.damagedLines > 0 || !repair.rebuilt.empty();
+    return repair;
+}
 
 } // namespace guard

@@ -25,5 +25,21 @@ bool ParseRecord(const std::string& line, QuarantineRecord& record);
 // Every record of the manifest; damaged lines are skipped and counted.
 std::vector<QuarantineRecord> ParseManifest(const std::string& text, int* damaged = nullptr);
 std::string StoredName(uint64_t id);   // "<id>.bin"
+// The id of a stored file's name ("<id>.bin"), or false for another name.
+bool StoredId(const std::string& name, uint64_t& id);
+
+// The manifest read beside the files the quarantine holds. Numbering goes on after the highest id
+// either names; a stored file the manifest does not name gets a record of its own (hash and size to
+// be filled from its bytes, path unknown); damaged lines are dropped and counted. A last line cut
+// short by a crash in the middle of an append is dropped without counting: its file, if it was
+// stored, is rebuilt like any other.
+struct ManifestRepair {
+    std::vector<QuarantineRecord> records;   // by id
+    std::vector<uint64_t> rebuilt;           // ids of the records made from stored files
+    int damagedLines = 0;
+    bool rewrite = false;                    // the manifest is to be written again from records
+    uint64_t nextId = 1;
+};
+ManifestRepair RepairManifest(const std::string& text, const std::vector<uint64_t>& storedIds);
 
 } // namespace guard

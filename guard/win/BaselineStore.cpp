@@ -20,6 +20,10 @@ namespace guard {
 namespace {
 
 constexpr char kIndexName[] = "index.txt";
+constexpr char kPreviousIndexName[] = "index.previous.txt";
+constexpr char kCleanStopName[] = "stopped.txt";
+constexpr char kDeployName[] = "deploy.txt";
+constexpr char kAcceptName[] = "accept.txt";
 constexpr int kReplaceAttempts = 31;   // like the rule store: about 3 s for a reader to let go
 constexpr DWORD kReplacePauseMs = 100;
 // Each object is flushed before it is named: several flushes waiting together share the drive's
@@ -301,24 +305,56 @@ FileOutcome BaselineStore::Restore(const BaselineFile& file, const MonitoredRoot
                   error);
 }
 
-BaselineIndex BaselineStore::LoadIndex() const
+bool BaselineStore::Intact(const Digest& digest) const
 {
-    BaselineIndex index;
-    std::string text;
-    if (!ReadSmallFile(m_folder + "\\" + kIndexName, text, (1ull << 31) - 1) || !BaselineIndex::Parse(text, index))
-        index = BaselineIndex();
-    return index;
+    Digest actual{};
+    return HashFile(ObjectPath(digest), actual) && actual == digest;
 }
 
-bool BaselineStore::SaveIndex(const BaselineIndex& index) const
+StoredState BaselineStore::ReadState() const
 {
-    const std::string text = index.Serialize();
+    auto read = [this](const char* name) {
+        std::string text;
+        return ReadSmallFile(m_folder + "\\" + name, text, (1ull << 31) - 1) ? std::optional<std::string>(text) : std::nullopt;
+    };
+    StoredState state;
+    state.index = read(kIndexName);
+    state.previousIndex = read(kPreviousIndexName);
+    state.cleanStop = read(kCleanStopName);
+    state.deploy = read(kDeployName);
+    state.accept = read(kAcceptName);
+    return state;
+}
+
+bool BaselineStore::SaveIndex(const std::string& text) const
+{
     const std::string path = m_folder + "\\" + kIndexName;
     // A restart over an unchanged site finds the index as it would write it.
     std::string stored;
-    if (ReadSmallFile(path, stored, text.size()) && stored == text)
-        return true;
+    if (ReadSmallFile(path, stored, (1ull << 31) - 1)) {
+        if (stored == text)
+            return true;
+        // Only a whole index becomes the previous generation: a damaged one never pushes out the
+        // generation the guard fell back to.
+        BaselineIndex index;
+        std::optional<policy::RuleSet> rules;
+        if (ReadIndexText(stored, index, rules) != IndexRead::Damaged)
+            MoveFileExW(policy::WidePath(path).c_str(), policy::WidePath(m_folder + "\\" + kPreviousIndexName).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    }
     return ReplaceWholeFile(path.c_str(), text.data(), text.size()) == 1;
 }
+
+void BaselineStore::RecordCleanStop(const std::string& text) const
+{
+    const std::string path = m_folder + "\\" + kCleanStopName;
+    ReplaceWholeFile(path.c_str(), text.data(), text.size());
+}
+
+void BaselineStore::ForgetStop() const { DeleteFileW(policy::WidePath(m_folder + "\\" + kCleanStopName).c_str()); }
+
+void BaselineStore::ForgetAccept() const { DeleteFileW(policy::WidePath(m_folder + "\\" + kAcceptName).c_str()); }
+
+void BaselineStore::ForgetDeploy() const { DeleteFileW(policy::WidePath(m_folder + "\\" + kDeployName).c_str()); }
 
 } // namespace guard

@@ -3,6 +3,8 @@
 #pragma once
 #include "BaselineIndex.h"
 #include "GuardFiles.h"
+#include "GuardWorld.h"
+#include "IndexFile.h"
 
 #include <condition_variable>
 #include <functional>
@@ -30,13 +32,6 @@ public:
     // object holds that content yet (copied tells whether it was).
     bool Keep(const std::string& path, Digest& digest, uint64_t& size, bool& copied);
 
-    struct KeepJob {
-        std::string path;
-        Digest digest{};
-        uint64_t size = 0;
-        bool kept = false;
-        bool copied = false;
-    };
     // Keeps every job's file as Keep does, several at once; progress is called now and then.
     void KeepAll(std::vector<KeepJob>& jobs, const std::function<void()>& progress);
 
@@ -45,9 +40,20 @@ public:
     // object is checked against its hash first; missing folders up from the root are made again.
     FileOutcome Restore(const BaselineFile& file, const MonitoredRoot& root);
 
-    // The index of the last baseline, or an empty one.
-    BaselineIndex LoadIndex() const;
-    bool SaveIndex(const BaselineIndex& index) const;
+    // Whether the object is there and its bytes still hash to its name.
+    bool Intact(const Digest& digest) const;
+
+    // The index, its previous generation and the stop records, as GuardWorld::ReadState gives them.
+    StoredState ReadState() const;
+    // Replaces the index atomically; the one it replaces, when whole, becomes the previous generation.
+    bool SaveIndex(const std::string& text) const;
+    // The stop records: a clean stop, and unload.bat's word that the administrator deploys.
+    void RecordCleanStop(const std::string& text) const;
+    void ForgetStop() const;
+    void ForgetDeploy() const;
+    void ForgetAccept() const;
+    // Where qelFileMonRules baseline accept leaves its request (see AcceptRequest).
+    std::string AcceptPath() const { return m_folder + "\\accept.txt"; }
 
     // Temporary files of restores that are being written: the watcher leaves them alone.
     bool IsOwnTemporary(const std::string& path) const;

@@ -40,85 +40,39 @@ std::string Joined(const std::string& folder, const std::string& name)
     return folder + (!folder.empty() && folder.back() == '\\' ? "" : "\\") + name;
 }
 
-const char* ActionText(const GuardDecision& decision)
+// Adds one folder's entries; its subfolders (never links) go to subfolders too.
+void ListFolder(const std::string& folder, Listing& listing, std::vector<std::string>& subfolders,
+                const std::function<void()>* progress)
 {
-    switch (decision.undo) {
-    case Undo::Quarantine:
-        if (decision.change != Change::Keyword)
-            return kTextQuarantinedNew;
-        return decision.verdict.mode == policy::Mode::Detector ? kTextQuarantinedShell : kTextQuarantinedKeyword;
-    case Undo::Restore: return kTextRestoredDeleted;
-    case Undo::QuarantineAndRestore: return decision.change == Change::Replaced ? kTextRestoredReplaced : kTextRestoredChanged;
-    case Undo::ReportOnly: return decision.change == Change::Keyword ? kTextShellAudited : kTextDetectedOnly;
-    case Undo::Nothing:
-    case Undo::LookAgain: break;
+    policy::Win32FileSystem fileSystem;
+    std::vector<policy::DirectoryEntry> entries;
+    if (!fileSystem.List(folder, entries))
+        listing.unlisted.push_back(folder);
+    for (const policy::DirectoryEntry& entry : entries) {
+        const std::string path = Joined(folder, entry.name);
+        PathState state;
+        state.kind = entry.isLink ? PathState::Link : entry.isDirectory ? PathState::Directory : PathState::File;
+        state.size = entry.size;
+        state.lastWrite = entry.lastWrite;
+        listing.states.emplace(Folded(path), state);
+        if (state.kind == PathState::Directory) {
+            listing.folders.push_back(path);
+            subfolders.push_back(path);
+        } else {
+            listing.files.push_back(path);
+            if (progress && listing.files.size() % 256 == 0)
+                (*progress)();
+        }
     }
-    return "";
-}
-
-std::string FailureText(const FileOutcome& outcome)
-{
-    switch (outcome.failure) {
-    case FileFailure::OutsideRoot: return kTextOutsideRoot;
-    case FileFailure::LinkFollowed: return kTextLinkFollowed;
-    case FileFailure::DamagedBaseline: return kTextBaselineDamaged;
-    case FileFailure::Busy: return kTextBusy;
-    case FileFailure::Windows: return Format(kTextWindowsError, static_cast<unsigned long>(outcome.error));
-    case FileFailure::None: break;
-    }
-    return std::string();
 }
 
 } // namespace
 
-// What a pass saw of the tree, by folded path: served to the decisions instead of asking again.
-struct Guard::Listing {
-    std::unordered_map<std::string, PathState> states;
-    std::vector<std::string> files;     // files and links, in walk order
-    std::vector<std::string> folders;   // folders that are not links
-    std::vector<std::string> unlisted;  // folders that could not be listed
-
-    // Adds one folder's entries; its subfolders (never links) go to subfolders too.
-    void List(const std::string& folder, std::vector<std::string>& subfolders, const std::function<void()>* progress)
-    {
-        policy::Win32FileSystem fileSystem;
-        std::vector<policy::DirectoryEntry> entries;
-        if (!fileSystem.List(folder, entries))
-            unlisted.push_back(folder);
-        for (const policy::DirectoryEntry& entry : entries) {
-            const std::string path = Joined(folder, entry.name);
-            PathState state;
-            state.kind = entry.isLink ? PathState::Link : entry.isDirectory ? PathState::Directory : PathState::File;
-            state.size = entry.size;
-            state.lastWrite = entry.lastWrite;
-            states.emplace(Folded(path), state);
-            if (state.kind == PathState::Directory) {
-                folders.push_back(path);
-                subfolders.push_back(path);
-            } else {
-                files.push_back(path);
-                if (progress && files.size() % 256 == 0)
-                    (*progress)();
-            }
-        }
-    }
-};
-
 class Guard::World : public GuardWorld {
 public:
-    explicit World(const policy::Engine& engine) : m_judges(engine) {}
+    explicit World(Guard& guard) : m_guard(guard), m_judges(guard.m_engine) {}
 
-    const Listing* listing = nullptr;
-
-    PathState Look(const std::string& path) override
-    {
-        if (listing) {
-            auto found = listing->states.find(Folded(path));
-            if (found != listing->states.end())
-                return found->second;
-        }
-        return LookAt(path);
-    }
+    PathState Look(const std::string& path) override { return LookAt(path); }
     std::optional<Digest> Hash(const std::string& path) override
     {
         Digest digest{};
@@ -129,7 +83,78 @@ public:
         return policy::ScanFile(m_files, path, policy::LanguageOfPath(path), m_judges);
     }
 
+    Listing ListRoots(const std::function<void()>* progress) override
+    {
+        Listing listing;
+        m_guard.WalkRoots(listing, progress);
+        return listing;
+    }
+    Listing ListTree(const std::string& folder) override
+    {
+        Listing listing;
+        std::vector<std::string> queue{folder};
+        while (!queue.empty()) {
+            const std::string next = std::move(queue.back());
+            queue.pop_back();
+            ListFolder(next, listing, queue, nullptr);
+        }
+        return listing;
+    }
+    bool IsEmptyFolder(const std::string& folder) override
+    {
+        std::vector<policy::DirectoryEntry> entries;
+        return m_files.List(folder, entries) && entries.empty();
+    }
+    bool RemoveFolder(const std::string& folder) override
+    {
+        // RemoveDirectory takes only an empty folder, and only the folder itself; its own watch
+        // would keep it.
+        FolderWatcher* watcher = m_guard.m_watcher.get();
+        const bool watched = watcher && watcher->Unwatch(folder);
+        if (RemoveDirectoryW(policy::WidePath(folder).c_str()))
+            return true;
+        if (watched)
+            watcher->Watch(folder, false);
+        return false;
+    }
+    void Watch(const std::string& folder) override
+    {
+        if (!m_guard.m_subtreeWatches && m_guard.m_watcher)
+            m_guard.m_watcher->Watch(folder, false);
+    }
+
+    bool StoreUsable() override { return m_guard.m_storeUsable; }
+    void Keep(std::vector<KeepJob>& jobs, const std::function<void()>& progress) override { m_guard.m_store.KeepAll(jobs, progress); }
+    bool HasObject(const Digest& digest) override { return m_guard.m_store.Has(digest); }
+    bool ObjectIntact(const Digest& digest) override { return m_guard.m_store.Intact(digest); }
+    FileOutcome Restore(const BaselineFile& file) override
+    {
+        const MonitoredRoot* root = m_guard.RootOf(file.path);
+        return root ? m_guard.m_store.Restore(file, *root) : FileOutcome{FileFailure::OutsideRoot, 0};
+    }
+    bool IsOwnTemporary(const std::string& path) override { return m_guard.m_store.IsOwnTemporary(path); }
+
+    FileOutcome Quarantine(const std::string& path, QuarantineRecord& record) override
+    {
+        const MonitoredRoot* root = m_guard.RootOf(path);
+        return root ? m_guard.m_quarantine.Take(path, *root, record) : FileOutcome{FileFailure::OutsideRoot, 0};
+    }
+    bool AddToManifest(const QuarantineRecord& record) override { return m_guard.m_quarantine.AddToManifest(record); }
+    std::string ManifestPath() override { return m_guard.m_quarantine.ManifestPath(); }
+
+    StoredState ReadState() override { return m_guard.m_store.ReadState(); }
+    bool SaveIndex(const std::string& text) override { return m_guard.m_store.SaveIndex(text); }
+    void ForgetStop() override { m_guard.m_store.ForgetStop(); }
+    void ForgetDeploy() override { m_guard.m_store.ForgetDeploy(); }
+    void ForgetAccept() override { m_guard.m_store.ForgetAccept(); }
+    void RecordCleanStop(const std::string& text) override { m_guard.m_store.RecordCleanStop(text); }
+
+    std::string Now() override { return guard::Now(); }
+    uint64_t Tick() override { return GetTickCount64(); }
+    void Log(const std::string& line, GuardEvent kind) override { m_guard.Log(line, kind); }
+
 private:
+    Guard& m_guard;
     policy::Win32FileSystem m_files;
     policy::ContentJudges m_judges;
 };
@@ -138,14 +163,7 @@ Guard::Guard(policy::RuleSet rules, GuardSettings settings, GuardPlaces places, 
     : m_engine(std::move(rules), settings.detector), m_settings(settings), m_places(std::move(places)), m_events(std::move(events)),
       m_store(m_places.baseline), m_quarantine(m_places.quarantine)
 {
-    m_world = std::make_unique<World>(m_engine);
-    m_status.mode = settings.mode;
     const policy::RuleSet& lists = m_engine.Rules();
-    for (const std::string& entry : lists[policy::ListId::StrictMonitoredDirs])
-        m_lockRoots.push_back(policy::NormaliseDirectory(entry));
-    for (const std::string& entry : lists[policy::ListId::StrictAllowedDirs])
-        m_lockExceptions.push_back(policy::NormaliseDirectory(entry));
-
     // Every monitored folder of the three modes, the outermost ones only, that stands as a folder.
     std::vector<std::string> roots;
     for (policy::ListId id : {policy::ListId::StrictMonitoredDirs, policy::ListId::RegularMonitoredDirs,
@@ -158,6 +176,7 @@ Guard::Guard(policy::RuleSet rules, GuardSettings settings, GuardPlaces places, 
                 roots.push_back(path);
         }
     }
+    std::vector<std::string> kept;
     for (const std::string& root : roots) {
         bool nested = false;
         for (const std::string& other : roots) {
@@ -165,11 +184,15 @@ Guard::Guard(policy::RuleSet rules, GuardSettings settings, GuardPlaces places, 
             nested = nested || (!same && policy::DirectoryCovers(policy::NormaliseDirectory(other), root));
         }
         bool known = false;
-        for (const auto& kept : m_roots)
-            known = known || Folded(kept->Path()) == Folded(root);
-        if (!nested && !known)
+        for (const auto& root_ : m_roots)
+            known = known || Folded(root_->Path()) == Folded(root);
+        if (!nested && !known) {
             m_roots.push_back(std::make_unique<MonitoredRoot>(root));
+            kept.push_back(root);
+        }
     }
+    m_world = std::make_unique<World>(*this);
+    m_passes = std::make_unique<GuardPasses>(m_engine, m_settings, kept, *m_world);
 }
 
 Guard::~Guard() = default;
@@ -183,31 +206,11 @@ const MonitoredRoot* Guard::RootOf(const std::string& path) const
     return nullptr;
 }
 
-bool Guard::IsLockedFolder(const std::string& path) const
-{
-    auto covered = [&](const std::vector<std::string>& folders) {
-        for (const std::string& folder : folders) {
-            if (policy::DirectoryCovers(folder, path))
-                return true;
-        }
-        return false;
-    };
-    return covered(m_lockRoots) && !covered(m_lockExceptions);
-}
-
 void Guard::Log(const std::string& line, GuardEvent kind)
 {
     wd::AppendLogLine(m_places.log.c_str(), line.c_str(), kLogLimit);
     if (m_events)
         m_events(kind, line);
-}
-
-void Guard::Walk(const std::string& folder, Listing& listing, const std::function<void()>* progress)
-{
-    std::vector<std::string> subfolders;
-    listing.List(folder, subfolders, progress);
-    for (const std::string& subfolder : subfolders)
-        Walk(subfolder, listing, progress);
 }
 
 void Guard::WalkRoots(Listing& listing, const std::function<void()>* progress)
@@ -232,7 +235,7 @@ void Guard::WalkRoots(Listing& listing, const std::function<void()>* progress)
             ++inProgress;
             held.unlock();
             found.clear();
-            into.List(folder, found, tell);
+            ListFolder(folder, into, found, tell);
             held.lock();
             --inProgress;
             for (std::string& sub : found)
@@ -253,117 +256,18 @@ void Guard::WalkRoots(Listing& listing, const std::function<void()>* progress)
     std::sort(listing.folders.begin(), listing.folders.end());
 }
 
-void Guard::TakeBaseline(Listing& listing, const std::function<void()>& progress)
-{
-    const BaselineIndex previous = m_store.LoadIndex();
-    WalkRoots(listing, &progress);
-    m_world->listing = &listing;
-
-    uint64_t stored = 0, copied = 0;
-    std::vector<BaselineFile> toKeep;
-    for (const std::string& path : listing.files) {
-        const PathState state = listing.states[Folded(path)];
-        if (state.kind == PathState::Link) {
-            // A link that stands at the start is left as it is, and never followed.
-            BaselineFile link;
-            link.path = path;
-            link.link = true;
-            link.stored = false;
-            m_baseline.Add(link);
-            continue;
-        }
-        // Scripts that hold a keyword or that the detector takes for a shell go first: they are never
-        // taken into the baseline.
-        const policy::ReadScope scope = m_engine.ScopeOfRead(path);
-        bool judged = true;
-        if (scope.scanned) {
-            const GuardDecision decision = DecideContent(m_engine, scope, m_world->ReadContent(path));
-            Act(path, decision);
-            if (decision.undo == Undo::Quarantine)
-                continue;
-            // Read only in part: the reconcile pass reads it again.
-            judged = decision.undo != Undo::LookAgain;
-        }
-        if (!m_engine.DecideChange(path).refused) {
-            if (judged)
-                m_clean[Folded(path)] = {state.size, state.lastWrite};
-            continue;
-        }
-        BaselineFile file;
-        file.path = path;
-        file.size = state.size;
-        file.lastWrite = state.lastWrite;
-        const size_t before = previous.Find(path);
-        const bool unchanged = before != BaselineIndex::npos && previous.IsStored(before) && !previous.IsDirectory(before) &&
-                               previous.At(before).size == state.size && previous.At(before).lastWrite == state.lastWrite &&
-                               m_store.Has(previous.HashOf(before));
-        const bool fits = m_storeUsable && state.size <= m_settings.maxFileBytes &&
-                          stored + state.size <= m_settings.maxTotalBytes;
-        if (unchanged && fits) {
-            file.hash = previous.HashOf(before);
-        } else if (fits) {
-            // Kept below, many at once; counted at the size seen now.
-            stored += state.size;
-            toKeep.push_back(file);
-            continue;
-        } else {
-            file.stored = false;
-            if (!HashFile(path, file.hash))
-                continue;
-            m_status.detectionOnly.push_back(path);
-        }
-        stored += file.stored ? file.size : 0;
-        m_baseline.Add(file);
-        if (m_baseline.Count() % 64 == 0)
-            progress();
-    }
-    std::vector<BaselineStore::KeepJob> jobs(toKeep.size());
-    for (size_t i = 0; i < toKeep.size(); ++i)
-        jobs[i].path = toKeep[i].path;
-    m_store.KeepAll(jobs, progress);
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        // Unreadable now: the reconcile pass sees it as a new file.
-        if (!jobs[i].kept) {
-            stored -= toKeep[i].size;
-            continue;
-        }
-        BaselineFile& file = toKeep[i];
-        stored += jobs[i].size - file.size;
-        file.hash = jobs[i].digest;
-        file.size = jobs[i].size;
-        copied += jobs[i].copied ? 1 : 0;
-        m_baseline.Add(file);
-    }
-    for (const std::string& folder : listing.folders) {
-        if (IsLockedFolder(folder)) {
-            BaselineFile entry;
-            entry.path = folder;
-            entry.directory = true;
-            entry.stored = false;
-            m_baseline.Add(entry);
-        }
-    }
-    m_world->listing = nullptr;
-    m_baseline.Finish();
-    if (m_storeUsable)
-        m_store.SaveIndex(m_baseline);
-    m_status.protectedFiles = m_baseline.Files();
-    m_status.baselineBytes = stored;
-    m_copiedAtStart = copied;
-}
-
 void Guard::Start(const std::function<void()>& progress)
 {
     m_storeUsable = m_store.Prepare();
     if (!m_storeUsable)
         Log(Format(kTextNoStore, m_places.baseline.c_str()), GuardEvent::Error);
-    m_quarantine.Prepare();
+    for (const std::string& line : m_quarantine.Prepare())
+        Log(line, GuardEvent::Error);
     CString lists;
     if (ReadWholeFile(m_places.status.c_str(), lists))
         m_listsStatus = lists.Bytes();
 
-    Listing listing;
-    TakeBaseline(listing, progress);
+    const Listing listing = m_passes->Start(progress);
 
     m_subtreeWatches = SubtreeNotificationsWork(m_places.baseline + "\\watch-probe");
     m_watcher = std::make_unique<FolderWatcher>();
@@ -375,151 +279,8 @@ void Guard::Start(const std::function<void()>& progress)
             m_watcher->Watch(folder, false);
     }
     progress();
-    Log(Format(kTextStarted, m_settings.mode == GuardMode::Audit ? kTextAudit : kTextEnforce,
-             static_cast<unsigned long long>(m_status.protectedFiles), static_cast<double>(m_status.baselineBytes) / 1048576.0,
-             static_cast<unsigned long long>(m_copiedAtStart), static_cast<unsigned long long>(m_roots.size()),
-             m_subtreeWatches ? kTextWatchSubtree : kTextWatchEachFolder),
-        GuardEvent::Action);
-    // What changed while the baseline was being taken.
-    Reconcile(&listing);
+    m_passes->FinishStart(listing, m_subtreeWatches, m_roots.size());
     WriteStatus(true);
-}
-
-void Guard::Act(const std::string& path, const GuardDecision& decision)
-{
-    if (decision.undo == Undo::Nothing || decision.undo == Undo::LookAgain)
-        return;
-    const MonitoredRoot* root = RootOf(path);
-    const bool audit = m_settings.mode == GuardMode::Audit;
-    const char* mode = audit ? kTextAudit : kTextEnforce;
-    const std::optional<policy::DetectorFinding>& finding = decision.verdict.finding;
-    std::string line = finding
-        ? Format(kTextActionLine, mode, audit ? kTextWould : "", ActionText(decision), path.c_str(), kTextDetector,
-               finding->rule.c_str())
-        : decision.verdict.rule
-        ? Format(kTextActionLine, mode, audit ? kTextWould : "", ActionText(decision), path.c_str(),
-               policy::ListDisplayName(decision.verdict.rule->list), std::string(decision.verdict.rule->text).c_str())
-        : Format(kTextActionLineNoRule, mode, audit ? kTextWould : "", ActionText(decision), path.c_str());
-
-    FileOutcome outcome;
-    std::string unlisted;
-    if (!audit && root && decision.undo != Undo::ReportOnly) {
-        QuarantineRecord record;
-        record.time = Now();
-        record.mode = policy::ModeName(decision.verdict.mode);
-        if (finding) {
-            record.list = finding->family;
-            record.rule = finding->rule;
-        } else if (decision.verdict.rule) {
-            record.list = policy::ListDisplayName(decision.verdict.rule->list);
-            record.rule = std::string(decision.verdict.rule->text);
-        }
-        if (decision.undo == Undo::Quarantine || decision.undo == Undo::QuarantineAndRestore) {
-            outcome = m_quarantine.Take(path, *root, record);
-            if (outcome && !m_quarantine.AddToManifest(record))
-                unlisted = Format(kTextNotInManifest, static_cast<unsigned long long>(record.id), m_quarantine.ManifestPath().c_str());
-        }
-        if (outcome && (decision.undo == Undo::Restore || decision.undo == Undo::QuarantineAndRestore))
-            outcome = m_store.Restore(m_baseline.At(decision.baseline), *root);
-    }
-    GuardCounts& counts = m_status.counts;
-    if (!outcome) {
-        ++counts.failed;
-        line = Format(kTextActionFailed, path.c_str(), FailureText(outcome).c_str()) + " - " + line;
-    } else if (decision.undo == Undo::ReportOnly) {
-        ++counts.detectedOnly;
-    } else if (!audit) {
-        counts.quarantined += decision.undo == Undo::Quarantine || decision.undo == Undo::QuarantineAndRestore;
-        counts.restored += decision.undo == Undo::Restore || decision.undo == Undo::QuarantineAndRestore;
-    }
-    if (decision.undo == Undo::Quarantine)
-        m_clean.erase(Folded(path));
-    line += unlisted;
-    m_status.Remember(Now(), line);
-    m_statusDirty = true;
-    // An attacker who rewrites a file in a loop: every write undone, one line a minute.
-    if (m_repeats.Admit(std::to_string(static_cast<int>(decision.undo)) + "|" + line, GetTickCount64()))
-        Log(line, !outcome ? GuardEvent::Error : audit ? GuardEvent::WouldAct : GuardEvent::Action);
-}
-
-void Guard::HandlePath(const std::string& path, bool appeared)
-{
-    if (m_store.IsOwnTemporary(path) || !RootOf(path))
-        return;
-    const PathState state = LookAt(path);
-    if (state.kind == PathState::Directory) {
-        if (appeared)
-            HandleNewFolder(path);
-        return;
-    }
-    Act(path, DecidePath(m_engine, m_baseline, path, *m_world));
-    if (state.kind == PathState::Absent) {
-        // A folder that went: every baselined file under it comes back.
-        const auto [first, last] = m_baseline.Below(path);
-        std::vector<std::string> folders;
-        for (size_t i = first; i < last; ++i) {
-            const std::string below(m_baseline.PathOf(i));
-            if (m_baseline.IsDirectory(i))
-                folders.push_back(below);
-            else
-                Act(below, DecidePath(m_engine, m_baseline, below, *m_world));
-        }
-        if (first < last && !m_subtreeWatches && m_watcher) {
-            m_watcher->Watch(path, false);
-            for (const std::string& folder : folders)
-                if (LookAt(folder).kind == PathState::Directory)
-                    m_watcher->Watch(folder, false);
-        }
-    }
-}
-
-void Guard::HandleNewFolder(const std::string& folder)
-{
-    // Its files came with it (a rename brings no notice for them): each one is looked at.
-    Listing listing;
-    Walk(folder, listing, nullptr);
-    if (!m_subtreeWatches && m_watcher) {
-        m_watcher->Watch(folder, false);
-        for (const std::string& sub : listing.folders)
-            m_watcher->Watch(sub, false);
-    }
-    for (const std::string& path : listing.files)
-        Act(path, DecidePath(m_engine, m_baseline, path, *m_world));
-    std::vector<std::string> folders = listing.folders;
-    folders.push_back(folder);
-    RemoveNewEmptyFolders(folders);
-}
-
-void Guard::RemoveNewEmptyFolders(std::vector<std::string> folders)
-{
-    // Deepest first, so that a tree of empty folders goes whole.
-    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-    policy::Win32FileSystem files;
-    for (const std::string& folder : folders) {
-        std::vector<policy::DirectoryEntry> entries;
-        if (!IsLockedFolder(folder) || m_baseline.Find(folder) != BaselineIndex::npos || !files.List(folder, entries) ||
-            !entries.empty())
-            continue;
-        const bool audit = m_settings.mode == GuardMode::Audit;
-        const std::string line = Format(kTextActionLineNoRule, audit ? kTextAudit : kTextEnforce, audit ? kTextWould : "",
-                                      kTextRemovedFolder, folder.c_str());
-        if (audit) {
-            Log(line, GuardEvent::WouldAct);
-            continue;
-        }
-        // RemoveDirectory takes only an empty folder, and only the folder itself; its own watch
-        // would keep it.
-        const bool watched = m_watcher && m_watcher->Unwatch(folder);
-        if (!RemoveDirectoryW(policy::WidePath(folder).c_str())) {
-            if (watched)
-                m_watcher->Watch(folder, false);
-            continue;
-        }
-        ++m_status.counts.removedFolders;
-        m_status.Remember(Now(), line);
-        m_statusDirty = true;
-        Log(line, GuardEvent::Action);
-    }
 }
 
 bool Guard::HandleNotifications(DWORD timeoutMs)
@@ -543,64 +304,24 @@ bool Guard::HandleNotifications(DWORD timeoutMs)
         paths.emplace_back(notice.path, appeared);
     }
     for (const auto& [path, appeared] : paths)
-        HandlePath(path, appeared);
+        m_passes->HandlePath(path, appeared);
     if (lost)
         Reconcile();
     return !notices.empty() || lost;
 }
 
-void Guard::Reconcile() { Reconcile(nullptr); }
-
-void Guard::Reconcile(const Listing* watchedAtStart)
-{
-    Listing listing;
-    WalkRoots(listing, nullptr);
-    if (watchedAtStart && !m_subtreeWatches && m_watcher) {
-        for (const std::string& folder : listing.folders)
-            if (!watchedAtStart->states.count(Folded(folder)))
-                m_watcher->Watch(folder, false);
-    }
-    m_world->listing = &listing;
-    for (size_t i = 0; i < m_baseline.Count(); ++i) {
-        if (m_baseline.IsDirectory(i))
-            continue;
-        const std::string path(m_baseline.PathOf(i));
-        // A folder that could not be listed says nothing about the files in it.
-        if (listing.states.find(Folded(path)) == listing.states.end()) {
-            bool unlisted = false;
-            for (const std::string& folder : listing.unlisted)
-                unlisted = unlisted || policy::DirectoryCovers(policy::NormaliseDirectory(folder), path);
-            if (unlisted)
-                continue;
-        }
-        Act(path, DecidePath(m_engine, m_baseline, path, *m_world, true));
-    }
-    for (const std::string& path : listing.files) {
-        if (m_baseline.Find(path) != BaselineIndex::npos || m_store.IsOwnTemporary(path))
-            continue;
-        const PathState& state = listing.states[Folded(path)];
-        auto clean = m_clean.find(Folded(path));
-        if (clean != m_clean.end() && clean->second == std::make_pair(state.size, state.lastWrite))
-            continue;
-        const GuardDecision decision = DecidePath(m_engine, m_baseline, path, *m_world, true);
-        // An audited finding is told once, not at every pass.
-        if (decision.undo == Undo::Nothing || (decision.undo == Undo::ReportOnly && decision.change == Change::Keyword))
-            m_clean[Folded(path)] = {state.size, state.lastWrite};
-        Act(path, decision);
-    }
-    m_world->listing = nullptr;
-    RemoveNewEmptyFolders(listing.folders);
-}
+void Guard::Reconcile() { m_passes->Reconcile(); }
 
 void Guard::WriteStatus(bool now)
 {
     const uint64_t tick = GetTickCount64();
-    if (!now && (!m_statusDirty || tick - m_statusWrittenAt < kStatusEveryMs))
+    if (!now && tick - m_statusWrittenAt < kStatusEveryMs)
         return;
-    const std::string text = m_listsStatus + FormatGuardStatus(m_status);
+    if (!m_passes->TakeStatusDirty() && !now)
+        return;
+    const std::string text = m_listsStatus + FormatGuardStatus(m_passes->Status());
     ReplaceWholeFile(m_places.status.c_str(), text.data(), text.size());
     m_statusWrittenAt = tick;
-    m_statusDirty = false;
 }
 
 void Guard::Wake()
@@ -608,6 +329,8 @@ void Guard::Wake()
     if (m_watcher)
         m_watcher->Wake();
 }
+
+void Guard::RecordCleanStop() { m_passes->RecordCleanStop(); }
 
 void Guard::Run(HANDLE stop)
 {
@@ -620,13 +343,11 @@ void Guard::Run(HANDLE stop)
             Reconcile();
             nextReconcile = GetTickCount64() + m_settings.reconcileSeconds * 1000ull;
         }
-        for (const RepeatFilter::Repeats& repeats : m_repeats.Due(GetTickCount64()))
-            Log(Format(kTextRepeated, static_cast<unsigned long long>(repeats.count),
-                     repeats.key.substr(repeats.key.find('|') + 1).c_str()),
-                GuardEvent::Action);
+        m_passes->LogRepeats();
         WriteStatus(false);
     }
     WriteStatus(true);
+    RecordCleanStop();
 }
 
 } // namespace guard

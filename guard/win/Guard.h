@@ -6,15 +6,14 @@
 #include "Engine.h"
 #include "FolderWatcher.h"
 #include "GuardDecision.h"
+#include "GuardPasses.h"
 #include "GuardSettings.h"
 #include "GuardStatus.h"
 #include "QuarantineStore.h"
-#include "RepeatFilter.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace guard {
@@ -27,7 +26,6 @@ struct GuardPlaces {
 };
 
 // Where the guard's events go: the event log in the service, a recorder in tests.
-enum class GuardEvent { Action, WouldAct, Error };
 using GuardEventSink = std::function<void(GuardEvent kind, const std::string& text)>;
 
 class Guard {
@@ -35,13 +33,16 @@ public:
     Guard(policy::RuleSet rules, GuardSettings settings, GuardPlaces places, GuardEventSink events);
     ~Guard();
 
-    // The baseline, the scripts that hold a keyword taken away, the watches set. progress is called
-    // now and then, so that the service can tell it is still starting.
+    // The baseline as the stored state says (see GuardPasses), the scripts that hold a keyword taken
+    // away, the watches set, what changed while the guard was down undone. progress is called now
+    // and then, so that the service can tell it is still starting.
     void Start(const std::function<void()>& progress);
 
     // Until stop is signalled: notifications handled as they come, the tree compared every
-    // reconcileSeconds and whenever notifications were lost.
+    // reconcileSeconds and whenever notifications were lost. Its end is recorded as a clean stop.
     void Run(HANDLE stop);
+    // What Run records when it ends; for a host that stops the guard without running it.
+    void RecordCleanStop();
 
     // Makes Run look at the stop event at once; from any thread.
     void Wake();
@@ -51,26 +52,17 @@ public:
     // Handles what the watches have seen within timeoutMs; false when nothing came.
     bool HandleNotifications(DWORD timeoutMs);
 
-    const GuardStatus& Status() const { return m_status; }
-    const BaselineIndex& Baseline() const { return m_baseline; }
+    const GuardStatus& Status() const { return m_passes->Status(); }
+    const BaselineIndex& Baseline() const { return m_passes->Baseline(); }
+    StartKind Kind() const { return m_passes->Kind(); }
     bool WatchesSubtrees() const { return m_subtreeWatches; }
     size_t Watches() const { return m_watcher ? m_watcher->Count() : 0; }
 
 private:
     class World;
-    struct Listing;
 
     const MonitoredRoot* RootOf(const std::string& path) const;
-    bool IsLockedFolder(const std::string& path) const;
-    void TakeBaseline(Listing& listing, const std::function<void()>& progress);
-    // watchedAtStart: the walk the watches were set from; folders made since get theirs here.
-    void Reconcile(const Listing* watchedAtStart);
-    void Walk(const std::string& folder, Listing& listing, const std::function<void()>* progress);
     void WalkRoots(Listing& listing, const std::function<void()>* progress);
-    void Act(const std::string& path, const GuardDecision& decision);
-    void HandlePath(const std::string& path, bool appeared);
-    void HandleNewFolder(const std::string& folder);
-    void RemoveNewEmptyFolders(std::vector<std::string> folders);
     void Log(const std::string& line, GuardEvent kind);
     void WriteStatus(bool now);
 
@@ -79,22 +71,15 @@ private:
     GuardPlaces m_places;
     GuardEventSink m_events;
     std::vector<std::unique_ptr<MonitoredRoot>> m_roots;
-    std::vector<std::string> m_lockRoots, m_lockExceptions;   // normalised folders of lists 0 and 2
     BaselineStore m_store;
     QuarantineStore m_quarantine;
     bool m_storeUsable = false;
-    BaselineIndex m_baseline;
     std::unique_ptr<World> m_world;
+    std::unique_ptr<GuardPasses> m_passes;
     std::unique_ptr<FolderWatcher> m_watcher;
     bool m_subtreeWatches = true;
-    // Files outside the baseline that were found clean, by path: size and last write time.
-    std::unordered_map<std::string, std::pair<uint64_t, uint64_t>> m_clean;
-    RepeatFilter m_repeats;
-    GuardStatus m_status;
     std::string m_listsStatus;   // what the status file held before the guard's part
     uint64_t m_statusWrittenAt = 0;
-    uint64_t m_copiedAtStart = 0;
-    bool m_statusDirty = false;
 };
 
 } // namespace guard

@@ -3,6 +3,7 @@
 // (final) path of what is touched must lie inside the monitored root it was found under.
 #pragma once
 #include "Digest.h"
+#include "FileOutcome.h"
 #include "GuardDecision.h"
 
 #include <windows.h>
@@ -64,13 +65,5 @@ std::string ParentFolderOf(const std::string& path);   // "" for a drive root
 
 // The real location of an open handle, lowered, without "\\?\"; empty on failure.
 std::wstring FinalPathOf(HANDLE handle);
-
-// Why an operation did not happen: a Windows error, or one of these.
-enum class FileFailure { None, OutsideRoot, LinkFollowed, DamagedBaseline, Busy, Windows };
-struct FileOutcome {
-    FileFailure failure = FileFailure::None;
-    DWORD error = 0;
-    explicit operator bool() const { return failure == FileFailure::None; }
-};
 
 } // namespace guard

@@ -1,6 +1,7 @@
 #include "QuarantineStore.h"
 
 #include "FolderSecurity.h"
+#include "GuardTexts.h"
 #include "ProductFacts.h"
 #include "Sha256.h"
 #include "WholeFile.h"
@@ -8,11 +9,17 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace guard {
 
 namespace {
+
+constexpr int kIdAttempts = 1000;
+constexpr int kStoredHashAttempts = 20;
+constexpr DWORD kStoredHashPauseMs = 50;
 
 FileOutcome Failed(FileFailure failure, DWORD error = 0) { return FileOutcome{failure, error}; }
 
@@ -31,6 +38,31 @@ bool RenameByHandle(HANDLE file, const std::string& path)
     info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
     memcpy(info->FileName, to.data(), to.size() * sizeof(wchar_t));
     return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != FALSE;
+}
+
+// The hash of the bytes that were stored: a writer that still held the file may have written
+// after it was first read. Taken once no one can write it (its writer let go), which a short wait
+// nearly always sees; else the bytes as they stand.
+void HashStored(const std::string& stored, QuarantineRecord& record)
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < kStoredHashAttempts && file == INVALID_HANDLE_VALUE; ++attempt) {
+        file = CreateFileW(policy::WidePath(stored).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION)
+            Sleep(kStoredHashPauseMs);
+        else
+            break;
+    }
+    Digest digest{};
+    uint64_t size = 0;
+    const bool hashed = file != INVALID_HANDLE_VALUE ? HashAndCopy(file, nullptr, digest, size) : HashFile(stored, digest, &size);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (hashed) {
+        record.hash = ToHex(digest);
+        record.size = size;
+    }
 }
 
 bool DeleteByHandle(HANDLE file)
@@ -61,17 +93,70 @@ ManifestLock::~ManifestLock()
 
 QuarantineStore::QuarantineStore(std::string folder) : m_folder(std::move(folder)) {}
 
-bool QuarantineStore::Prepare()
+std::vector<std::string> QuarantineStore::Prepare()
 {
+    std::vector<std::string> problems;
     SecurityFromSddl security(product::kFolderSddl);
     if (!CreateDirectoryW(policy::WidePath(m_folder).c_str(), security.Attributes())) {
         if (GetLastError() != ERROR_ALREADY_EXISTS)
-            return false;
+            return problems;
         ApplySddlDacl(m_folder.c_str(), product::kFolderSddl);
     }
-    for (const QuarantineRecord& record : Records())
-        m_nextId = std::max(m_nextId, record.id + 1);
-    return true;
+    std::vector<uint64_t> storedIds;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(policy::WidePath(m_folder + "\\*.bin").c_str(), &found);
+    while (search != INVALID_HANDLE_VALUE) {
+        std::string name;
+        uint64_t id = 0;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && policy::NarrowName(found.cFileName, name) && StoredId(name, id))
+            storedIds.push_back(id);
+        if (!FindNextFileW(search, &found)) {
+            FindClose(search);
+            break;
+        }
+    }
+    ManifestLock lock(m_folder);
+    std::string text;
+    if (!ReadSmallFile(ManifestPath(), text))
+        text.clear();
+    ManifestRepair repair = RepairManifest(text, storedIds);
+    m_nextId = repair.nextId;
+    if (!repair.rewrite || !lock.Held())
+        return problems;
+    std::string ids;
+    for (QuarantineRecord& record : repair.records) {
+        if (!std::binary_search(repair.rebuilt.begin(), repair.rebuilt.end(), record.id))
+            continue;
+        const std::string stored = StoredPath(record.id);
+        Digest digest{};
+        uint64_t size = 0;
+        if (HashFile(stored, digest, &size))
+            record.hash = ToHex(digest);
+        record.size = size;
+        record.path = kTextUnknownPath;
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        SYSTEMTIME utc{}, local{};
+        if (GetFileAttributesExW(policy::WidePath(stored).c_str(), GetFileExInfoStandard, &data) &&
+            FileTimeToSystemTime(&data.ftLastWriteTime, &utc) && SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+            char time[32];
+            std::snprintf(time, sizeof(time), "%04u-%02u-%02u %02u:%02u:%02u", local.wYear, local.wMonth, local.wDay, local.wHour,
+                          local.wMinute, local.wSecond);
+            record.time = time;
+        }
+        ids += (ids.empty() ? "" : ", ") + std::to_string(record.id);
+    }
+    RewriteManifest(repair.records);
+    char line[1024];
+    if (!repair.rebuilt.empty()) {
+        std::snprintf(line, sizeof(line), kTextManifestRebuilt, ManifestPath().c_str(),
+                      static_cast<unsigned long long>(repair.rebuilt.size()), ids.substr(0, 400).c_str());
+        problems.push_back(line);
+    }
+    if (repair.damagedLines) {
+        std::snprintf(line, sizeof(line), kTextManifestDamaged, ManifestPath().c_str(), repair.damagedLines);
+        problems.push_back(line);
+    }
+    return problems;
 }
 
 std::vector<QuarantineRecord> QuarantineStore::Records(int* damaged) const
@@ -143,14 +228,21 @@ FileOutcome QuarantineStore::Take(const std::string& path, const MonitoredRoot& 
         CloseHandle(file);
         return Failed(FileFailure::Windows, GetLastError());
     }
-    record.id = m_nextId++;
     record.path = path;
     record.hash = isLink || isFolder ? std::string() : ToHex(digest);
     record.size = size;
-    const std::string stored = StoredPath(record.id);
-
-    bool moved = RenameByHandle(file, stored);
-    DWORD error = moved ? 0 : GetLastError();
+    // An id is taken only when no stored file has it, whatever the manifest said.
+    std::string stored;
+    bool moved = false;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < kIdAttempts; ++attempt) {
+        record.id = m_nextId++;
+        stored = StoredPath(record.id);
+        moved = RenameByHandle(file, stored);
+        error = moved ? 0 : GetLastError();
+        if (moved || (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS))
+            break;
+    }
     if (!moved && !isLink && !isFolder && error == ERROR_NOT_SAME_DEVICE) {
         // Another volume: the copy is on the disk before the original goes.
         const std::string temporary = stored + ".tmp";
@@ -170,6 +262,8 @@ FileOutcome QuarantineStore::Take(const std::string& path, const MonitoredRoot& 
     if (!moved)
         return Failed(error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? FileFailure::Busy : FileFailure::Windows,
                       error);
+    if (!isLink && !isFolder)
+        HashStored(stored, record);
     return FileOutcome{};
 }
 

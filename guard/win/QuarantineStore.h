@@ -13,10 +13,13 @@ class QuarantineStore {
 public:
     explicit QuarantineStore(std::string folder);
 
-    bool Prepare();
+    // Makes the folder; sets the manifest right beside the stored files (see RepairManifest) and
+    // numbers on after the highest id of either. Gives what it had to set right, as log lines.
+    std::vector<std::string> Prepare();
 
     // Moves the file (or the link itself) away: a rename within the volume when it can be, else a
-    // copy that is flushed before the original is deleted. The record gets its id, hash and size;
+    // copy that is flushed before the original is deleted. The record gets its id, and the hash and
+    // size of the bytes that were stored (taken once no writer holds the stored file);
     // it is in the manifest once AddToManifest says so.
     FileOutcome Take(const std::string& path, const MonitoredRoot& root, QuarantineRecord& record);
     bool AddToManifest(const QuarantineRecord& record);

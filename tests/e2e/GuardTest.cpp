@@ -21,6 +21,7 @@ const std::string kNames = "d:\\names";         // regular protection
 const std::string kScripts = "d:\\scripts";     // keyword interception
 const std::string kQuarantine = "C:\\OrviFileMon\\Quarantine";
 const std::string kGuardLog = "C:\\OrviFileMon\\Log\\qelFileMon.log";
+const std::string kBaseline = "C:\\OrviFileMon\\Baseline";
 const std::string kRules = "\"C:\\OrviFileMon\\qelFileMonRules.exe\"";
 
 bool Eventually(const std::function<bool()>& condition, DWORD timeoutMs = 10000)
@@ -72,6 +73,9 @@ protected:
         WriteBytes(kNames + "\\global.asa", "<script>app</script>");
         WriteBytes(kScripts + "\\clean.php", "<?php echo 'hello';");
         DeleteFileA(kGuardLog.c_str());
+        // Each test starts as a fresh install does: no stored baseline, so the site it made is taken.
+        for (const char* name : {"index.txt", "index.previous.txt", "stopped.txt", "deploy.txt", "accept.txt"})
+            DeleteFileA((kBaseline + "\\" + name).c_str());
     }
     void TearDown() override
     {
@@ -215,6 +219,89 @@ TEST_F(Guard, UnloadLetsChangesStayAndLoadTakesThemAsTheNewBaseline)
     EXPECT_TRUE(Holds(kSite + "\\added.asp", "<% new page %>"));
 }
 
+TEST_F(Guard, AfterAStopThatLeftNoRecordTheNextStartUndoesEveryChangeMadeWhileItWasDown)
+{
+    const int kPages = 30;
+    auto page = [](int i) { return kSite + "\\pages\\p" + std::to_string(i) + ".asp"; };
+    auto dropped = [](int i) { return kSite + "\\pages\\s" + std::to_string(i) + ".asp"; };
+    auto original = [](int i) { return "<% page " + std::to_string(100 + i) + " %>"; };
+    MakeFolders(kSite + "\\pages");
+    for (int i = 0; i < kPages; ++i)
+        WriteBytes(page(i), original(i));
+    StartGuard();
+    ASSERT_TRUE(Logged("防护已启动"));
+
+    // Pages overwritten and scripts dropped at once, and the guard gone without recording a clean
+    // stop, as a kill or a power cut leaves it. Wine's service control manager does not see a killed
+    // service's process end (the service stays "running"), so the test stops it and takes the record
+    // away instead of killing it.
+    for (int i = 0; i < 10; ++i) {
+        WriteBytes(page(i), "defaced " + std::to_string(i));
+        WriteBytes(dropped(i), "<% dropped %>");
+    }
+    ASSERT_TRUE(StopServiceNow(kFilterService));
+    ASSERT_TRUE(DeleteFileA((kBaseline + "\\stopped.txt").c_str()));
+
+    // While it is down: more of the same, and a page whose size and last write time are put back.
+    for (int i = 10; i < 20; ++i) {
+        WriteBytes(page(i), "defaced " + std::to_string(i));
+        WriteBytes(dropped(i), "<% dropped %>");
+    }
+    const std::string putBack = page(25);
+    WIN32_FILE_ATTRIBUTE_DATA before{};
+    ASSERT_TRUE(GetFileAttributesExA(putBack.c_str(), GetFileExInfoStandard, &before));
+    std::string same = original(25);
+    same[3] = 'P';
+    WriteBytes(putBack, same);
+    HANDLE file = CreateFileA(putBack.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &before.ftLastWriteTime));
+    CloseHandle(file);
+
+    StartGuard();
+    EXPECT_TRUE(Logged("上次停止不是正常停止"));
+    for (int i = 0; i < kPages; ++i)
+        EXPECT_TRUE(Holds(page(i), original(i))) << page(i);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(Gone(dropped(i))) << dropped(i);
+    // Those dropped while it was down are named; one the kill caught between its move and its
+    // manifest line is there too, under its number, its path unknown.
+    const std::string manifest = ReadBytes(kQuarantine + "\\manifest.txt");
+    for (int i = 10; i < 20; ++i)
+        EXPECT_NE(manifest.find("\t" + dropped(i) + "\n"), std::string::npos) << dropped(i);
+    EXPECT_NE(manifest.find("\t" + putBack + "\n"), std::string::npos) << "the put-back page, as evidence";
+}
+
+TEST_F(Guard, ACleanStopIsRecordedAndChangesMadeWhileStoppedAreUndoneAtTheNextStart)
+{
+    StartGuard();
+    ASSERT_TRUE(StopServiceNow(kFilterService));
+    EXPECT_TRUE(FileExists(kBaseline + "\\stopped.txt"));
+    WriteBytes(kSite + "\\index.asp", "defaced while stopped");
+    WriteBytes(kSite + "\\sub\\dropped.asp", "<% dropped %>");
+    StartGuard();
+    EXPECT_FALSE(FileExists(kBaseline + "\\stopped.txt")) << "a start forgets it: only a clean stop writes it again";
+    EXPECT_TRUE(Holds(kSite + "\\index.asp", "<% home %>"));
+    EXPECT_TRUE(Gone(kSite + "\\sub\\dropped.asp"));
+    EXPECT_EQ(ReadBytes(kGuardLog).find("上次停止不是正常停止"), std::string::npos);
+}
+
+TEST_F(Guard, BaselineAcceptTakesTheNamedPageAtTheNextStartAndNothingElse)
+{
+    StartGuard();
+    ASSERT_TRUE(StopServiceNow(kFilterService));   // a stop of the service, not unload.bat: no deploy
+    WriteBytes(kSite + "\\index.asp", "<% accepted %>");
+    WriteBytes(kSite + "\\sub\\page.asp", "<% not accepted %>");
+    std::string out;
+    EXPECT_EQ(RunWithDeadline(kRules + " baseline accept d:\\site\\index.asp", kProgramDeadlineMs, &out), 0) << out;
+    StartGuard();
+    EXPECT_TRUE(Logged("管理员确认（qelFileMonRules baseline accept）：受保护文件 1 个"));
+    EXPECT_TRUE(Holds(kSite + "\\sub\\page.asp", "<% page %>"));
+    EXPECT_EQ(ReadBytes(kSite + "\\index.asp"), "<% accepted %>");
+    WriteBytes(kSite + "\\index.asp", "defaced");
+    EXPECT_TRUE(Holds(kSite + "\\index.asp", "<% accepted %>")) << "the accepted page is the baseline now";
+}
+
 TEST_F(Guard, AStormOfAThousandFilesIsUndoneWithNoneMissed)
 {
     StartGuard();
@@ -265,6 +352,27 @@ TEST_F(Guard, AQuarantinedFileComesBackWithTheRulesTool)
     EXPECT_EQ(ReadBytes("d:\\restored\\report.asp"), "<% wanted after all %>");
     out.clear();
     EXPECT_EQ(RunWithDeadline(kRules + " quarantine restore " + id, kProgramDeadlineMs, &out), 2) << "restored once only";
+    RemoveTree("d:\\restored");
+}
+
+TEST_F(Guard, AStoredFileTheManifestLostGetsItsLineBackAndNumberingGoesOnPastIt)
+{
+    // A damaged manifest and a file stored under a number it no longer names.
+    MakeFolders(kQuarantine);
+    WriteBytes(kQuarantine + "\\9000.bin", "<% taken before the manifest was lost %>");
+    WriteBytes(kQuarantine + "\\manifest.txt", "not a record\n");
+    StartGuard();
+    EXPECT_TRUE(Logged("编号 9000"));
+    WriteBytes(kSite + "\\after.asp", "<% new %>");
+    ASSERT_TRUE(Gone(kSite + "\\after.asp"));
+    EXPECT_TRUE(Eventually([] { return FileExists(kQuarantine + "\\9001.bin"); })) << "numbered past what is stored";
+
+    std::string out;
+    EXPECT_EQ(RunWithDeadline(kRules + " quarantine restore 9000", kProgramDeadlineMs, &out), 2) << "its place is unknown";
+    MakeFolders("d:\\restored");
+    out.clear();
+    EXPECT_EQ(RunWithDeadline(kRules + " quarantine restore 9000 --to d:\\restored\\lost.asp", kProgramDeadlineMs, &out), 0) << out;
+    EXPECT_EQ(ReadBytes("d:\\restored\\lost.asp"), "<% taken before the manifest was lost %>");
     RemoveTree("d:\\restored");
 }
 

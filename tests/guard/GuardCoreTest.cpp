@@ -143,3 +143,53 @@ TEST(QuarantineManifest, RecordsSurviveTabsAndPercentsAndDamagedLinesAreSkipped)
     EXPECT_EQ(records[0].size, 42u);
     EXPECT_EQ(StoredName(17), "17.bin");
 }
+
+TEST(QuarantineManifest, NumberingAndRecordsComeFromTheStoredFilesAsWellAsTheManifest)
+{
+    auto line = [](uint64_t id) {
+        QuarantineRecord r;
+        r.id = id;
+        r.time = "2026-12-13 00:00:00";
+        r.mode = "strict";
+        r.hash = std::string(64, 'a');
+        r.size = 3;
+        r.path = "d:\\web\\x" + std::to_string(id) + ".asp";
+        return FormatRecord(r);
+    };
+    const std::string two = line(1) + line(2);
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<uint64_t> stored;
+        uint64_t nextId;
+        std::vector<uint64_t> rebuilt;
+        int damaged;
+        bool rewrite;
+    } cases[] = {
+        {"whole and matching", two, {1, 2}, 3, {}, 0, false},
+        {"nothing yet", "", {}, 1, {}, 0, false},
+        {"manifest lost, files stored", "", {4, 9}, 10, {4, 9}, 0, true},
+        {"last append cut short by a crash", two + line(3).substr(0, 20), {1, 2, 3}, 4, {3}, 0, true},
+        {"cut short before the file was stored", two + line(3).substr(0, 20), {1, 2}, 3, {}, 0, true},
+        {"a damaged line in the middle", line(1) + "garbage\n" + line(3), {1, 2, 3}, 4, {2}, 1, true},
+        {"purged files leave their numbers used", line(7), {}, 8, {}, 0, false},
+    };
+    for (const auto& c : cases) {
+        const ManifestRepair repair = RepairManifest(c.text, c.stored);
+        EXPECT_EQ(repair.nextId, c.nextId) << c.what;
+        EXPECT_EQ(repair.rebuilt, c.rebuilt) << c.what;
+        EXPECT_EQ(repair.damagedLines, c.damaged) << c.what;
+        EXPECT_EQ(repair.rewrite, c.rewrite) << c.what;
+        for (size_t i = 1; i < repair.records.size(); ++i)
+            EXPECT_LT(repair.records[i - 1].id, repair.records[i].id) << c.what;
+    }
+}
+
+TEST(QuarantineManifest, AStoredNameIsAnIdOnlyWhenItIsPlainDigits)
+{
+    uint64_t id = 0;
+    EXPECT_TRUE(StoredId("12.bin", id));
+    EXPECT_EQ(id, 12u);
+    for (const char* name : {"0.bin", "012.bin", ".bin", "12.bin.tmp", "1a.bin", "12.BIN", "99999999999999999999.bin"})
+        EXPECT_FALSE(StoredId(name, id)) << name;
+}

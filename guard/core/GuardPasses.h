@@ -1,0 +1,82 @@
+// The guard's passes in plain code against a GuardWorld: the start (the stored baseline loaded,
+// checked and compared with the site, or taken when the administrator says so), the handling of one
+// path, the reconcile pass, the bookkeeping of an action and the empty-folder rule. guard/win runs
+// them from the service's loop; the tests run them against a made-up site.
+#pragma once
+#include "Engine.h"
+#include "GuardDecision.h"
+#include "GuardSettings.h"
+#include "GuardStatus.h"
+#include "GuardWorld.h"
+#include "RepeatFilter.h"
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace guard {
+
+// How a start treats what stands: decided from the stored index and the stop records.
+enum class StartKind {
+    First,        // no index was ever stored: what stands is taken
+    Clean,        // after a clean stop: compared with the stored baseline by size and last write time
+    Unclean,      // after a crash, a kill or a stop not recorded: compared by content, copies verified
+    Deploy,       // after unload.bat's clean stop: what stands is taken (the administrator's act)
+    NoBaseline,   // the index and its previous generation are damaged: nothing is taken, nothing restored
+};
+
+class GuardPasses {
+public:
+    // roots: the outermost monitored folders that stand.
+    GuardPasses(const policy::Engine& engine, const GuardSettings& settings, std::vector<std::string> roots, GuardWorld& world);
+
+    // The baseline as the stored state and the stop records say; gives the walk the watches are set
+    // from. Scripts that hold a keyword are taken away here.
+    Listing Start(const std::function<void()>& progress);
+    // Once the watches stand: the start is logged and what differs from the baseline is undone.
+    void FinishStart(const Listing& listing, bool subtreeWatches, size_t roots);
+
+    void HandlePath(const std::string& path, bool appeared);
+    // watchedAtStart: the walk the watches were set from; folders made since get theirs here.
+    void Reconcile(const Listing* watchedAtStart = nullptr);
+    // Logs the counts of repeated actions whose quiet period is over.
+    void LogRepeats();
+    void RecordCleanStop();
+
+    StartKind Kind() const { return m_kind; }
+    const GuardStatus& Status() const { return m_status; }
+    const BaselineIndex& Baseline() const { return m_baseline; }
+    bool TakeStatusDirty()
+    {
+        const bool dirty = m_statusDirty;
+        m_statusDirty = false;
+        return dirty;
+    }
+
+private:
+    bool Covered(const std::string& path) const;   // lies in a monitored root
+    bool IsLockedFolder(const std::string& path) const;
+    void Act(const std::string& path, const GuardDecision& decision);
+    void Pass(const Listing& listing, bool quick);
+    void RemoveNewEmptyFolders(std::vector<std::string> folders);
+    void VerifyCopies(bool byContent);
+    void LostCopy(const std::string& path);
+    void Log(const std::string& line, GuardEvent kind);
+
+    const policy::Engine& m_engine;
+    GuardSettings m_settings;
+    std::vector<std::string> m_roots;                         // normalised
+    std::vector<std::string> m_lockRoots, m_lockExceptions;   // normalised folders of lists 0 and 2
+    GuardWorld& m_world;
+    StartKind m_kind = StartKind::First;
+    BaselineIndex m_baseline;
+    // Files outside the baseline that were found clean, by folded path: size and last write time.
+    std::unordered_map<std::string, std::pair<uint64_t, uint64_t>> m_clean;
+    RepeatFilter m_repeats;
+    GuardStatus m_status;
+    uint64_t m_copiedAtStart = 0;
+    bool m_statusDirty = false;
+};
+
+} // namespace guard

@@ -1,0 +1,418 @@
+// The guard's start against a made-up site: what a start does with the stored baseline after a
+// crash, after a clean stop, after unload.bat's deploy, and with each piece of its state damaged.
+// Each case runs a first start, stops the guard (cleanly or not), changes the site and the stored
+// state as the case says, starts a second guard on them and looks at the site and the log.
+#include "AcceptRequest.h"
+#include "GuardPasses.h"
+#include "GuardTexts.h"
+#include "IndexFile.h"
+#include "PathText.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+using namespace guard;
+using policy::ListId;
+
+namespace {
+
+struct FakeFile {
+    std::string bytes;
+    uint64_t time = 100;
+};
+
+// A site of files and folders, a store of copies by hash, a quarantine, the guard's stored state and
+// its log, all in memory. Paths are written in lower case by the cases.
+struct FakeSite : GuardWorld {
+    std::map<std::string, FakeFile> files;
+    std::set<std::string> folders;
+    std::map<std::string, std::string> objects;   // hex -> bytes
+    std::map<std::string, std::string> quarantined;   // original path -> bytes
+    StoredState state;
+    std::vector<std::pair<GuardEvent, std::string>> log;
+    uint64_t nextId = 1;
+
+    static bool Below(const std::string& path, const std::string& folder)
+    {
+        return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '\\';
+    }
+    PathState Look(const std::string& path) override
+    {
+        if (files.count(path))
+            return {PathState::File, files[path].bytes.size(), files[path].time};
+        return folders.count(path) ? PathState{PathState::Directory, 0, 0} : PathState{};
+    }
+    std::optional<Digest> Hash(const std::string& path) override
+    {
+        if (!files.count(path))
+            return std::nullopt;
+        return Sha256Of(files[path].bytes.data(), files[path].bytes.size());
+    }
+    policy::FileContent ReadContent(const std::string& path) override
+    {
+        policy::FileContent content;
+        const size_t at = files.count(path) ? files[path].bytes.find("eval(") : std::string::npos;
+        if (at != std::string::npos)
+            content.keyword = policy::KeywordMatch{0, at};
+        return content;
+    }
+    Listing ListTree(const std::string& root) override
+    {
+        Listing listing;
+        for (const auto& [path, file] : files)
+            if (Below(path, root)) {
+                listing.files.push_back(path);
+                listing.states[policy::FoldCase(path)] = Look(path);
+            }
+        for (const std::string& folder : folders)
+            if (Below(folder, root)) {
+                listing.folders.push_back(folder);
+                listing.states[policy::FoldCase(folder)] = Look(folder);
+            }
+        return listing;
+    }
+    Listing ListRoots(const std::function<void()>*) override { return ListTree("d:\\web"); }
+    bool IsEmptyFolder(const std::string& folder) override { return ListTree(folder).states.empty(); }
+    bool RemoveFolder(const std::string& folder) override { return folders.erase(folder) == 1; }
+    bool StoreUsable() override { return true; }
+    void Keep(std::vector<KeepJob>& jobs, const std::function<void()>&) override
+    {
+        for (KeepJob& job : jobs) {
+            const std::string& bytes = files.at(job.path).bytes;
+            job.digest = Sha256Of(bytes.data(), bytes.size());
+            job.size = bytes.size();
+            job.copied = objects.emplace(ToHex(job.digest), bytes).second;
+            job.kept = true;
+        }
+    }
+    bool HasObject(const Digest& digest) override { return objects.count(ToHex(digest)) != 0; }
+    bool ObjectIntact(const Digest& digest) override
+    {
+        auto found = objects.find(ToHex(digest));
+        return found != objects.end() && Sha256Of(found->second.data(), found->second.size()) == digest;
+    }
+    FileOutcome Restore(const BaselineFile& file) override
+    {
+        if (!ObjectIntact(file.hash))
+            return {FileFailure::DamagedBaseline, 0};
+        files[file.path] = {objects[ToHex(file.hash)], file.lastWrite};
+        return {};
+    }
+    FileOutcome Quarantine(const std::string& path, QuarantineRecord& record) override
+    {
+        record.id = nextId++;
+        quarantined[path] = files[path].bytes;
+        files.erase(path);
+        return {};
+    }
+    bool AddToManifest(const QuarantineRecord&) override { return true; }
+    StoredState ReadState() override { return state; }
+    bool SaveIndex(const std::string& text) override
+    {
+        if (state.index && *state.index != text)
+            state.previousIndex = state.index;
+        state.index = text;
+        return true;
+    }
+    void ForgetStop() override { state.cleanStop.reset(); }
+    void ForgetDeploy() override { state.deploy.reset(); }
+    void ForgetAccept() override { state.accept.reset(); }
+    void RecordCleanStop(const std::string& text) override { state.cleanStop = text; }
+    std::string Now() override { return "2026-12-13 00:00:00"; }
+    void Log(const std::string& line, GuardEvent kind) override { log.emplace_back(kind, line); }
+
+    bool Logged(const char* text, GuardEvent kind) const
+    {
+        for (const auto& [k, line] : log)
+            if (k == kind && line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    int Errors() const
+    {
+        int errors = 0;
+        for (const auto& entry : log)
+            errors += entry.first == GuardEvent::Error;
+        return errors;
+    }
+};
+
+policy::RuleSet Rules()
+{
+    policy::RuleSet rules;
+    rules[ListId::StrictMonitoredDirs] = {"d:\\web"};
+    rules[ListId::StrictAllowedTypes] = {"jpg"};
+    rules[ListId::ScanMonitoredDirs] = {"d:\\web"};
+    rules[ListId::ScanScriptTypes] = {"asp"};
+    rules[ListId::ScanKeywords] = {"eval("};
+    return rules;
+}
+
+const std::string kHome = "d:\\web\\index.asp", kPage = "d:\\web\\sub\\page.asp", kPhoto = "d:\\web\\a.jpg";
+const std::string kDropped = "d:\\web\\sub\\x.asp", kShell = "d:\\web\\up.asp";
+
+std::unique_ptr<GuardPasses> Started(const policy::Engine& engine, FakeSite& site)
+{
+    auto passes = std::make_unique<GuardPasses>(engine, GuardSettings(), std::vector<std::string>{"d:\\web"}, site);
+    const Listing listing = passes->Start([] {});
+    passes->FinishStart(listing, true, 1);
+    return passes;
+}
+
+void Corrupt(std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, from.size(), to);
+}
+
+std::string HexOf(const std::string& bytes) { return ToHex(Sha256Of(bytes.data(), bytes.size())); }
+
+struct Case {
+    const char* what;
+    bool cleanStop;
+    std::function<void(FakeSite&)> meanwhile;   // what happens while the guard is down
+    std::map<std::string, std::string> site;    // what stands after the second start ("" gone)
+    std::set<std::string> quarantined;
+    const char* error;                          // a text the log holds as an error, or nullptr for none
+    StartKind kind;
+    bool moves = false;                         // the stored baseline moved
+};
+
+std::string Accepting(bool all, const std::string& path = "", const std::string& bytes = "")
+{
+    AcceptRequest request;
+    request.who = "admin 2026-12-13";
+    request.all = all;
+    if (!path.empty())
+        request.files.push_back({Sha256Of(bytes.data(), bytes.size()), path});
+    return FormatAcceptRequest(request);
+}
+
+} // namespace
+
+TEST(GuardStart, UndoesWhatChangedWhileItWasDownUnlessTheAdministratorSaidSo)
+{
+    const policy::Engine engine(Rules());
+    const Case cases[] = {
+        {"crash: pages overwritten and deleted, scripts dropped", false,
+         [](FakeSite& s) {
+             s.files[kHome] = {"hacked!", 200};
+             s.files.erase(kPage);
+             s.files[kDropped] = {"<% x %>", 200};
+             s.files[kShell] = {"<% eval(request) %>", 200};
+             s.folders.insert("d:\\web\\new");
+             s.files["d:\\web\\new\\y.asp"] = {"y", 200};
+         },
+         {{kHome, "home"}, {kPage, "page"}, {kDropped, ""}, {kShell, ""}, {"d:\\web\\new\\y.asp", ""}},
+         {kHome, kDropped, kShell, "d:\\web\\new\\y.asp"}, kTextUncleanStop, StartKind::Unclean},
+        {"crash: size and last write time put back", false, [](FakeSite& s) { s.files[kHome] = {"h0me", 100}; },
+         {{kHome, "home"}}, {kHome}, kTextUncleanStop, StartKind::Unclean},
+        {"clean stop: a page changed, a script dropped", true,
+         [](FakeSite& s) {
+             s.files[kHome] = {"hacked!", 200};
+             s.files[kDropped] = {"<% x %>", 200};
+         },
+         {{kHome, "home"}, {kDropped, ""}}, {kHome, kDropped}, nullptr, StartKind::Clean},
+        {"clean stop: size and time put back are the fast comparison's limit", true,
+         [](FakeSite& s) { s.files[kHome] = {"h0me", 100}; }, {{kHome, "h0me"}}, {}, nullptr, StartKind::Clean},
+        {"clean stop and unload.bat's deploy: what stands is taken", true,
+         [](FakeSite& s) {
+             s.files[kHome] = {"home v2", 200};
+             s.files[kDropped] = {"<% new page %>", 200};
+             s.state.deploy = "admin 2026-12-13";
+         },
+         {{kHome, "home v2"}, {kDropped, "<% new page %>"}}, {}, nullptr, StartKind::Deploy, true},
+        {"crash, then the administrator accepts one page: that page taken, a dropped script still goes", false,
+         [](FakeSite& s) {
+             s.files[kHome] = {"home v2", 200};
+             s.files[kPage] = {"hacked!", 200};
+             s.files[kDropped] = {"<% x %>", 200};
+             s.state.accept = Accepting(false, kHome, "home v2");
+         },
+         {{kHome, "home v2"}, {kPage, "page"}, {kDropped, ""}}, {kPage, kDropped}, kTextUncleanStop, StartKind::Unclean, true},
+        {"a page accepted, then changed again before the start: not taken", true,
+         [](FakeSite& s) {
+             s.files[kHome] = {"home v3", 300};
+             s.state.accept = Accepting(false, kHome, "home v2");
+         },
+         {{kHome, "home"}}, {kHome}, "d:\\web\\index.asp", StartKind::Clean},
+        {"no index left, the administrator accepts everything", true,
+         [](FakeSite& s) {
+             s.state.index = "qelFileMon baseline 2\ngarbage\n";
+             s.files[kHome] = {"home v2", 200};
+             s.state.accept = Accepting(true);
+         },
+         {{kHome, "home v2"}}, {}, nullptr, StartKind::Deploy, true},
+        {"deploy record after a crash is not taken", false,
+         [](FakeSite& s) {
+             s.files[kHome] = {"hacked!", 200};
+             s.state.deploy = "admin";
+         },
+         {{kHome, "home"}}, {kHome}, kTextDeployIgnored, StartKind::Unclean},
+        {"damaged copy: the change still goes, the error names the page", false,
+         [](FakeSite& s) {
+             s.objects[HexOf("home")] = "damaged";
+             s.files[kHome] = {"hacked!", 200};
+         },
+         {{kHome, ""}, {kPage, "page"}}, {kHome}, "d:\\web\\index.asp", StartKind::Unclean},
+        {"damaged index: the previous generation is used", true,
+         [](FakeSite& s) {
+             s.state.previousIndex = s.state.index;
+             Corrupt(*s.state.index, "index.asp", "index.asx");
+             s.files[kHome] = {"hacked!", 200};
+         },
+         {{kHome, "home"}}, {kHome}, kTextIndexFellBack, StartKind::Clean},
+        {"index line pointed at another copy, none left: nothing restored, nothing taken", true,
+         [](FakeSite& s) {
+             Corrupt(*s.state.index, HexOf("home"), HexOf("page"));
+             s.files[kHome] = {"hacked!", 200};
+             s.files[kDropped] = {"<% x %>", 200};
+         },
+         {{kHome, "hacked!"}, {kPage, "page"}, {kDropped, "<% x %>"}}, {}, kTextNoBaseline, StartKind::NoBaseline},
+        {"the previous release's index: compared by content, without alarm", false,
+         [](FakeSite& s) {
+             BaselineIndex index;
+             std::optional<policy::RuleSet> rules;
+             ASSERT_EQ(ReadIndexText(*s.state.index, index, rules), IndexRead::Checked);
+             s.state.index = index.Serialize();
+             s.files[kHome] = {"h0me", 100};
+         },
+         {{kHome, "home"}}, {kHome}, nullptr, StartKind::Unclean},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeSite site;
+        site.folders = {"d:\\web", "d:\\web\\sub"};
+        site.files = {{kHome, {"home"}}, {kPage, {"page"}}, {kPhoto, {"jpg"}}};
+        auto first = Started(engine, site);
+        EXPECT_EQ(first->Kind(), StartKind::First);
+        if (c.cleanStop)
+            first->RecordCleanStop();
+        first.reset();
+        const std::optional<std::string> firstIndex = site.state.index;
+        c.meanwhile(site);
+        const std::optional<std::string> indexBefore = site.state.index;
+        site.log.clear();
+
+        const auto second = Started(engine, site);
+        EXPECT_EQ(second->Kind(), c.kind);
+        for (const auto& [path, bytes] : c.site) {
+            const auto found = site.files.find(path);
+            EXPECT_EQ(found == site.files.end() ? "" : found->second.bytes, bytes) << path;
+        }
+        std::set<std::string> quarantined;
+        for (const auto& entry : site.quarantined)
+            quarantined.insert(entry.first);
+        EXPECT_EQ(quarantined, c.quarantined);
+        EXPECT_EQ(site.files.at(kPhoto).bytes, "jpg");
+        if (c.error)
+            EXPECT_TRUE(site.Logged(c.error, GuardEvent::Error));
+        else
+            EXPECT_EQ(site.Errors(), 0) << site.log.front().second;
+        // Only the administrator's word moves the baseline; with no index to trust none is written.
+        if (c.kind == StartKind::NoBaseline) {
+            EXPECT_EQ(site.state.index, indexBefore);
+        } else if (!c.moves) {
+            EXPECT_EQ(site.state.index, firstIndex);
+        } else {
+            EXPECT_NE(site.state.index, firstIndex);
+            EXPECT_TRUE(site.Logged("admin 2026-12-13", GuardEvent::Action));
+        }
+        EXPECT_FALSE(site.state.deploy) << "a deploy record is used once, or dropped";
+        EXPECT_FALSE(site.state.accept) << "so is an accept request";
+    }
+}
+
+TEST(GuardStart, ADamagedCopyIsReportedAtOnceAndNamedInTheStatus)
+{
+    const policy::Engine engine(Rules());
+    FakeSite site;
+    site.folders = {"d:\\web", "d:\\web\\sub"};
+    site.files = {{kHome, {"home"}}, {kPage, {"page"}}};
+    Started(engine, site).reset();   // no clean stop recorded: the copies are verified
+    site.objects[HexOf("page")] = "pag3";
+    site.log.clear();
+    const auto passes = Started(engine, site);
+    EXPECT_EQ(passes->Status().lostCopies, std::vector<std::string>{kPage});
+    EXPECT_TRUE(site.Logged(kPage.c_str(), GuardEvent::Error));
+    EXPECT_EQ(site.files.at(kPage).bytes, "page") << "an unchanged page stays where it is";
+}
+
+TEST(GuardStart, WithNoBaselineNewFilesAndShellsStillGo)
+{
+    const policy::Engine engine(Rules());
+    FakeSite site;
+    site.folders = {"d:\\web"};
+    site.files = {{kHome, {"home"}}};
+    site.state.index = "qelFileMon baseline 2\ngarbage\n";
+    auto passes = Started(engine, site);
+    EXPECT_TRUE(passes->Status().noBaseline);
+    site.files[kDropped] = {"<% x %>", 200};
+    site.files[kShell] = {"<% eval(1) %>", 200};
+    site.files[kHome] = {"changed", 200};
+    site.folders.insert("d:\\web\\sub");
+    passes->HandlePath(kDropped, true);
+    passes->HandlePath(kShell, true);
+    passes->HandlePath(kHome, false);
+    EXPECT_EQ(site.quarantined.count(kDropped) + site.quarantined.count(kShell), 2u);
+    EXPECT_EQ(site.files.at(kHome).bytes, "changed") << "reported, never put back from nothing";
+    EXPECT_EQ(passes->Status().counts.detectedOnly, 1u);
+}
+
+TEST(GuardStart, FilesOnlyTheChangedRulesCoverAreTakenNewOnesTheOldRulesForbadeAreNot)
+{
+    FakeSite site;
+    site.folders = {"d:\\web", "d:\\web\\sub"};
+    site.files = {{kHome, {"home"}}, {kPage, {"page"}}, {kPhoto, {"jpg"}}};
+    {
+        const policy::Engine engine(Rules());
+        auto first = Started(engine, site);
+        first->RecordCleanStop();
+    }
+    site.files[kDropped] = {"<% x %>", 200};
+    site.files["d:\\web\\b.jpg"] = {"jpg", 200};
+    policy::RuleSet rules = Rules();
+    rules[ListId::StrictAllowedTypes].clear();   // the photos are protected from now on
+    const policy::Engine engine(rules);
+    const auto passes = Started(engine, site);
+    EXPECT_TRUE(site.quarantined.count(kDropped));
+    EXPECT_EQ(site.files.at(kPhoto).bytes, "jpg");
+    EXPECT_NE(passes->Baseline().Find(kPhoto), BaselineIndex::npos);
+    EXPECT_EQ(site.files.at("d:\\web\\b.jpg").bytes, "jpg") << "free under the old rules: never new to them";
+}
+
+TEST(IndexFile, ItsCheckHoldsOnlyForTheTextItWasWrittenFor)
+{
+    BaselineIndex index;
+    index.Add({"d:\\web\\a.asp", 4, 7, Sha256Of("home", 4), true, false});
+    index.Finish();
+    policy::RuleSet rules = Rules();
+    rules[ListId::StrictAllowedDirs] = {"d:\\web\\网 站"};
+    const std::string text = IndexText(index, rules);
+    BaselineIndex back;
+    std::optional<policy::RuleSet> backRules;
+    ASSERT_EQ(ReadIndexText(text, back, backRules), IndexRead::Checked);
+    EXPECT_EQ(back.At(0).hash, index.At(0).hash);
+    ASSERT_TRUE(backRules);
+    EXPECT_EQ(backRules->lists, rules.lists);
+    const struct {
+        const char* what;
+        std::string text;
+    } damaged[] = {
+        {"cut short", text.substr(0, text.size() - 1)},
+        {"cut at a line", text.substr(0, text.find("check"))},
+        {"a size edited", std::string(text).replace(text.find(" 4 7 "), 5, " 5 7 ")},
+        {"a line added", text.substr(0, text.find("check")) + "s " + std::string(64, 'a') + " 1 1 d:\\web\\b.asp\n" + text.substr(text.find("check"))},
+        {"the check edited", text.substr(0, text.size() - 2) + (text[text.size() - 2] == '0' ? "1\n" : "0\n")},
+        {"a rule added", std::string(text).insert(text.find("rule "), "rule 1 asp\n")},
+        {"empty", ""},
+    };
+    for (const auto& d : damaged)
+        EXPECT_EQ(ReadIndexText(d.text, back, backRules), IndexRead::Damaged) << d.what;
+    EXPECT_EQ(ReadIndexText(index.Serialize(), back, backRules), IndexRead::Legacy);
+    EXPECT_FALSE(backRules);
+}
