@@ -25,8 +25,10 @@ enum : uint8_t { kNoSink = 0, kCodeSink = 1, kExecSink = 2 };
 constexpr uint32_t kTaint = kRequest | kDecoded | kControl | kParam | kRemote;
 
 bool In(std::string_view word, std::initializer_list<std::string_view> list) {
+    if (word.empty())
+        return false;
     for (std::string_view item : list)
-        if (word == item)
+        if (item.size() == word.size() && item[0] == word[0] && word == item)
             return true;
     return false;
 }
