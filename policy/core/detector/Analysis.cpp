@@ -25,8 +25,10 @@ enum : uint8_t { kNoSink = 0, kCodeSink = 1, kExecSink = 2 };
 constexpr uint32_t kTaint = kRequest | kDecoded | kControl | kParam | kRemote;
 
 bool In(std::string_view word, std::initializer_list<std::string_view> list) {
+    if (word.empty())
+        return false;
     for (std::string_view item : list)
-        if (word == item)
+        if (item.size() == word.size() && item[0] == word[0] && word == item)
             return true;
     return false;
 }
@@ -900,7 +902,16 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         }
         Merge(old, value);
     } else {
+        // A name set to one constant here and another there may be either: both are kept.
+        std::vector<std::string> alternatives;
+        const Value& old = it->second;
+        if (value.known && old.known && old.text.size() <= 64 && value.text.size() <= 64 && old.text != value.text) {
+            alternatives = old.alternatives;
+            if (alternatives.size() < 8)
+                alternatives.push_back(old.text);
+        }
         it->second = std::move(value);
+        it->second.alternatives = std::move(alternatives);
     }
     // An array item marks the whole array too.
     const size_t bracket = k.find_first_of("[");
@@ -1123,6 +1134,7 @@ Analysis::Op Analysis::PeekOp() const {
 }
 
 Value Analysis::Apply(char op, Value v, const Value& r) {
+    v.alternatives.clear();   // another value now
     const bool concat = op == '.' || (op == '+' && m_dialect != Dialect::Php && !(v.number && r.number));
     if (concat) {
         const bool known = v.known && r.known && v.text.size() + r.text.size() <= kMaxTokenText;
@@ -1492,6 +1504,7 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                 if (it != m_vars.end() && !(base.flags & kRequest))
                     base = it->second;
             }
+            base.alternatives.clear();
             // An item of a known string: one character.
             if (base.known && index.number && *index.number >= 0 && static_cast<size_t>(*index.number) < base.text.size()) {
                 base = Known(std::string(1, base.text[static_cast<size_t>(*index.number)]), kBuilt);
@@ -1630,6 +1643,14 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         if (!callee || !callee->known)
             return all;
+        for (const std::string& other : callee->alternatives) {
+            const std::string lower = Lower(other);
+            if (IsPhpCodeSink(lower) || IsPhpExecSink(lower)) {
+                Sink(RuleId::PhpRuntimeSinkName, Named(Known(other), at), at);
+                return all;
+            }
+            CheckUserCall(lower, args, at);
+        }
     }
 
     // Character codes and decoders of known text.

@@ -45,6 +45,7 @@ struct Value {
     std::vector<std::pair<std::string, std::string>> items;   // known items of an array written out
     std::string unset;           // the variable nothing had set when it was read
     std::string origin;          // the request item it is, as written: $_GET[file]
+    std::vector<std::string> alternatives;   // other constants the same variable was set to
     std::vector<DetectorStep> chain;
 };
 

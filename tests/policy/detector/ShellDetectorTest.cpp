@@ -45,6 +45,8 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
         {"php", "<?php $s = trim(stripslashes($_REQUEST['c'])); echo `$s`;", "php.request-to-exec"},
         {"php", "<?php function run($x) { return shell_exec($x); } echo run($_COOKIE['c']);", "php.request-to-exec"},
         {"php", "<?php echo run($_COOKIE['c']); function run($x) { return shell_exec($x); }", "php.request-to-exec"},
+        {"php", "<?php function run($x) { echo shell_exec($x); } function off($x) { echo 'no'; }\n"
+                "if (function_exists('shell_exec')) $f = 'run'; else $f = 'off'; $f($_GET['c']);", "php.request-to-exec"},
         {"php", "<?php\n@eval(\n  $_POST\n  ['pass']\n);", "php.request-to-eval"},
         {"php", "<?php $p = $_POST; $q = $p['z']; assert($q);", "php.request-to-eval"},
         {"php", "<?php preg_replace('/.*/e', $_POST['c'], '');", "php.request-to-eval"},
