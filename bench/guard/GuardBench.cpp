@@ -172,7 +172,17 @@ void Restart(Bench& b)
 {
     const Rounds restarts = TimeRounds(
         b.scale.rounds,
-XX, restarts, Target::Times(0.1, b.firstStarts, "the first start"));
+        [&] {
+            // A restart after a clean stop (a start after an unclean one compares by content).
+            b.guard->RecordCleanStop();
+            b.guard.reset();
+            b.guard = MakeGuard(b.places);
+        },
+        [&] {
+            b.guard->Start([] {});
+            return true;
+        });
+    PrintFigure("3", "restart, site unchanged", restarts, Target::Times(0.1, b.firstStarts, "the first start"));
     const double probeStart = Now();
     const bool subtrees = guard::SubtreeNotificationsWork(b.places.guard + "\\probe");
     std::printf("  watches: %s, %zu of them; telling which took %.2f s of each start\n",

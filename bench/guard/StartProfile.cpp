@@ -59,7 +59,7 @@ double TimedFlushedCopy(const Tree& tree, const std::string& from, const std::st
 
 double TimedKeepAll(const Tree& tree, const std::string& folder)
 {
-    std::vector<guard::BaselineStore::KeepJob> jobs(tree.files.size());
+    std::vector<guard::KeepJob> jobs(tree.files.size());
     for (size_t i = 0; i < jobs.size(); ++i)
         jobs[i].path = tree.files[i].path;
     const double start = Now();
@@ -68,7 +68,7 @@ double TimedKeepAll(const Tree& tree, const std::string& folder)
         return -1;
     store.KeepAll(jobs, [] {});
     const double seconds = Now() - start;
-    for (const guard::BaselineStore::KeepJob& job : jobs)
+    for (const guard::KeepJob& job : jobs)
         if (!job.kept)
             return -1;
     return seconds;
