@@ -49,7 +49,7 @@ std::vector<ListReport> ReportLists(const policy::LoadedRules& loaded, HeldFiles
     std::vector<ListReport> reports;
     for (size_t i = 0; i < loaded.lists.size(); ++i) {
         const policy::LoadedList& list = loaded.lists[i];
-        ListReport report = ReportRuleList(*list.file, list.stored, loaded.rules.lists[i]);
+        ListReport report = ReportRuleList(*list.file, list.stored, list.shown);
         report.path = list.path.c_str();
         reports.push_back(std::move(report));
         if (held && Exists(list.path.c_str()))

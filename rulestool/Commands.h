@@ -25,8 +25,10 @@ int RunQuarantine(const ToolCommand& command, Console& console);
 // written. Prints what changes in each list; with dryRun writes nothing.
 int ApplyListTexts(const std::array<std::optional<std::string>, 12>& texts, bool dryRun, Console& console);
 
-// The path made absolute against the current folder.
+// The path (UTF-8) made absolute against the current folder.
 std::string FullPath(const std::string& path);
+// Writes the bytes to the path through a flushed temporary renamed over it; false on a failure.
+bool WriteTextFile(const std::string& path, const std::string& bytes);
 
 using policy::Format;
 

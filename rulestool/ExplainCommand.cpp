@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "JsonLine.h"
 #include "LoadedRules.h"
+#include "ShownText.h"
 #include "ToolTexts.h"
 #include "Win32FileSystem.h"
 
@@ -44,7 +45,7 @@ Content ScanContent(const policy::Engine& engine, const std::string& path, std::
     return match ? Content::Refused : Content::Clean;
 }
 
-std::string EntryText(const policy::RuleEntry& entry) { return std::string(entry.text); }
+std::string EntryText(const policy::RuleEntry& entry) { return policy::ShownEntry(entry); }
 const char* ListName(const policy::RuleEntry& entry) { return policy::ListDisplayName(entry.list); }
 
 std::string ChangeLine(const char* mode, const policy::Verdict& verdict)
@@ -91,14 +92,14 @@ int RunExplain(const ToolCommand& command, Console& console)
         if (content == Content::Unreadable)
             keyword.Add("unreadable", true);
         console.Out(JsonLine()
-                        .Add("path", path)
+                        .Add("path", policy::Shown(path))
                         .AddRaw("rules", applies)
                         .AddRaw("strict", VerdictJson(explanation.strict))
                         .AddRaw("regular", VerdictJson(explanation.regular))
                         .AddRaw("keyword", keyword.Text())
                         .Text());
     } else {
-        console.Out(Format(kTextExplainPath, path.c_str()));
+        console.Out(Format(kTextExplainPath, policy::Shown(path).c_str()));
         console.Out(kTextRulesThatApply);
         for (const policy::RuleEntry& entry : explanation.entries)
             console.Out(Format(kTextExplainEntry, ListName(entry), EntryText(entry).c_str(),

@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "JsonLine.h"
 #include "LoadedRules.h"
+#include "ShownText.h"
 #include "ToolTexts.h"
 #include "TreeScan.h"
 #include "Win32FileSystem.h"
@@ -18,9 +19,9 @@ const char* ModeName(policy::Mode mode) { return mode == policy::Mode::Strict ? 
 std::string HitLine(const policy::ScanHit& hit)
 {
     if (hit.read.refused)
-        return Format(kTextHitRead, hit.path.c_str(), std::string(hit.read.rule->text).c_str(),
+        return Format(kTextHitRead, policy::Shown(hit.path).c_str(), policy::ShownEntry(*hit.read.rule).c_str(),
                       policy::ListDisplayName(hit.read.rule->list), static_cast<unsigned long long>(hit.read.keywordOffset));
-    return Format(kTextHitChange, hit.path.c_str(), ModeName(hit.change.mode), std::string(hit.change.rule->text).c_str(),
+    return Format(kTextHitChange, policy::Shown(hit.path).c_str(), ModeName(hit.change.mode), policy::ShownEntry(*hit.change.rule).c_str(),
                   policy::ListDisplayName(hit.change.rule->list));
 }
 
@@ -31,7 +32,7 @@ std::string VerdictJson(const policy::Verdict& verdict)
     if (verdict.refused) {
         json.Add("mode", verdict.mode == policy::Mode::Keyword ? "keyword"
                          : verdict.mode == policy::Mode::Strict ? "strict" : "regular");
-        json.Add("list", policy::ListDisplayName(verdict.rule->list)).Add("entry", std::string(verdict.rule->text));
+        json.Add("list", policy::ListDisplayName(verdict.rule->list)).Add("entry", policy::ShownEntry(*verdict.rule));
         if (verdict.mode == policy::Mode::Keyword)
             json.Add("offset", static_cast<int64_t>(verdict.keywordOffset));
     }
@@ -59,7 +60,7 @@ int RunScan(const ToolCommand& command, Console& console)
     for (const std::string& operand : command.operands) {
         policy::ScanRoot root;
         if (!ScanRootOf(operand, root)) {
-            console.Err(Format(kTextNoSuchFolder, operand.c_str()));
+            console.Err(Format(kTextNoSuchFolder, policy::Shown(operand).c_str()));
             return kExitError;
         }
         roots.push_back(root);
@@ -74,7 +75,7 @@ int RunScan(const ToolCommand& command, Console& console)
     scan.onHit = [&](const policy::ScanHit& hit) {
         if (command.json)
             console.Out(JsonLine()
-                            .Add("path", hit.path)
+                            .Add("path", policy::Shown(hit.path))
                             .AddRaw("read", VerdictJson(hit.read))
                             .AddRaw("change", VerdictJson(hit.change))
                             .Text());

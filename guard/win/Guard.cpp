@@ -6,6 +6,7 @@
 #include "LogWriter.h"
 #include "PathText.h"
 #include "RuleSet.h"
+#include "ShownText.h"
 #include "Win32FileSystem.h"
 #include "WholeFile.h"
 
@@ -328,7 +329,7 @@ void Guard::TakeBaseline(Listing& listing, const std::function<void()>& progress
             file.stored = false;
             if (!HashFile(path, file.hash))
                 continue;
-            m_status.detectionOnly.push_back(path);
+            m_status.detectionOnly.push_back(policy::Shown(path));
         }
         stored += file.stored ? file.size : 0;
         m_baseline.Add(file);
@@ -374,7 +375,7 @@ void Guard::Start(const std::function<void()>& progress)
 {
     m_storeUsable = m_store.Prepare();
     if (!m_storeUsable)
-        Log(Format(kTextNoStore, m_places.baseline.c_str()), GuardEvent::Error);
+        Log(Format(kTextNoStore, policy::Shown(m_places.baseline).c_str()), GuardEvent::Error);
     m_quarantine.Prepare();
     CString lists;
     if (ReadWholeFile(m_places.status.c_str(), lists))
@@ -411,9 +412,9 @@ void Guard::Act(const std::string& path, const GuardDecision& decision)
     const bool audit = m_settings.mode == GuardMode::Audit;
     const char* mode = audit ? kTextAudit : kTextEnforce;
     std::string line = decision.verdict.rule
-        ? Format(kTextActionLine, mode, audit ? kTextWould : "", ActionText(decision), path.c_str(),
-               policy::ListDisplayName(decision.verdict.rule->list), std::string(decision.verdict.rule->text).c_str())
-        : Format(kTextActionLineNoRule, mode, audit ? kTextWould : "", ActionText(decision), path.c_str());
+        ? Format(kTextActionLine, mode, audit ? kTextWould : "", ActionText(decision), policy::Shown(path).c_str(),
+               policy::ListDisplayName(decision.verdict.rule->list), policy::ShownEntry(*decision.verdict.rule).c_str())
+        : Format(kTextActionLineNoRule, mode, audit ? kTextWould : "", ActionText(decision), policy::Shown(path).c_str());
 
     FileOutcome outcome;
     std::string unlisted;
@@ -423,12 +424,15 @@ void Guard::Act(const std::string& path, const GuardDecision& decision)
         record.mode = ModeName(decision.verdict.mode);
         if (decision.verdict.rule) {
             record.list = policy::ListDisplayName(decision.verdict.rule->list);
-            record.rule = std::string(decision.verdict.rule->text);
+            // Keywords are code page 936 bytes; the manifest's texts are all UTF-8.
+            const std::string_view rule = decision.verdict.rule->text;
+            record.rule = decision.verdict.rule->list == policy::ListId::ScanKeywords ? policy::Utf8FromCodePage936(rule)
+                                                                                     : std::string(rule);
         }
         if (decision.undo == Undo::Quarantine || decision.undo == Undo::QuarantineAndRestore) {
             outcome = m_quarantine.Take(path, *root, record);
             if (outcome && !m_quarantine.AddToManifest(record))
-                unlisted = Format(kTextNotInManifest, static_cast<unsigned long long>(record.id), m_quarantine.ManifestPath().c_str());
+                unlisted = Format(kTextNotInManifest, static_cast<unsigned long long>(record.id), policy::Shown(m_quarantine.ManifestPath()).c_str());
         }
         if (outcome && (decision.undo == Undo::Restore || decision.undo == Undo::QuarantineAndRestore))
             outcome = m_store.Restore(m_baseline.At(decision.baseline), *root);
@@ -436,7 +440,7 @@ void Guard::Act(const std::string& path, const GuardDecision& decision)
     GuardCounts& counts = m_status.counts;
     if (!outcome) {
         ++counts.failed;
-        line = Format(kTextActionFailed, path.c_str(), FailureText(outcome).c_str()) + " - " + line;
+        line = Format(kTextActionFailed, policy::Shown(path).c_str(), FailureText(outcome).c_str()) + " - " + line;
     } else if (decision.undo == Undo::ReportOnly) {
         ++counts.detectedOnly;
     } else if (!audit) {
@@ -513,7 +517,7 @@ void Guard::RemoveNewEmptyFolders(std::vector<std::string> folders)
             continue;
         const bool audit = m_settings.mode == GuardMode::Audit;
         const std::string line = Format(kTextActionLineNoRule, audit ? kTextAudit : kTextEnforce, audit ? kTextWould : "",
-                                      kTextRemovedFolder, folder.c_str());
+                                      kTextRemovedFolder, policy::Shown(folder).c_str());
         if (audit) {
             Log(line, GuardEvent::WouldAct);
             continue;
