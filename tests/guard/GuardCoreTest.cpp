@@ -28,8 +28,9 @@ TEST(BaselineIndex, FindsByPathWithoutCaseAndListsWhatIsBelowAFolder)
         index.Add({path, 1, 2, Filled(1), true, std::string(path) == "d:\\web\\sub"});
     index.Finish();
     EXPECT_NE(index.Find("D:\\WEB\\A.ASP"), BaselineIndex::npos);
-    EXPECT_NE(index.Find(u8"d:\\WEB\\ÖLÇÜ.asp"), BaselineIndex::npos) << "a letter outside ASCII in the other case";
-    EXPECT_EQ(index.Find(u8"d:\\web\\Olcu.asp"), BaselineIndex::npos);
+    const std::string otherCase = u8"d:\\WEB\\ÖLÇÜ.asp";
+    EXPECT_NE(index.Find(otherCase), BaselineIndex::npos) << "a letter outside ASCII in the other case";
+    EXPECT_EQ(index.Find("d:\\web\\Olcu.asp"), BaselineIndex::npos);
     EXPECT_EQ(index.Find("d:\\web\\missing.asp"), BaselineIndex::npos);
     EXPECT_EQ(index.Files(), 5u);
 

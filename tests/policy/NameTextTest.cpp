@@ -24,7 +24,8 @@ TEST(Utf8Names, EveryUtf16NameComesBackUnchanged)
         const std::string utf8 = Utf8FromUtf16(name.data(), name.size());
         EXPECT_EQ(Utf16FromUtf8(utf8), name) << utf8;
     }
-    EXPECT_EQ(Utf8FromUtf16(u"win\U0001F600", 5), u8"win😀");
+    const std::string emoji = u8"win😀";   // out of the macro: its text is compiled in code page 936 too
+    EXPECT_EQ(Utf8FromUtf16(u"win\U0001F600", 5), emoji);
     EXPECT_EQ(Utf16FromUtf8("a\xFF" "b"), std::u16string(u"a\uFFFDb")) << "a byte that begins nothing";
 }
 
@@ -68,8 +69,10 @@ TEST(Utf8Names, ContinuationBytesAreNeverSeparatorsNorDots)
     EXPECT_EQ(FileNameOf(u8"d:\\web\\名字.asp"), u8"名字.asp");
     ASSERT_TRUE(FileTypeOf(u8"名字.网页", type));
     EXPECT_EQ(type, u8"网页");
-    EXPECT_TRUE(DirectoryCovers(NormaliseDirectory(u8"d:\\ΣΊΤΕ\\"), u8"D:\\σίτε\\a"));
-    EXPECT_FALSE(DirectoryCovers(NormaliseDirectory(u8"d:\\ΣΊΤΕ"), u8"d:\\σίτεx\\a"));
+    const std::string greek = NormaliseDirectory(u8"d:\\ΣΊΤΕ\\");
+    const std::string below = u8"D:\\σίτε\\a", beside = u8"d:\\σίτεx\\a";
+    EXPECT_TRUE(DirectoryCovers(greek, below));
+    EXPECT_FALSE(DirectoryCovers(greek, beside));
     EXPECT_FALSE(DirectoryCovers(NormaliseDirectory(u8"d:\\网"), u8"d:\\网站"));
     EXPECT_TRUE(ContainsRun(FoldCase(u8"мой_ШЕЛЛ.php"), FoldCase(u8"шелл")));
 }
