@@ -128,6 +128,36 @@ std::wstring FinalPathOf(HANDLE handle)
     return Lowered(path);
 }
 
+namespace {
+
+// The volume's serial number and the path within it ("\\" for the volume's root), lowered, without
+// a trailing backslash; false when either cannot be had.
+bool VolumePathOf(HANDLE handle, DWORD& volume, std::wstring& path)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information))
+        return false;
+    std::vector<char> buffer(sizeof(FILE_NAME_INFO) + 65536);
+    auto* name = reinterpret_cast<FILE_NAME_INFO*>(buffer.data());
+    if (!GetFileInformationByHandleEx(handle, FileNameInfo, name, static_cast<DWORD>(buffer.size())))
+        return false;
+    volume = information.dwVolumeSerialNumber;
+    path = Lowered(std::wstring(name->FileName, name->FileNameLength / sizeof(wchar_t)));
+    while (path.size() > 1 && path.back() == L'\\')
+        path.pop_back();
+    return !path.empty();
+}
+
+bool Within(const std::wstring& path, const std::wstring& root)
+{
+    if (path.size() < root.size() || path.compare(0, root.size(), root) != 0)
+        return false;
+    // On a whole component: d:\web holds d:\web\a, not d:\website.
+    return path.size() == root.size() || path[root.size()] == L'\\' || (!root.empty() && root.back() == L'\\');
+}
+
+} // namespace
+
 MonitoredRoot::MonitoredRoot(std::string path) : m_path(std::move(path))
 {
     HANDLE root = CreateFileW(policy::WidePath(m_path).c_str(), FILE_READ_ATTRIBUTES,
@@ -136,6 +166,8 @@ MonitoredRoot::MonitoredRoot(std::string path) : m_path(std::move(path))
     if (root == INVALID_HANDLE_VALUE)
         return;
     m_final = FinalPathOf(root);
+    if (!VolumePathOf(root, m_volume, m_inVolume))
+        m_inVolume.clear();
     CloseHandle(root);
 }
 
@@ -144,10 +176,11 @@ bool MonitoredRoot::Holds(HANDLE handle) const
     if (m_final.empty())
         return false;
     const std::wstring path = FinalPathOf(handle);
-    if (path.size() < m_final.size() || path.compare(0, m_final.size(), m_final) != 0)
-        return false;
-    // On a whole component: d:\web holds d:\web\a, not d:\website.
-    return path.size() == m_final.size() || path[m_final.size()] == L'\\' || m_final.back() == L'\\';
+    if (!path.empty())
+        return Within(path, m_final);
+    DWORD volume = 0;
+    std::wstring inVolume;
+    return !m_inVolume.empty() && VolumePathOf(handle, volume, inVolume) && volume == m_volume && Within(inVolume, m_inVolume);
 }
 
 } // namespace guard

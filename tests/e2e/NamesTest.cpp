@@ -251,3 +251,23 @@ TEST_F(Names, TheLongestPathTheBedHoldsIsScannedAndGuarded)
     EXPECT_TRUE(Eventually([&] { return ReadWide(folder + L"\\page.asp") == "<% page %>"; }));
     EXPECT_TRUE(Eventually([&] { return !ExistsWide(folder + L"\\" + kEmoji); }));
 }
+
+TEST_F(Names, AManifestLineOfTheEarlierReleaseInCodePage936ListsAndRestores)
+{
+    // As the earlier release wrote it: the texts in code page 936 (the literals here are compiled to it).
+    const std::string quarantine = "C:\\OrviFileMon\\Quarantine";
+    CreateDirectoryA(quarantine.c_str(), nullptr);
+    WriteBytes(quarantine + "\\900001.bin", "<% old page %>");
+    const std::string before = ReadBytes(kManifest);
+    WriteBytes(kManifest, before + "900001\t2026-01-01 00:00:00\tstrict\tFileMonChkDir.dat\td:\\网站\t\t14\td:\\nameblk\\旧页.asp\n");
+
+    const ToolRun list = Rules(L"quarantine list");
+    EXPECT_TRUE(Has(list.out, "d:\\nameblk\\旧页.asp")) << list.out;
+    const ToolRun restore = Rules(L"quarantine restore 900001");
+    EXPECT_EQ(restore.code, 0) << restore.out;
+    EXPECT_EQ(ReadWide(L"d:\\nameblk\\旧页.asp"), "<% old page %>");
+    const std::string after = ReadBytes(kManifest);
+    EXPECT_EQ(after.find("900001\t"), std::string::npos);
+    for (char c : after)
+        ASSERT_GT(static_cast<signed char>(c), 0) << "the manifest is rewritten in the new form: " << after;
+}
