@@ -180,7 +180,22 @@ bool MonitoredRoot::Holds(HANDLE handle) const
         return Within(path, m_final);
     DWORD volume = 0;
     std::wstring inVolume;
-    return !m_inVolume.empty() && VolumePathOf(handle, volume, inVolume) && volume == m_volume && Within(inVolume, m_inVolume);
+    if (m_inVolume.empty() || m_final.size() < 2 || m_final[1] != L':' || !VolumePathOf(handle, volume, inVolume) ||
+        volume != m_volume || !Within(inVolume, m_inVolume))
+        return false;
+    // Two drives may share a serial number (Wine's do): the object must be the one that the same path
+    // names on the root's own drive.
+    HANDLE again = CreateFileW((L"\\\\?\\" + m_final.substr(0, 2) + inVolume).c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (again == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION mine, theirs;
+    const bool same = GetFileInformationByHandle(handle, &mine) && GetFileInformationByHandle(again, &theirs) &&
+                      mine.dwVolumeSerialNumber == theirs.dwVolumeSerialNumber &&
+                      mine.nFileIndexHigh == theirs.nFileIndexHigh && mine.nFileIndexLow == theirs.nFileIndexLow;
+    CloseHandle(again);
+    return same;
 }
 
 } // namespace guard
