@@ -3,6 +3,7 @@
 #include "FilterTexts.h"
 #include "RuleList.h"
 #include "SharingRetry.h"
+#include "ShownText.h"
 #include "StatusReport.h"
 #include "VolumeDevices.h"
 #include "WholeFile.h"
@@ -49,7 +50,11 @@ std::vector<ListReport> ReportLists(const policy::LoadedRules& loaded, HeldFiles
     std::vector<ListReport> reports;
     for (size_t i = 0; i < loaded.lists.size(); ++i) {
         const policy::LoadedList& list = loaded.lists[i];
-        ListReport report = ReportRuleList(*list.file, list.stored, loaded.rules.lists[i]);
+        // Shown as every text of the guard's status is: ^ doubled.
+        std::vector<std::string> shown;
+        for (const std::string& entry : list.shown)
+            shown.push_back(policy::ShownCodePage936(entry));
+        ListReport report = ReportRuleList(*list.file, list.stored, shown);
         report.path = list.path.c_str();
         reports.push_back(std::move(report));
         if (held && Exists(list.path.c_str()))

@@ -31,8 +31,10 @@ int ApplyListTexts(const std::array<std::optional<std::string>, 12>& texts, bool
 // returns kExitError.
 int RefuseImport(const std::vector<std::string>& errors, Console& console);
 
-// The path made absolute against the current folder.
+// The path (UTF-8) made absolute against the current folder.
 std::string FullPath(const std::string& path);
+// Writes the bytes to the path through a flushed temporary renamed over it; false on a failure.
+bool WriteTextFile(const std::string& path, const std::string& bytes);
 
 using policy::Format;
 

@@ -1,11 +1,12 @@
 #include "Console.h"
 
+#include "ShownText.h"
+
 #include <windows.h>
 
 namespace rules {
 
 namespace {
-constexpr UINT kCodePage = 936;
 
 bool IsConsole(HANDLE handle)
 {
@@ -14,19 +15,9 @@ bool IsConsole(HANDLE handle)
 }
 }
 
-std::wstring WideFromGbk(const std::string& text)
+std::string Utf8FromShown(const std::string& line)
 {
-    if (text.empty())
-        return std::wstring();
-    int length = MultiByteToWideChar(kCodePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(kCodePage, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
-    return wide;
-}
-
-std::string Utf8FromGbk(const std::string& text)
-{
-    const std::wstring wide = WideFromGbk(text);
+    const std::wstring wide = policy::WideFromShown(line, false);
     if (wide.empty())
         return std::string();
     int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
@@ -46,12 +37,12 @@ void Console::Write(void* handle, bool console, const std::string& line)
     if (!handle || handle == INVALID_HANDLE_VALUE)
         return;
     if (console) {
-        const std::wstring wide = WideFromGbk(line);
+        const std::wstring wide = policy::WideFromShown(line, true);
         DWORD written = 0;
         WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
         return;
     }
-    const std::string bytes = m_utf8 ? Utf8FromGbk(line) : line;
+    const std::string bytes = m_utf8 ? Utf8FromShown(line) : line;
     DWORD written = 0;
     WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }

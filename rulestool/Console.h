@@ -1,5 +1,6 @@
 // Where qelFileMonRules writes: code page 936 to a pipe or file, UTF-8 with --utf8 or --json, and
-// whatever the console's own code page on a console (written as wide text).
+// wide text on a console. Lines are code page 936 text in which what it cannot hold is escaped
+// (policy::Shown); the escapes stay in code page 936 output and are undone in the others.
 #pragma once
 #include <string>
 
@@ -9,7 +10,7 @@ class Console {
 public:
     explicit Console(bool utf8);
 
-    void Out(const std::string& line);   // a line of code page 936 text, CR LF added
+    void Out(const std::string& line);   // a shown line, CR LF added
     void Err(const std::string& line);
     // A progress line on a console's error stream, written over itself; nothing elsewhere.
     void Progress(const std::string& text);
@@ -26,8 +27,8 @@ private:
     size_t m_progressWidth = 0;
 };
 
-// Code page 936 text as UTF-8, and the other way (for paths read from UTF-8 files).
-std::string Utf8FromGbk(const std::string& text);
-std::wstring WideFromGbk(const std::string& text);
+// A shown line (code page 936, escapes for what it cannot hold) as UTF-8, the escapes undone but for
+// a lone surrogate, which UTF-8 cannot hold.
+std::string Utf8FromShown(const std::string& line);
 
 } // namespace rules

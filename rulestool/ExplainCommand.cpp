@@ -4,6 +4,7 @@
 #include "JsonLine.h"
 #include "LoadedRules.h"
 #include "ScanFile.h"
+#include "ShownText.h"
 #include "ToolTexts.h"
 #include "Win32FileSystem.h"
 
@@ -34,7 +35,7 @@ Content ReadContent(const policy::Engine& engine, const std::string& path, polic
     return content.unreadable ? Content::Unreadable : Content::Read;
 }
 
-std::string EntryText(const policy::RuleEntry& entry) { return std::string(entry.text); }
+std::string EntryText(const policy::RuleEntry& entry) { return policy::ShownEntry(entry); }
 const char* ListName(const policy::RuleEntry& entry) { return policy::ListDisplayName(entry.list); }
 
 std::string ChangeLine(const char* mode, const policy::Verdict& verdict)
@@ -126,7 +127,7 @@ int RunExplain(const ToolCommand& command, Console& console)
         if (content == Content::Unreadable)
             keyword.Add("unreadable", true);
         console.Out(JsonLine()
-                        .Add("path", path)
+                        .Add("path", policy::Shown(path))
                         .AddRaw("rules", applies)
                         .AddRaw("strict", VerdictJson(explanation.strict))
                         .AddRaw("regular", VerdictJson(explanation.regular))
@@ -134,7 +135,7 @@ int RunExplain(const ToolCommand& command, Console& console)
                         .AddRaw("detector", DetectorJson(scope.scanned, judged, read, found))
                         .Text());
     } else {
-        console.Out(Format(kTextExplainPath, path.c_str()));
+        console.Out(Format(kTextExplainPath, policy::Shown(path).c_str()));
         console.Out(kTextRulesThatApply);
         for (const policy::RuleEntry& entry : explanation.entries)
             console.Out(Format(kTextExplainEntry, ListName(entry), EntryText(entry).c_str(),

@@ -1,5 +1,7 @@
 #include "JsonLine.h"
 
+#include "Mbcs.h"
+
 #include <cstdio>
 
 namespace rules {
@@ -7,7 +9,14 @@ namespace rules {
 std::string JsonString(const std::string& value)
 {
     std::string out = "\"";
-    for (char c : value) {
+    for (size_t i = 0; i < value.size(); ++i) {
+        // A double-byte character goes as it is: its trail byte may be 0x5C, which is no backslash.
+        if (mbcs::CharLength(value.data(), value.size(), i) == 2) {
+            out.append(value, i, 2);
+            ++i;
+            continue;
+        }
+        const char c = value[i];
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
         case '"': out += "\\\""; break;

@@ -2,8 +2,10 @@
 #include "Commands.h"
 #include "KeywordSetFile.h"
 #include "LoadedRules.h"
-#include "ToolTexts.h"
 #include "resource.h"
+#include "ShownText.h"
+#include "ToolTexts.h"
+#include "Win32FileSystem.h"
 
 #include <windows.h>
 
@@ -22,7 +24,7 @@ std::string RecommendedSet()
 
 bool ReadFileBytes(const std::string& path, std::string& bytes)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(policy::WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     LARGE_INTEGER size{};
@@ -64,7 +66,7 @@ int RunImportKeywords(const ToolCommand& command, Console& console)
     if (command.recommended) {
         set = RecommendedSet();
     } else if (!ReadFileBytes(command.operands[0], set)) {
-        console.Err(Format(kTextCannotRead, command.operands[0].c_str()));
+        console.Err(Format(kTextCannotRead, policy::Shown(command.operands[0]).c_str()));
         return kExitError;
     }
     const KeywordSet parsed = ParseKeywordSet(set);
@@ -87,7 +89,7 @@ int RunImportKeywords(const ToolCommand& command, Console& console)
     std::array<std::optional<std::string>, 12> lists;
     lists[static_cast<size_t>(policy::ListId::ScanKeywords)] = text;
     lists[static_cast<size_t>(policy::ListId::ScanScriptTypes)] =
-        WithKeywordScriptTypes(loaded.rules[policy::ListId::ScanScriptTypes]);
+        WithKeywordScriptTypes(loaded.lists[static_cast<size_t>(policy::ListId::ScanScriptTypes)].shown);
     return ApplyListTexts(lists, command.dryRun, console);
 }
 

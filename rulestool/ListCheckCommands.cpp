@@ -4,6 +4,7 @@
 #include "LoadedRules.h"
 #include "Mbcs.h"
 #include "RuleChecks.h"
+#include "ShownText.h"
 #include "ToolTexts.h"
 #include "VolumeDevices.h"
 
@@ -68,13 +69,16 @@ int RunList(const ToolCommand& command, Console& console)
         if (!command.operands.empty() && !SameName(command.operands[0], list.file->name))
             continue;
         shown = true;
-        const std::vector<std::string>& entries = loaded.rules.lists[static_cast<size_t>(i)];
+        // Code page 936 as stored, in drive form; ^ doubled, as every shown text has it.
+        std::vector<std::string> entries;
+        for (const std::string& entry : list.shown)
+            entries.push_back(policy::ShownCodePage936(entry));
         problems = problems || list.stored.state == ListState::Missing || list.stored.state == ListState::Unreadable ||
                    list.stored.damagedRecords > 0;
         if (command.json) {
             console.Out(JsonLine()
                             .Add("list", list.file->name)
-                            .Add("path", list.path)
+                            .Add("path", policy::Shown(list.path))
                             .Add("state", StateName(list.stored.state))
                             .Add("entries", entries)
                             .Add("damagedRecords", static_cast<int64_t>(list.stored.damagedRecords))
@@ -86,7 +90,7 @@ int RunList(const ToolCommand& command, Console& console)
             console.Out(Format(kTextEntryLine, entry.c_str()));
     }
     if (!shown) {
-        console.Err(Format(kTextNoSuchList, command.operands[0].c_str()));
+        console.Err(Format(kTextNoSuchList, policy::Shown(command.operands[0]).c_str()));
         return kExitUsage;
     }
     return problems ? kExitFindings : kExitClean;
@@ -103,7 +107,7 @@ int RunCheck(const ToolCommand& command, Console& console)
         list.state = from.stored.state;
         list.raw = from.raw;
         list.stored = from.stored.entries;
-        list.shown = loaded.rules.lists[static_cast<size_t>(i)];
+        list.shown = from.shown;
     }
     VolumeFacts volumes;
     volumes.systemDriveRoot = SystemDriveRoot();

@@ -1,15 +1,26 @@
 // qelFileMonRules: the rule lists from the command line; see UsageText for the commands.
 #include "Commands.h"
 #include "ToolTexts.h"
+#include "Win32FileSystem.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv)
+int main()
 {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    // Wide arguments, so that a path names any file Windows allows; UTF-8 from here on.
+    std::vector<std::string> arguments;
+    int argc = 0;
+    if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
+        for (int i = 1; i < argc; ++i) {
+            arguments.emplace_back();
+            policy::NarrowName(argv[i], arguments.back());
+        }
+        LocalFree(argv);
+    }
     rules::ToolCommand command;
     std::string error;
     const bool parsed = rules::ParseToolCommand(arguments, command, error);

@@ -6,6 +6,7 @@
 #include "QuarantineManifest.h"
 #include "QuarantineStore.h"
 #include "Sha256.h"
+#include "ShownText.h"
 #include "ToolTexts.h"
 #include "Win32FileSystem.h"
 
@@ -65,17 +66,17 @@ int List(const ToolCommand& command, Console& console)
                             .Add("id", static_cast<int64_t>(r.id))
                             .Add("time", r.time)
                             .Add("mode", r.mode)
-                            .Add("list", r.list)
-                            .Add("entry", r.rule)
+                            .Add("list", policy::Shown(r.list))
+                            .Add("entry", policy::Shown(r.rule))
                             .Add("sha256", r.hash)
                             .Add("size", static_cast<int64_t>(r.size))
-                            .Add("path", r.path)
+                            .Add("path", policy::Shown(r.path))
                             .Add("stored", present)
                             .Text());
             continue;
         }
         console.Out(Format(kTextQuarantineLine, static_cast<unsigned long long>(r.id), r.time.c_str(), ModeTitle(r.mode),
-                           r.path.c_str(), r.list.c_str(), r.rule.c_str(), static_cast<unsigned long long>(r.size)) +
+                           policy::Shown(r.path).c_str(), policy::Shown(r.list).c_str(), policy::Shown(r.rule).c_str(), static_cast<unsigned long long>(r.size)) +
                     (present ? "" : kTextQuarantineGone));
     }
     if (!command.json)
@@ -107,13 +108,13 @@ int Restore(const ToolCommand& command, Console& console)
         // Nothing is ever written over: a file standing at the place stays.
         if (!CopyFileW(policy::WidePath(from).c_str(), policy::WidePath(to).c_str(), TRUE)) {
             const DWORD error = GetLastError();
-            console.Err(error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? Format(kTextRestoreTargetExists, to.c_str())
-                                                                                      : Format(kTextRestoreFailed, to.c_str(), static_cast<unsigned long>(error)));
+            console.Err(error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? Format(kTextRestoreTargetExists, policy::Shown(to).c_str())
+                                                                                      : Format(kTextRestoreFailed, policy::Shown(to).c_str(), static_cast<unsigned long>(error)));
             return kExitError;
         }
         if (!SameContent(to, it->hash)) {
             DeleteFileW(policy::WidePath(to).c_str());
-            console.Err(Format(kTextRestoreDamaged, from.c_str()));
+            console.Err(Format(kTextRestoreDamaged, policy::Shown(from).c_str()));
             return kExitError;
         }
         const std::string original = it->path;
@@ -125,12 +126,12 @@ int Restore(const ToolCommand& command, Console& console)
             return kExitError;
         }
         DeleteFileW(policy::WidePath(from).c_str());
-        console.Out(Format(kTextRestored, command.operands[0].c_str(), to.c_str()));
+        console.Out(Format(kTextRestored, policy::Shown(command.operands[0]).c_str(), policy::Shown(to).c_str()));
         if (to == original)
             console.Out(kTextRestoredMayReturn);
         return kExitClean;
     }
-    console.Err(Format(kTextNoSuchQuarantine, command.operands[0].c_str()));
+    console.Err(Format(kTextNoSuchQuarantine, policy::Shown(command.operands[0]).c_str()));
     return kExitError;
 }
 

@@ -6,9 +6,11 @@
 #include "RuleList.h"
 #include "RuleRecord.h"
 #include "RuleText.h"
+#include "ShownText.h"
 #include "ToolTexts.h"
 #include "VolumeDevices.h"
 #include "WholeFile.h"
+#include "Win32FileSystem.h"
 
 #include <windows.h>
 
@@ -74,7 +76,7 @@ struct Planned {
 std::string ReadTextFile(const std::string& path, bool& ok)
 {
     std::string bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(policy::WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ok = file != INVALID_HANDLE_VALUE;
     if (!ok)
         return bytes;
@@ -166,16 +168,17 @@ int ApplyListTexts(const std::array<std::optional<std::string>, 12>& texts, bool
 int RunExport(const ToolCommand& command, Console& console)
 {
     const policy::LoadedRules loaded = policy::LoadRules();
-    const std::string text = FormatRuleText(loaded.rules, kTextExportHeading);
+    const policy::RuleSet stored = policy::StoredRules(loaded);
+    const std::string text = FormatRuleText(stored, kTextExportHeading);
     const std::string path = FullPath(command.operands[0]);
-    if (!ReplaceWholeFile(path.c_str(), text.data(), text.size())) {
-        console.Err(Format(kTextCannotWrite, path.c_str()));
+    if (!WriteTextFile(path, text)) {
+        console.Err(Format(kTextCannotWrite, policy::Shown(path).c_str()));
         return kExitError;
     }
     int entries = 0;
-    for (const auto& list : loaded.rules.lists)
+    for (const auto& list : stored.lists)
         entries += static_cast<int>(list.size());
-    console.Out(Format(kTextExported, path.c_str(), policy::kListCount, entries));
+    console.Out(Format(kTextExported, policy::Shown(path).c_str(), policy::kListCount, entries));
     return kExitClean;
 }
 
@@ -184,7 +187,7 @@ int RunImport(const ToolCommand& command, Console& console)
     bool read = false;
     const std::string text = ReadTextFile(command.operands[0], read);
     if (!read) {
-        console.Err(Format(kTextCannotRead, command.operands[0].c_str()));
+        console.Err(Format(kTextCannotRead, policy::Shown(command.operands[0]).c_str()));
         return kExitError;
     }
     const ParsedRuleText parsed = ParseRuleText(text);

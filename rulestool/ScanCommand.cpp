@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "JsonLine.h"
 #include "LoadedRules.h"
+#include "ShownText.h"
 #include "ToolTexts.h"
 #include "TreeScan.h"
 #include "Win32FileSystem.h"
@@ -18,12 +19,12 @@ const char* ChangeModeText(policy::Mode mode) { return mode == policy::Mode::Str
 std::string HitLine(const policy::ScanHit& hit)
 {
     if (hit.read.refused && hit.read.mode == policy::Mode::Detector)
-        return Format(kTextHitShell, hit.path.c_str(), hit.read.finding->rule.c_str(), hit.read.finding->family.c_str(),
+        return Format(kTextHitShell, policy::Shown(hit.path).c_str(), hit.read.finding->rule.c_str(), hit.read.finding->family.c_str(),
                       static_cast<unsigned long long>(hit.read.finding->offset));
     if (hit.read.refused)
-        return Format(kTextHitRead, hit.path.c_str(), std::string(hit.read.rule->text).c_str(),
+        return Format(kTextHitRead, policy::Shown(hit.path).c_str(), policy::ShownEntry(*hit.read.rule).c_str(),
                       policy::ListDisplayName(hit.read.rule->list), static_cast<unsigned long long>(hit.read.keywordOffset));
-    return Format(kTextHitChange, hit.path.c_str(), ChangeModeText(hit.change.mode), std::string(hit.change.rule->text).c_str(),
+    return Format(kTextHitChange, policy::Shown(hit.path).c_str(), ChangeModeText(hit.change.mode), policy::ShownEntry(*hit.change.rule).c_str(),
                   policy::ListDisplayName(hit.change.rule->list));
 }
 
@@ -38,7 +39,7 @@ std::string VerdictJson(const policy::Verdict& verdict)
             .Add("offset", static_cast<int64_t>(verdict.finding->offset));
     } else if (verdict.refused) {
         json.Add("mode", policy::ModeName(verdict.mode));
-        json.Add("list", policy::ListDisplayName(verdict.rule->list)).Add("entry", std::string(verdict.rule->text));
+        json.Add("list", policy::ListDisplayName(verdict.rule->list)).Add("entry", policy::ShownEntry(*verdict.rule));
         if (verdict.mode == policy::Mode::Keyword)
             json.Add("offset", static_cast<int64_t>(verdict.keywordOffset));
     }
@@ -66,7 +67,7 @@ int RunScan(const ToolCommand& command, Console& console)
     for (const std::string& operand : command.operands) {
         policy::ScanRoot root;
         if (!ScanRootOf(operand, root)) {
-            console.Err(Format(kTextNoSuchFolder, operand.c_str()));
+            console.Err(Format(kTextNoSuchFolder, policy::Shown(operand).c_str()));
             return kExitError;
         }
         roots.push_back(root);
@@ -82,7 +83,7 @@ int RunScan(const ToolCommand& command, Console& console)
     scan.onHit = [&](const policy::ScanHit& hit) {
         if (command.json)
             console.Out(JsonLine()
-                            .Add("path", hit.path)
+                            .Add("path", policy::Shown(hit.path))
                             .AddRaw("read", VerdictJson(hit.read))
                             .AddRaw("change", VerdictJson(hit.change))
                             .Text());

@@ -1,6 +1,6 @@
 #include "BaselineIndex.h"
 
-#include "Mbcs.h"
+#include "Utf8Text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,10 +12,10 @@ namespace guard {
 namespace {
 constexpr char kHeader[] = "qelFileMon baseline 1\n";
 
-// Folded for ordering: ASCII letters lowered, trail bytes as they are (policy::FoldCase).
+// Folded for ordering as policy::FoldCase folds.
 int CompareFolded(std::string_view a, std::string_view b)
 {
-    return mbcs::CompareNoCase(a.data(), a.size(), b.data(), b.size());
+    return policy::CompareFolded(a, b);
 }
 }
 

@@ -198,14 +198,14 @@ Listing GuardPasses::Start(const std::function<void()>& progress)
             const std::optional<Digest> now = m_world.Hash(path);
             acceptNamed = now && *now == named->second;
             if (!acceptNamed)
-                Log(Format(kTextAcceptChanged, path.c_str()), GuardEvent::Error);
+                Log(Format(kTextAcceptChanged, m_world.Shown(path).c_str()), GuardEvent::Error);
         }
         if (comparing && !acceptNamed && IsStoredFile(previous, before) && m_engine.DecideChange(path).refused) {
             // What the baseline says stands; the pass after the start undoes what differs.
             const BaselineFile file = previous.At(before);
             stored_ += file.stored ? file.size : 0;
             if (!file.stored)
-                m_status.detectionOnly.push_back(file.path);
+                m_status.detectionOnly.push_back(m_world.Shown(file.path));
             m_baseline.Add(file);
             continue;
         }
@@ -269,7 +269,7 @@ Listing GuardPasses::Start(const std::function<void()>& progress)
             if (!hash)
                 continue;
             file.hash = *hash;
-            m_status.detectionOnly.push_back(path);
+            m_status.detectionOnly.push_back(m_world.Shown(path));
         }
         stored_ += file.stored ? file.size : 0;
         m_baseline.Add(file);
@@ -286,7 +286,7 @@ Listing GuardPasses::Start(const std::function<void()>& progress)
             const BaselineFile file = previous.At(i);
             stored_ += file.stored ? file.size : 0;
             if (!file.stored)
-                m_status.detectionOnly.push_back(file.path);
+                m_status.detectionOnly.push_back(m_world.Shown(file.path));
             m_baseline.Add(file);
         }
     }
@@ -375,9 +375,9 @@ void GuardPasses::LostCopy(const std::string& path)
 {
     if (std::find(m_status.lostCopies.begin(), m_status.lostCopies.end(), path) != m_status.lostCopies.end())
         return;
-    m_status.lostCopies.push_back(path);
+    m_status.lostCopies.push_back(m_world.Shown(path));
     m_statusDirty = true;
-    Log(Format(kTextCopyLost, path.c_str()), GuardEvent::Error);
+    Log(Format(kTextCopyLost, m_world.Shown(path).c_str()), GuardEvent::Error);
 }
 
 void GuardPasses::FinishStart(const Listing& listing, bool subtreeWatches, size_t roots)
@@ -404,12 +404,12 @@ void GuardPasses::Act(const std::string& path, const GuardDecision& decision)
     const char* mode = audit ? kTextAudit : kTextEnforce;
     const std::optional<policy::DetectorFinding>& finding = decision.verdict.finding;
     std::string line = finding
-        ? Format(kTextActionLine, mode, audit ? kTextWould : "", ActionText(decision), path.c_str(), kTextDetector,
+        ? Format(kTextActionLine, mode, audit ? kTextWould : "", ActionText(decision), m_world.Shown(path).c_str(), kTextDetector,
                  finding->rule.c_str())
         : decision.verdict.rule
-        ? Format(kTextActionLine, mode, audit ? kTextWould : "", ActionText(decision), path.c_str(),
-                 policy::ListDisplayName(decision.verdict.rule->list), std::string(decision.verdict.rule->text).c_str())
-        : Format(kTextActionLineNoRule, mode, audit ? kTextWould : "", ActionText(decision), path.c_str());
+        ? Format(kTextActionLine, mode, audit ? kTextWould : "", ActionText(decision), m_world.Shown(path).c_str(),
+                 policy::ListDisplayName(decision.verdict.rule->list), m_world.ShownEntry(*decision.verdict.rule).c_str())
+        : Format(kTextActionLineNoRule, mode, audit ? kTextWould : "", ActionText(decision), m_world.Shown(path).c_str());
 
     FileOutcome outcome;
     std::string unlisted;
@@ -422,13 +422,13 @@ void GuardPasses::Act(const std::string& path, const GuardDecision& decision)
             record.rule = finding->rule;
         } else if (decision.verdict.rule) {
             record.list = policy::ListDisplayName(decision.verdict.rule->list);
-            record.rule = std::string(decision.verdict.rule->text);
+            record.rule = m_world.EntryText(*decision.verdict.rule);
         }
         // The changed file goes first, whatever becomes of the restore: tampered bytes never stay.
         if (decision.undo == Undo::Quarantine || decision.undo == Undo::QuarantineAndRestore) {
             outcome = m_world.Quarantine(path, record);
             if (outcome && !m_world.AddToManifest(record))
-                unlisted = Format(kTextNotInManifest, static_cast<unsigned long long>(record.id), m_world.ManifestPath().c_str());
+                unlisted = Format(kTextNotInManifest, static_cast<unsigned long long>(record.id), m_world.Shown(m_world.ManifestPath()).c_str());
         }
         if (outcome && (decision.undo == Undo::Restore || decision.undo == Undo::QuarantineAndRestore)) {
             outcome = m_world.Restore(m_baseline.At(decision.baseline));
@@ -439,7 +439,7 @@ void GuardPasses::Act(const std::string& path, const GuardDecision& decision)
     GuardCounts& counts = m_status.counts;
     if (!outcome) {
         ++counts.failed;
-        line = Format(kTextActionFailed, path.c_str(), FailureText(outcome).c_str()) + " - " + line;
+        line = Format(kTextActionFailed, m_world.Shown(path).c_str(), FailureText(outcome).c_str()) + " - " + line;
     } else if (decision.undo == Undo::ReportOnly) {
         ++counts.detectedOnly;
     } else if (!audit) {
@@ -506,7 +506,7 @@ void GuardPasses::RemoveNewEmptyFolders(std::vector<std::string> folders)
             continue;
         const bool audit = m_settings.mode == GuardMode::Audit;
         const std::string line = Format(kTextActionLineNoRule, audit ? kTextAudit : kTextEnforce, audit ? kTextWould : "",
-                                        kTextRemovedFolder, folder.c_str());
+                                        kTextRemovedFolder, m_world.Shown(folder).c_str());
         if (audit) {
             Log(line, GuardEvent::WouldAct);
             continue;

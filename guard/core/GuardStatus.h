@@ -22,7 +22,7 @@ struct GuardStatus {
     GuardMode mode = GuardMode::Enforce;
     uint64_t protectedFiles = 0;
     uint64_t baselineBytes = 0;
-    std::vector<std::string> detectionOnly;   // paths
+    std::vector<std::string> detectionOnly;   // paths as shown in code page 936
     std::vector<std::string> lostCopies;      // protected files whose stored copy is damaged or missing
     bool noBaseline = false;                  // no index could be used: the administrator accepts
     GuardCounts counts;

@@ -102,6 +102,12 @@ public:
     virtual std::string Now() { return std::string(); }   // "YYYY-MM-DD HH:MM:SS", local
     virtual uint64_t Tick() { return 0; }                  // milliseconds
     virtual void Log(const std::string& line, GuardEvent kind) { (void)line; (void)kind; }
+
+    // The guard's lines (log, events, status) are code page 936 and paths are UTF-8: a path as those
+    // lines show it, a rule entry as they show it, and a rule entry as the manifest (UTF-8) keeps it.
+    virtual std::string Shown(const std::string& path) { return path; }
+    virtual std::string ShownEntry(const policy::RuleEntry& entry) { return std::string(entry.text); }
+    virtual std::string EntryText(const policy::RuleEntry& entry) { return std::string(entry.text); }
 };
 
 } // namespace guard

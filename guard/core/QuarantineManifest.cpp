@@ -10,17 +10,30 @@ namespace {
 
 std::string Escaped(const std::string& field)
 {
+    static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (char c : field) {
-        switch (c) {
-        case '%': out += "%25"; break;
-        case '\t': out += "%09"; break;
-        case '\r': out += "%0D"; break;
-        case '\n': out += "%0A"; break;
-        default: out += c;
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b >= 0x7F || c == '%') {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        } else {
+            out += c;
         }
     }
     return out;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 
 bool Unescaped(const std::string& field, std::string& out)
@@ -33,12 +46,11 @@ bool Unescaped(const std::string& field, std::string& out)
         }
         if (i + 2 >= field.size())
             return false;
-        const std::string code = field.substr(i + 1, 2);
-        if (code == "25") out += '%';
-        else if (code == "09") out += '\t';
-        else if (code == "0D") out += '\r';
-        else if (code == "0A") out += '\n';
-        else return false;
+        const int high = HexValue(field[i + 1]);
+        const int low = HexValue(field[i + 2]);
+        if (high < 0 || low < 0)
+            return false;
+        out += static_cast<char>(high * 16 + low);
         i += 2;
     }
     return true;
@@ -73,6 +85,9 @@ bool ParseRecord(const std::string& line, QuarantineRecord& record)
     }
     if (fields.size() != 8)
         return false;
+    record.codePage936 = false;
+    for (char c : line)
+        record.codePage936 = record.codePage936 || static_cast<unsigned char>(c) >= 0x80;
     return Number(fields[0], record.id) && Unescaped(fields[1], record.time) && Unescaped(fields[2], record.mode) &&
            Unescaped(fields[3], record.list) && Unescaped(fields[4], record.rule) && Unescaped(fields[5], record.hash) &&
            Number(fields[6], record.size) && Unescaped(fields[7], record.path) && !record.path.empty();

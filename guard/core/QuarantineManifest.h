@@ -1,6 +1,9 @@
 // The quarantine's manifest: one line per file the guard took away, with where it was, when, under
 // which mode and rule, and its hash and size. The guard appends; qelFileMonRules lists, restores and
-// purges. Fields are tab-separated; a tab, CR, LF or "%" inside one is written as %09, %0D, %0A, %25.
+// purges. Fields are tab-separated UTF-8 texts, each byte outside printable ASCII and "%" written as
+// %XX, so that a line is plain ASCII and every path comes back exactly. A line of the earlier release
+// held its texts in code page 936 as they were (only tab, CR, LF and "%" escaped): a byte above 0x7F
+// standing in a line tells such a line, and its record says so.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,6 +20,7 @@ struct QuarantineRecord {
     std::string hash;           // SHA-256 in hex, or "" for a link
     uint64_t size = 0;
     std::string path;           // where it was
+    bool codePage936 = false;   // an earlier release's line: the texts are code page 936, not UTF-8
 };
 
 std::string FormatRecord(const QuarantineRecord& record);   // one line, LF ended

@@ -1,7 +1,6 @@
 #include "BaselineStore.h"
 
 #include "FolderSecurity.h"
-#include "Mbcs.h"
 #include "PathText.h"
 #include "ProductFacts.h"
 #include "Sha256.h"
@@ -246,10 +245,10 @@ FileOutcome BaselineStore::Restore(const BaselineFile& file, const MonitoredRoot
         return Failed(FileFailure::DamagedBaseline);
 
     // Folders deleted with the file are made again, each inside the root and never through a link;
-    // walked by character, so that a trail byte 0x5C is never taken for a separator.
+    // a backslash byte is always a separator in UTF-8.
     const std::string parent = ParentFolderOf(file.path);
     for (size_t at = root.Path().size() + 1; at <= parent.size();
-         at += at < parent.size() ? mbcs::CharLength(parent.data(), parent.size(), at) : 1) {
+         ++at) {
         if (at != parent.size() && parent[at] != '\\')
             continue;
         const std::string folder = parent.substr(0, at);

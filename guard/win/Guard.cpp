@@ -6,6 +6,7 @@
 #include "LogWriter.h"
 #include "PathText.h"
 #include "RuleSet.h"
+#include "ShownText.h"
 #include "Win32FileSystem.h"
 #include "WholeFile.h"
 
@@ -152,6 +153,13 @@ public:
     std::string Now() override { return guard::Now(); }
     uint64_t Tick() override { return GetTickCount64(); }
     void Log(const std::string& line, GuardEvent kind) override { m_guard.Log(line, kind); }
+    std::string Shown(const std::string& path) override { return policy::Shown(path); }
+    std::string ShownEntry(const policy::RuleEntry& entry) override { return policy::ShownEntry(entry); }
+    std::string EntryText(const policy::RuleEntry& entry) override
+    {
+        // Keywords are code page 936 bytes; the manifest's texts are all UTF-8.
+        return entry.list == policy::ListId::ScanKeywords ? policy::Utf8FromCodePage936(entry.text) : std::string(entry.text);
+    }
 
 private:
     Guard& m_guard;
@@ -260,7 +268,7 @@ void Guard::Start(const std::function<void()>& progress)
 {
     m_storeUsable = m_store.Prepare();
     if (!m_storeUsable)
-        Log(Format(kTextNoStore, m_places.baseline.c_str()), GuardEvent::Error);
+        Log(Format(kTextNoStore, policy::Shown(m_places.baseline).c_str()), GuardEvent::Error);
     for (const std::string& line : m_quarantine.Prepare())
         Log(line, GuardEvent::Error);
     CString lists;

@@ -128,6 +128,36 @@ std::wstring FinalPathOf(HANDLE handle)
     return Lowered(path);
 }
 
+namespace {
+
+// The volume's serial number and the path within it ("\\" for the volume's root), lowered, without
+// a trailing backslash; false when either cannot be had.
+bool VolumePathOf(HANDLE handle, DWORD& volume, std::wstring& path)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information))
+        return false;
+    std::vector<char> buffer(sizeof(FILE_NAME_INFO) + 65536);
+    auto* name = reinterpret_cast<FILE_NAME_INFO*>(buffer.data());
+    if (!GetFileInformationByHandleEx(handle, FileNameInfo, name, static_cast<DWORD>(buffer.size())))
+        return false;
+    volume = information.dwVolumeSerialNumber;
+    path = Lowered(std::wstring(name->FileName, name->FileNameLength / sizeof(wchar_t)));
+    while (path.size() > 1 && path.back() == L'\\')
+        path.pop_back();
+    return !path.empty();
+}
+
+bool Within(const std::wstring& path, const std::wstring& root)
+{
+    if (path.size() < root.size() || path.compare(0, root.size(), root) != 0)
+        return false;
+    // On a whole component: d:\web holds d:\web\a, not d:\website.
+    return path.size() == root.size() || path[root.size()] == L'\\' || (!root.empty() && root.back() == L'\\');
+}
+
+} // namespace
+
 MonitoredRoot::MonitoredRoot(std::string path) : m_path(std::move(path))
 {
     HANDLE root = CreateFileW(policy::WidePath(m_path).c_str(), FILE_READ_ATTRIBUTES,
@@ -136,6 +166,8 @@ MonitoredRoot::MonitoredRoot(std::string path) : m_path(std::move(path))
     if (root == INVALID_HANDLE_VALUE)
         return;
     m_final = FinalPathOf(root);
+    if (!VolumePathOf(root, m_volume, m_inVolume))
+        m_inVolume.clear();
     CloseHandle(root);
 }
 
@@ -144,10 +176,26 @@ bool MonitoredRoot::Holds(HANDLE handle) const
     if (m_final.empty())
         return false;
     const std::wstring path = FinalPathOf(handle);
-    if (path.size() < m_final.size() || path.compare(0, m_final.size(), m_final) != 0)
+    if (!path.empty())
+        return Within(path, m_final);
+    DWORD volume = 0;
+    std::wstring inVolume;
+    if (m_inVolume.empty() || m_final.size() < 2 || m_final[1] != L':' || !VolumePathOf(handle, volume, inVolume) ||
+        volume != m_volume || !Within(inVolume, m_inVolume))
         return false;
-    // On a whole component: d:\web holds d:\web\a, not d:\website.
-    return path.size() == m_final.size() || path[m_final.size()] == L'\\' || m_final.back() == L'\\';
+    // Two drives may share a serial number (Wine's do): the object must be the one that the same path
+    // names on the root's own drive.
+    HANDLE again = CreateFileW((L"\\\\?\\" + m_final.substr(0, 2) + inVolume).c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (again == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION mine, theirs;
+    const bool same = GetFileInformationByHandle(handle, &mine) && GetFileInformationByHandle(again, &theirs) &&
+                      mine.dwVolumeSerialNumber == theirs.dwVolumeSerialNumber &&
+                      mine.nFileIndexHigh == theirs.nFileIndexHigh && mine.nFileIndexLow == theirs.nFileIndexLow;
+    CloseHandle(again);
+    return same;
 }
 
 } // namespace guard

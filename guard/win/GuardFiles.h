@@ -39,6 +39,10 @@ public:
 private:
     std::string m_path;
     std::wstring m_final;   // lowered, without "\\?\" and without a trailing backslash
+    // The same place as its volume and its path within the volume: what a handle is compared with
+    // where its final path cannot be had (Wine gives none past about MAX_PATH characters).
+    DWORD m_volume = 0;
+    std::wstring m_inVolume;
 };
 
 // A path's folder, open for as long as the object lives and shared for reading and writing only,

@@ -4,6 +4,7 @@
 #include "GuardTexts.h"
 #include "ProductFacts.h"
 #include "Sha256.h"
+#include "ShownText.h"
 #include "WholeFile.h"
 #include "Win32FileSystem.h"
 
@@ -164,7 +165,16 @@ std::vector<QuarantineRecord> QuarantineStore::Records(int* damaged) const
     std::string text;
     if (!ReadSmallFile(ManifestPath(), text))
         text.clear();
-    return ParseManifest(text, damaged);
+    std::vector<QuarantineRecord> records = ParseManifest(text, damaged);
+    // An earlier release's lines: their texts from code page 936, written back as UTF-8 at the next rewrite.
+    for (QuarantineRecord& record : records) {
+        if (!record.codePage936)
+            continue;
+        for (std::string* field : {&record.list, &record.rule, &record.path})
+            *field = policy::Utf8FromCodePage936(*field);
+        record.codePage936 = false;
+    }
+    return records;
 }
 
 bool QuarantineStore::RewriteManifest(const std::vector<QuarantineRecord>& records) const

@@ -1,11 +1,12 @@
 // The one place where a decision about a path is made. Built once from the rule lists; const and
 // safe to share between threads afterwards.
 //
-// Paths are full drive-form Windows paths with backslashes; '/' is not a separator. Texts are code
-// page 936 and walked by character: a trail byte is never case-folded nor taken for '\' or '.'.
+// Paths are full drive-form Windows paths with backslashes; '/' is not a separator. Paths and the
+// entries of every list but the keywords are UTF-8, walked by character (see PathText.h); letters
+// compare as NTFS compares names, ASCII and the other alphabets alike.
 // - A directory entry covers a path that is the entry or lies below it, on whole components:
 //   d:\web covers d:\web and d:\web\a.asp, not d:\website\a.asp. A trailing backslash changes
-//   nothing (d:\ covers the drive). ASCII letters compare without regard to case.
+//   nothing (d:\ covers the drive).
 // - A file's type is what follows the last dot of its name (the last component); no dot, no type;
 //   a trailing dot gives an empty type that no entry matches. ".gif" and "gif" are the same entry.
 // - Strict protection refuses a change (write, create, modify, rename, delete) of a file in a
@@ -13,7 +14,7 @@
 //   is empty or holds its type.
 // - Regular protection refuses a change of a file in a monitored dir (list 4), not in a dir of
 //   list 7, whose whole name equals an entry of list 5 or contains an entry of list 6 as a run of
-//   characters (ASCII case ignored).
+//   characters (case ignored).
 // - Keyword interception scans a read by IIS of a file in a monitored dir (list 8) whose type is in
 //   list 9 and that no entry of list 11 covers (a full file name covers that one file); the read is
 //   refused when the content holds a keyword of list 10 (see KeywordPieces.h). Where no keyword

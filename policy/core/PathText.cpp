@@ -1,47 +1,32 @@
 #include "PathText.h"
 
-#include "Mbcs.h"
+#include "Utf8Text.h"
 
 namespace policy {
 
 namespace {
-size_t CharLength(std::string_view text, size_t i) { return mbcs::CharLength(text.data(), text.size(), i); }
-
-// Offset just past the last single-byte character ch, or 0 when there is none.
-size_t AfterLast(std::string_view text, char ch)
-{
-    size_t after = 0;
-    for (size_t i = 0; i < text.size(); i += CharLength(text, i)) {
-        if (text[i] == ch && CharLength(text, i) == 1)
-            after = i + 1;
-    }
-    return after;
-}
+bool IsAsciiSpace(unsigned char b) { return b == ' ' || (b >= 0x09 && b <= 0x0D); }
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 }
 
 std::string_view TrimSpace(std::string_view text)
 {
-    while (!text.empty() && mbcs::IsAsciiSpace(static_cast<unsigned char>(text.front())))
+    while (!text.empty() && IsAsciiSpace(static_cast<unsigned char>(text.front())))
         text.remove_prefix(1);
-    while (!text.empty() && mbcs::IsAsciiSpace(static_cast<unsigned char>(text.back())))
+    while (!text.empty() && IsAsciiSpace(static_cast<unsigned char>(text.back())))
         text.remove_suffix(1);
     return text;
 }
 
-std::string FoldCase(std::string_view text) { return mbcs::FoldAsciiCase(text.data(), text.size()); }
+std::string FoldCase(std::string_view text) { return FoldName(text); }
 
 std::string NormaliseDirectory(std::string_view entry)
 {
+    // A backslash byte is never part of a longer UTF-8 sequence.
     std::string dir = FoldCase(TrimSpace(entry));
-    // Drop single-byte backslashes from the end, one character at a time.
-    for (;;) {
-        size_t last = std::string::npos;
-        for (size_t i = 0; i < dir.size(); i += CharLength(dir, i))
-            last = i;
-        if (last == std::string::npos || dir[last] != '\\' || last + 1 != dir.size())
-            return dir;
+    while (!dir.empty() && dir.back() == '\\')
         dir.pop_back();
-    }
+    return dir;
 }
 
 std::string NormaliseType(std::string_view entry)
@@ -56,43 +41,57 @@ bool DirectoryCovers(const std::string& dir, std::string_view path)
 {
     if (dir.empty())
         return false;
+    // The path is folded a character at a time, only as far as the directory reaches; a folded
+    // character may be longer or shorter in bytes than the path's own.
     size_t i = 0;
-    while (i < dir.size()) {
+    size_t j = 0;
+    std::string folded;
+    while (j < dir.size()) {
         if (i >= path.size())
             return false;
-        if (CharLength(path, i) == 2) {
-            if (i + 1 >= dir.size() || path[i] != dir[i] || path[i + 1] != dir[i + 1])
-                return false;
-            i += 2;
-        } else {
-            if (mbcs::AsciiLower(path[i]) != dir[i])
+        const unsigned char b = static_cast<unsigned char>(path[i]);
+        if (b < 0x80) {
+            if (((b >= 'A' && b <= 'Z') ? b - 'A' + 'a' : b) != static_cast<unsigned char>(dir[j]))
                 return false;
             ++i;
+            ++j;
+            continue;
         }
+        uint32_t code;
+        size_t length;
+        DecodeUtf8(path, i, code, length);
+        folded = FoldName(path.substr(i, length));
+        if (dir.compare(j, folded.size(), folded) != 0 || j + folded.size() > dir.size())
+            return false;
+        i += length;
+        j += folded.size();
     }
-    // i begins a character of the path here.
     return i == path.size() || path[i] == '\\';
 }
 
-bool EndsWithSeparator(std::string_view path, char separator)
-{
-    return !path.empty() && AfterLast(path, separator) == path.size();
-}
+bool EndsWithSeparator(std::string_view path, char separator) { return !path.empty() && path.back() == separator; }
 
-std::string_view FileNameOf(std::string_view path) { return path.substr(AfterLast(path, '\\')); }
+std::string_view FileNameOf(std::string_view path)
+{
+    const size_t slash = path.rfind('\\');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
 
 bool FileTypeOf(std::string_view name, std::string_view& type)
 {
-    const size_t after = AfterLast(name, '.');
-    if (after == 0)
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
         return false;
-    type = name.substr(after);
+    type = name.substr(dot + 1);
     return true;
 }
 
 bool ContainsRun(const std::string& text, const std::string& needle)
 {
-    return mbcs::FindAtBoundary(text.data(), text.size(), needle.data(), needle.size()) != std::string::npos;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        if (!IsContinuation(static_cast<unsigned char>(text[at])))
+            return true;
+    return false;
 }
 
 } // namespace policy

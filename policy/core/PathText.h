@@ -1,5 +1,6 @@
-// Paths and file names in code page 936, walked by character: the trail byte of a double-byte
-// character is never case-folded and never taken for a backslash or a dot.
+// Paths and file names in UTF-8 (WTF-8 for a lone surrogate), walked by character: a continuation
+// byte is never taken for a backslash or a dot, and case is folded as NTFS compares names (ASCII
+// letters and, one to one, the letters of the other alphabets).
 #pragma once
 #include <string>
 #include <string_view>
@@ -9,18 +10,18 @@ namespace policy {
 // Trims single-byte white space from both ends.
 std::string_view TrimSpace(std::string_view text);
 
-// A directory entry ready for DirectoryCovers: ASCII letters lowered, trailing backslashes
-// removed ("d:\" becomes "d:"). Empty when nothing is left.
+// A directory entry ready for DirectoryCovers: case folded, trailing backslashes removed ("d:\"
+// becomes "d:"). Empty when nothing is left.
 std::string NormaliseDirectory(std::string_view entry);
 
-// A file type entry ready for comparison: leading dots removed, ASCII letters lowered.
+// A file type entry ready for comparison: leading dots removed, case folded.
 std::string NormaliseType(std::string_view entry);
 
-// ASCII letters lowered, other characters as they are.
+// Case folded as NTFS compares names (see FoldName).
 std::string FoldCase(std::string_view text);
 
-// True when the path is the directory or lies below it, on whole components. The directory
-// comes from NormaliseDirectory; an empty one covers nothing.
+// True when the path is the directory or lies below it, on whole components, whatever the case of
+// its letters. The directory comes from NormaliseDirectory; an empty one covers nothing.
 bool DirectoryCovers(const std::string& normalisedDir, std::string_view path);
 
 // True when the last character is the single-byte separator.

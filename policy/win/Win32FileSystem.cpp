@@ -1,14 +1,15 @@
 #include "Win32FileSystem.h"
 
+#include "Utf8Text.h"
+
 #include <windows.h>
 
 namespace policy {
 
 std::wstring WidePath(const std::string& path)
 {
-    int length = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), &wide[0], length);
+    const std::u16string units = Utf16FromUtf8(path);
+    std::wstring wide(units.begin(), units.end());
     const bool fullDrivePath = wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\';
     if (wide.size() >= MAX_PATH - 12 && fullDrivePath)
         wide.insert(0, L"\\\\?\\");
@@ -17,12 +18,9 @@ std::wstring WidePath(const std::string& path)
 
 bool NarrowName(const wchar_t* name, std::string& out)
 {
-    BOOL lossy = FALSE;
-    int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, -1, nullptr, 0, nullptr, &lossy);
-    if (length <= 0 || lossy)
-        return false;
-    out.assign(static_cast<size_t>(length - 1), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, -1, &out[0], length, nullptr, nullptr);
+    static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 wide text");
+    const std::u16string units(name, name + wcslen(name));
+    out = Utf8FromUtf16(units.data(), units.size());
     return true;
 }
 
@@ -59,15 +57,11 @@ bool Win32FileSystem::List(const std::string& directory, std::vector<DirectoryEn
                                      FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND;   // an empty drive root
-    bool complete = true;
     do {
         if (!wcscmp(found.cFileName, L".") || !wcscmp(found.cFileName, L".."))
             continue;
         DirectoryEntry entry;
-        if (!NarrowName(found.cFileName, entry.name)) {
-            complete = false;   // a name the rules cannot hold: counted as unreadable
-            continue;
-        }
+        NarrowName(found.cFileName, entry.name);
         entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         entry.size = (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
@@ -76,7 +70,7 @@ bool Win32FileSystem::List(const std::string& directory, std::vector<DirectoryEn
     } while (FindNextFileW(search, &found));
     const bool ended = GetLastError() == ERROR_NO_MORE_FILES;
     FindClose(search);
-    return complete && ended;
+    return ended;
 }
 
 std::unique_ptr<FileReader> Win32FileSystem::Open(const std::string& path)

@@ -12,9 +12,11 @@ public:
     std::unique_ptr<FileReader> Open(const std::string& path) override;
 };
 
-// A code page 936 path as the wide API takes it: "\\?\" in front of a long full path.
+// A UTF-8 path as the wide API takes it: "\\?\" in front of a long full path. A lone surrogate
+// kept as WTF-8 goes back to the UTF-16 unit it was.
 std::wstring WidePath(const std::string& path);
-// A wide name back in code page 936; false when a character has no place in it.
+// A wide name as UTF-8 (WTF-8 for a lone surrogate): every name Windows allows, never lossy. The
+// return value is always true.
 bool NarrowName(const wchar_t* name, std::string& out);
 
 } // namespace policy

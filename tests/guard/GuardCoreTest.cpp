@@ -24,10 +24,13 @@ TEST(BaselineIndex, FindsByPathWithoutCaseAndListsWhatIsBelowAFolder)
 {
     BaselineIndex index;
     for (const char* path : {"d:\\web\\b.asp", "d:\\web\\sub\\c.asp", "d:\\Web\\A.asp", "d:\\website\\x.asp", "d:\\web\\sub",
-                             "d:\\web\\\xAB\x5C.asp"})
+                             u8"d:\\web\\Ölçü.asp"})
         index.Add({path, 1, 2, Filled(1), true, std::string(path) == "d:\\web\\sub"});
     index.Finish();
     EXPECT_NE(index.Find("D:\\WEB\\A.ASP"), BaselineIndex::npos);
+    const std::string otherCase = u8"d:\\WEB\\ÖLÇÜ.asp";
+    EXPECT_NE(index.Find(otherCase), BaselineIndex::npos) << "a letter outside ASCII in the other case";
+    EXPECT_EQ(index.Find("d:\\web\\Olcu.asp"), BaselineIndex::npos);
     EXPECT_EQ(index.Find("d:\\web\\missing.asp"), BaselineIndex::npos);
     EXPECT_EQ(index.Files(), 5u);
 
@@ -192,4 +195,33 @@ TEST(QuarantineManifest, AStoredNameIsAnIdOnlyWhenItIsPlainDigits)
     EXPECT_EQ(id, 12u);
     for (const char* name : {"0.bin", "012.bin", ".bin", "12.bin.tmp", "1a.bin", "12.BIN", "99999999999999999999.bin"})
         EXPECT_FALSE(StoredId(name, id)) << name;
+}
+
+TEST(QuarantineManifest, PathsOfEveryNameComeBackExactlyAndEarlierLinesAreTold)
+{
+    QuarantineRecord record;
+    record.id = 3;
+    record.time = "2026-12-13 10:00:00";
+    record.mode = "strict";
+    record.list = "FileMonChkDir.dat";
+    record.rule = u8"d:\\网站";
+    record.hash = std::string(64, 'b');
+    // An emoji, a lone surrogate (as WTF-8 keeps it), kana, a percent and a DEL.
+    record.path = u8"d:\\网站\\win😀.asp" + std::string("\xED\xA0\x80") + u8"カナ%\x7F";
+    const std::string line = FormatRecord(record);
+    for (char c : line)
+        ASSERT_TRUE(c == '\t' || c == '\n' || (c >= 0x20 && c < 0x7F)) << "a line is plain ASCII";
+    QuarantineRecord back;
+    ASSERT_TRUE(ParseRecord(line.substr(0, line.size() - 1), back));
+    EXPECT_EQ(back.path, record.path);
+    EXPECT_EQ(back.rule, record.rule);
+    EXPECT_FALSE(back.codePage936);
+
+    // The earlier release wrote code page 936 bytes as they were: "d:\网站\a.asp" in GBK.
+    const std::string earlier = "5\t2026-01-02 03:04:05\tstrict\tFileMonChkDir.dat\td:\\\xCD\xF8\xD5\xBE\t" +
+                                std::string(64, 'c') + "\t9\td:\\\xCD\xF8\xD5\xBE\\a.asp";
+    ASSERT_TRUE(ParseRecord(earlier, back));
+    EXPECT_TRUE(back.codePage936);
+    EXPECT_EQ(back.path, "d:\\\xCD\xF8\xD5\xBE\\a.asp") << "the bytes as they were, for the caller to convert";
+    EXPECT_FALSE(ParseRecord("5\tt\tm\tl\tr\th\t9\td:\\%G1", back)) << "only hex after a percent";
 }

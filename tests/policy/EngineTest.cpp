@@ -37,8 +37,8 @@ TEST(StrictProtection, MonitoredDirectoriesCoverWholeComponentsCharacterByCharac
     rules[ListId::StrictMonitoredDirs] = {
         "d:\\web",
         "E:\\",
-        "d:\\\xD7\x5C",            // a name whose second byte is 0x5C, not a trailing backslash
-        "d:\\\x81\x41",            // trail byte 0x41 is no letter 'A'
+        u8"d:\\网站",
+        u8"d:\\ΑΒΓ",             // letters outside ASCII fold as NTFS folds them
         " f:\\site\\\\ ",
     };
     const Engine engine(rules);
@@ -51,10 +51,11 @@ TEST(StrictProtection, MonitoredDirectoriesCoverWholeComponentsCharacterByCharac
         {"d:/web/a.asp", false, kMonitored, -1},
         {"c:\\web\\a.asp", false, kMonitored, -1},
         {"e:\\any\\where.txt", true, kMonitored, 1},
-        {"d:\\\xD7\x5C\\a.asp", true, kMonitored, 2},
-        {"d:\\\xD7\x5C\xD7\x5C\\a.asp", false, kMonitored, -1},
-        {"d:\\\x81\x41\\a.asp", true, kMonitored, 3},
-        {"d:\\\x81\x61\\a.asp", false, kMonitored, -1},
+        {u8"d:\\网站\\a.asp", true, kMonitored, 2},
+        {u8"d:\\网站网站\\a.asp", false, kMonitored, -1},
+        {u8"d:\\网\\a.asp", false, kMonitored, -1},
+        {u8"d:\\αβγ\\a.asp", true, kMonitored, 3},
+        {u8"d:\\αβγδ\\a.asp", false, kMonitored, -1},
         {"F:\\Site\\x", true, kMonitored, 4},
         {"f:\\sitex", false, kMonitored, -1},
     };
@@ -66,7 +67,7 @@ TEST(StrictProtection, AllowsGloballyWhiteListedTypes)
 {
     RuleSet rules;
     rules[ListId::StrictMonitoredDirs] = {"d:\\web"};
-    rules[ListId::StrictAllowedTypes] = {".gif", "JPG", "gz", "\xD7\x5C", "."};
+    rules[ListId::StrictAllowedTypes] = {".gif", "JPG", "gz", u8"图片", "."};
     const Engine engine(rules);
     const ListId types = ListId::StrictAllowedTypes;
     const Case cases[] = {
@@ -79,7 +80,7 @@ TEST(StrictProtection, AllowsGloballyWhiteListedTypes)
         {"d:\\web\\README", true, kMonitored, 0},        // no dot, no type
         {"d:\\web\\a.", true, kMonitored, 0},            // an empty type matches no entry, not even "."
         {"d:\\web\\x.gif\\a", true, kMonitored, 0},      // the dot of a directory is no type
-        {"d:\\web\\a.\xD7\x5C", false, types, 3},
+        {u8"d:\\web\\a.图片", false, types, 3},
         {"d:\\web\\a.gifx", true, kMonitored, 0},
     };
     for (const Case& c : cases)
@@ -121,8 +122,8 @@ TEST(RegularProtection, BlocksWholeNamesAndRunsOutsideWhiteListedDirectories)
 {
     RuleSet rules;
     rules[ListId::RegularMonitoredDirs] = {"d:\\web"};
-    rules[ListId::RegularBlockedNames] = {"index.asp", "\xD7\x5C.asp"};
-    rules[ListId::RegularBlockedParts] = {"Shell", "ab", "\x81\x41"};
+    rules[ListId::RegularBlockedNames] = {"index.asp", u8"木马.asp"};
+    rules[ListId::RegularBlockedParts] = {"Shell", "ab", u8"马"};
     rules[ListId::RegularAllowedDirs] = {"d:\\web\\cache"};
     const Engine engine(rules);
     const ListId names = ListId::RegularBlockedNames, parts = ListId::RegularBlockedParts;
@@ -134,11 +135,10 @@ TEST(RegularProtection, BlocksWholeNamesAndRunsOutsideWhiteListedDirectories)
         {"d:\\web\\x\\shell\\a.txt", false, parts, -1},      // only the file name counts
         {"d:\\web\\cache\\shell.php", false, ListId::RegularAllowedDirs, 0},
         {"d:\\other\\shell.php", false, parts, -1},
-        {"d:\\web\\\xD7\x5C.asp", true, names, 1},            // 0x5C inside a character is no separator
+        {u8"d:\\web\\木马.asp", true, names, 1},
         {"d:\\web\\xAB.txt", true, parts, 1},
-        {"d:\\web\\\x82\x41\x42.txt", false, parts, -1},      // "ab" would start on a trail byte
-        {"d:\\web\\a\x81\x41.txt", true, parts, 2},
-        {"d:\\web\\a\x81\x61.txt", false, parts, -1},
+        {u8"d:\\web\\a马.txt", true, parts, 2},
+        {u8"d:\\web\\a骂.txt", false, parts, -1},
     };
     for (const Case& c : cases)
         ExpectVerdict(engine.DecideRegular(c.path), c);

@@ -5,15 +5,16 @@
 
 TEST(JsonLine, EscapesWhatJsonMustAndKeepsOtherBytes)
 {
+    // The last entry is one code page 936 character whose second byte is 0x5C: no backslash.
     const std::string text = rules::JsonLine()
                                  .Add("path", "d:\\web\\\"a\".asp")
                                  .Add("n", static_cast<int64_t>(-3))
                                  .Add("ok", true)
-                                 .Add("list", std::vector<std::string>{"a\tb", std::string("\x01\xCD\xF8", 3)})
+                                 .Add("list", std::vector<std::string>{"a\tb", std::string("\x01\xCD\xF8", 3), "\xAB\x5C"})
                                  .AddRaw("nested", "{}")
                                  .Text();
     EXPECT_EQ(text, "{\"path\":\"d:\\\\web\\\\\\\"a\\\".asp\",\"n\":-3,\"ok\":true,"
-                    "\"list\":[\"a\\tb\",\"\\u0001\xCD\xF8\"],\"nested\":{}}");
+                    "\"list\":[\"a\\tb\",\"\\u0001\xCD\xF8\",\"\xAB\x5C\"],\"nested\":{}}");
 }
 
 TEST(KeywordSetFile, CommentsAndBlankLinesAreNotKeywords)

@@ -22,9 +22,17 @@ void TakeAvailable(HANDLE readEnd, std::string& output)
 
 int RunWithDeadline(const std::string& commandLine, DWORD timeoutMs, std::string* output)
 {
+    std::wstring wide(commandLine.size(), L'\0');
+    wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, commandLine.data(), static_cast<int>(commandLine.size()),
+                                                        &wide[0], static_cast<int>(wide.size()))));
+    return RunWideWithDeadline(wide, timeoutMs, output);
+}
+
+int RunWideWithDeadline(const std::wstring& commandLine, DWORD timeoutMs, std::string* output)
+{
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr, nul = INVALID_HANDLE_VALUE;
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     if (output) {
         output->clear();
@@ -38,8 +46,8 @@ int RunWithDeadline(const std::string& commandLine, DWORD timeoutMs, std::string
         startup.hStdError = writeEnd;
     }
     PROCESS_INFORMATION process = {};
-    std::string line = commandLine;
-    const BOOL started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, output != nullptr, 0, nullptr, nullptr,
+    std::wstring line = commandLine;
+    const BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, output != nullptr, 0, nullptr, nullptr,
                                         &startup, &process);
     const DWORD startError = GetLastError();
     if (writeEnd)
@@ -69,7 +77,7 @@ int RunWithDeadline(const std::string& commandLine, DWORD timeoutMs, std::string
         if (GetTickCount64() > deadline) {
             TerminateProcess(process.hProcess, 1);
             WaitForSingleObject(process.hProcess, 5000);
-            ADD_FAILURE() << commandLine << " did not end within " << timeoutMs << " ms and was ended";
+            ADD_FAILURE() << std::string(commandLine.begin(), commandLine.end()) << " did not end within " << timeoutMs << " ms and was ended";
             break;
         }
     }

@@ -15,3 +15,5 @@ inline constexpr int kTimedOut = -2;
 // it could not start, or kTimedOut when it had to be ended. With output: what it wrote to its
 // standard output and error (its input is NUL); without, it writes where this program does.
 int RunWithDeadline(const std::string& commandLine, DWORD timeoutMs, std::string* output = nullptr);
+// The same with a wide command line, for names no code page holds.
+int RunWideWithDeadline(const std::wstring& commandLine, DWORD timeoutMs, std::string* output = nullptr);
