@@ -5,7 +5,6 @@
 namespace guard {
 
 namespace {
-constexpr char kLegacyHeader[] = "qelFileMon baseline 1\n";
 constexpr char kHeader[] = "qelFileMon baseline 2\n";
 constexpr char kRule[] = "rule ";
 constexpr char kCheck[] = "check ";
@@ -25,7 +24,7 @@ std::string IndexText(const BaselineIndex& index, const policy::RuleSet& rules)
             if (entry.find('\n') == std::string::npos)
                 text += kRule + std::to_string(list) + " " + entry + "\n";
     // The entries as BaselineIndex writes them, without its own header.
-    text += index.Serialize().substr(sizeof(kLegacyHeader) - 1);
+    text += index.Serialize().substr(sizeof(kLegacyIndexHeader) - 1);
     text += kCheck + ToHex(Sha256Of(text.data(), text.size())) + "\n";
     return text;
 }
@@ -34,7 +33,7 @@ IndexRead ReadIndexText(const std::string& text, BaselineIndex& index, std::opti
 {
     index = BaselineIndex();
     rules.reset();
-    if (StartsWith(text, 0, kLegacyHeader))
+    if (StartsWith(text, 0, kLegacyIndexHeader))
         return BaselineIndex::Parse(text, index) ? IndexRead::Legacy : IndexRead::Damaged;
     if (!StartsWith(text, 0, kHeader))
         return IndexRead::Damaged;
@@ -59,7 +58,7 @@ IndexRead ReadIndexText(const std::string& text, BaselineIndex& index, std::opti
         lists.lists[list].push_back(text.substr(entryAt, end - entryAt));
         at = end + 1;
     }
-    if (!BaselineIndex::Parse(kLegacyHeader + text.substr(at, checkAt - at), index))
+    if (!BaselineIndex::Parse(kLegacyIndexHeader + text.substr(at, checkAt - at), index))
         return IndexRead::Damaged;
     rules = std::move(lists);
     return IndexRead::Checked;

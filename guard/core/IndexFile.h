@@ -11,6 +11,9 @@
 
 namespace guard {
 
+// The first line of the previous release's index.
+inline constexpr char kLegacyIndexHeader[] = "qelFileMon baseline 1\n";
+
 std::string IndexText(const BaselineIndex& index, const policy::RuleSet& rules);
 
 enum class IndexRead {

@@ -3,6 +3,7 @@
 #include "Format.h"
 #include "GuardFiles.h"
 #include "GuardTexts.h"
+#include "IndexFile.h"
 #include "LogWriter.h"
 #include "PathText.h"
 #include "RuleSet.h"
@@ -143,7 +144,16 @@ public:
     bool AddToManifest(const QuarantineRecord& record) override { return m_guard.m_quarantine.AddToManifest(record); }
     std::string ManifestPath() override { return m_guard.m_quarantine.ManifestPath(); }
 
-    StoredState ReadState() override { return m_guard.m_store.ReadState(); }
+    StoredState ReadState() override
+    {
+        StoredState state = m_guard.m_store.ReadState();
+        // The previous release wrote its index with code page 936 paths; this one holds UTF-8.
+        for (std::optional<std::string>* index : {&state.index, &state.previousIndex}) {
+            if (*index && index->value().rfind(kLegacyIndexHeader, 0) == 0)
+                *index = policy::Utf8FromCodePage936(**index);
+        }
+        return state;
+    }
     bool SaveIndex(const std::string& text) override { return m_guard.m_store.SaveIndex(text); }
     void ForgetStop() override { m_guard.m_store.ForgetStop(); }
     void ForgetDeploy() override { m_guard.m_store.ForgetDeploy(); }
