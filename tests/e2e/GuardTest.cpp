@@ -74,8 +74,7 @@ protected:
         WriteBytes(kScripts + "\\clean.php", "<?php echo 'hello';");
         DeleteFileA(kGuardLog.c_str());
         // Each test starts as a fresh install does: no stored baseline, so the site it made is taken.
-        for (const char* name : {"index.txt", "index.previous.txt", "stopped.txt", "deploy.txt", "accept.txt"})
-            DeleteFileA((kBaseline + "\\" + name).c_str());
+        ForgetStoredBaseline();
     }
     void TearDown() override
     {
@@ -357,7 +356,9 @@ TEST_F(Guard, AQuarantinedFileComesBackWithTheRulesTool)
 
 TEST_F(Guard, AStoredFileTheManifestLostGetsItsLineBackAndNumberingGoesOnPastIt)
 {
-    // A damaged manifest and a file stored under a number it no longer names.
+    // A damaged manifest and a file stored under a number it no longer names, in a quarantine that
+    // holds nothing else.
+    RemoveTree(kQuarantine);
     MakeFolders(kQuarantine);
     WriteBytes(kQuarantine + "\\9000.bin", "<% taken before the manifest was lost %>");
     WriteBytes(kQuarantine + "\\manifest.txt", "not a record\n");

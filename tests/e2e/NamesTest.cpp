@@ -131,6 +131,7 @@ protected:
             CreateDirectoryW(folder.c_str(), nullptr);
         }
         DeleteFileA(kGuardLog.c_str());
+        ForgetStoredBaseline();
     }
     void TearDown() override
     {
@@ -223,17 +224,23 @@ TEST_F(Names, TheLongestPathTheBedHoldsIsScannedAndGuarded)
     const std::wstring component = L"\\" + std::wstring(200, L'x');
     // Deeper while a file with a long name still fits below (the guard's restore writes a temporary beside it).
     const std::wstring probe = L"\\" + std::wstring(64, L'p');
+    // The two trees lie on drives whose Unix paths differ in length: each level must fit in both.
+    auto fits = [&](const std::wstring& below) {
+        HANDLE file = CreateFileW((below + probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(file);
+        DeleteFileW((below + probe).c_str());
+        return true;
+    };
     while (CreateDirectoryW((folder + component).c_str(), nullptr)) {
-        HANDLE file = CreateFileW((folder + component + probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE || !CreateDirectoryW((scanFolder + component).c_str(), nullptr)) {
-            if (file != INVALID_HANDLE_VALUE)
-                CloseHandle(file);
-            DeleteFileW((folder + component + probe).c_str());
+        const bool scanMade = CreateDirectoryW((scanFolder + component).c_str(), nullptr);
+        if (!scanMade || !fits(folder + component) || !fits(scanFolder + component)) {
+            if (scanMade)
+                RemoveDirectoryW((scanFolder + component).c_str());
             RemoveDirectoryW((folder + component).c_str());
             break;
         }
-        CloseHandle(file);
-        DeleteFileW((folder + component + probe).c_str());
         folder += component;
         scanFolder += component;
     }

@@ -8,6 +8,12 @@ void SetIniValue(const char* section, const char* key, const char* value)
     WritePrivateProfileStringA(section, key, value, kIni.c_str());
 }
 
+void ForgetStoredBaseline()
+{
+    for (const char* name : {"index.txt", "index.previous.txt", "stopped.txt", "deploy.txt", "accept.txt"})
+        DeleteFileA((kInstallFolder + "\\Baseline\\" + name).c_str());
+}
+
 void SetFilterHoldMs(DWORD ms)
 {
     const char key[] = "SYSTEM\\CurrentControlSet\\Services\\qelFileMon\\Parameters";
