@@ -81,6 +81,15 @@ bool HiddenCodeFile(const std::string& path) {
     return In(ext, {"jpg", "jpeg", "gif", "png", "bmp", "ico", "zip", "rar", "mp3", "tmp"});
 }
 
+// A file name the server runs as a page.
+bool IsScriptName(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    const std::string ext = Lower(path.substr(dot + 1));
+    return In(ext, {"php", "php3", "php4", "php5", "phtml", "asp", "aspx", "asa", "cer", "ashx", "jsp"});
+}
+
 bool IsSuperglobal(const std::string& name) {
     return In(name, {"_GET", "_POST", "_REQUEST", "_COOKIE", "_FILES", "_SERVER", "HTTP_GET_VARS", "HTTP_POST_VARS",
                      "HTTP_COOKIE_VARS", "HTTP_RAW_POST_DATA", "HTTP_POST_FILES", "HTTP_SERVER_VARS"});
@@ -181,7 +190,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_depth = 0;
     m_extracted = false;
     m_functionHead = false;
-    m_blob = m_decoder = m_dynamicCode = m_socket = m_process = m_shellText = m_started = false;
+    m_blob = m_decoder = m_dynamicCode = m_socket = m_process = m_shellText = m_started = m_requestOpened = false;
     m_startInfo.clear();
     m_finding.reset();
 }
@@ -1324,14 +1333,19 @@ Value Analysis::Primary(int depth) {
         }
         if (!t.names.empty()) {
             size_t start = 0;
+            bool lead = false;
             while (start < t.names.size()) {
                 const size_t space = t.names.find(' ', start);
                 if (space == std::string::npos)
                     break;
                 Value n = Lookup("$" + t.names.substr(start, space - start), at);
+                // Only the variable the text starts with leads it: "$dir/$name" is under $dir.
+                if (start == 0)
+                    lead = !t.text.empty() && (t.text[0] == '$' || t.text[0] == '{') && (n.flags & kLead);
                 Merge(v, n);
                 start = space + 1;
             }
+            v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
             // Text around the variables: the value is built, not the variable itself.
             if (t.text.size() != t.names.size())
                 v.flags |= kBuilt;
@@ -1952,6 +1966,29 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             Value both = arg(1);
             Merge(both, arg(0));
             Sink(RuleId::PhpRequestToFile, both, at);
+        }
+        // An upload kept under the name the visitor gives, or as a script of a fixed name.
+        if (n == "move_uploaded_file" && args.size() >= 2) {
+            const Value& to = arg(1);
+            if (((to.flags & kRequest) && (to.flags & kLead) && !(to.flags & kViaCall) && !m_validated.count(to.origin)) ||
+                (to.known && IsScriptName(to.text)))
+                Sink(RuleId::PhpUploadPlanted, to.known ? Named(to, at) : to, at);
+        }
+        // A file the visitor names opened for writing, and the visitor's text written to a file.
+        if (n == "fopen" && (arg(0).flags & kRequest) && (arg(0).flags & kLead) && !(arg(0).flags & kViaCall) &&
+            !m_validated.count(arg(0).origin) && arg(1).known && arg(1).text.find_first_of("wax") != std::string::npos &&
+            !m_requestOpened) {
+            m_requestOpened = true;
+            m_requestOpenedAt = {RuleId::PhpRequestToFile, at < m_end ? m_tokens[at].offset : 0, arg(0).chain};
+            KeepChain(m_requestOpenedAt.chain, StepAt(at));
+        }
+        if (In(n, {"fwrite", "fputs"}) && m_requestOpened && (arg(1).flags & kRequest) && !(arg(1).flags & kViaCall)) {
+            Value data = arg(1);
+            std::vector<DetectorStep> chain = m_requestOpenedAt.chain;
+            for (const DetectorStep& step : data.chain)
+                KeepChain(chain, step);
+            KeepChain(chain, StepAt(at));
+            Report(RuleId::PhpRequestToFile, at, std::move(chain));
         }
         CheckUserCall(n, args, at);
         Value v = all;

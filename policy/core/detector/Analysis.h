@@ -172,6 +172,8 @@ private:
     bool m_dynamicCode = false;   // eval of a computed value or a call through a variable
     uint64_t m_dynamicOffset = 0;
     uint64_t m_dynamicLine = 0;
+    bool m_requestOpened = false;   // fopen of a path the visitor names, for writing
+    Finding m_requestOpenedAt{};
     bool m_socket = false;
     uint64_t m_socketOffset = 0;
     uint64_t m_socketLine = 0;

@@ -27,6 +27,10 @@ static const Rule kRules[] = {
     {"php.request-to-file", "request-to-sink",
      "A file whose whole path the visitor names, written with what the visitor sends: the editor of a "
      "file manager; applications write under their own folders and names."},
+    {"php.upload-planted", "request-to-sink",
+     "An uploaded file saved where the visitor says (its own name or a posted path with no folder of the "
+     "page in front) or under a fixed script name: an uploader that plants pages; applications save "
+     "uploads under their own folder."},
     {"php.includes-data-file", "encoded-blob",
      "include or require of an image, text or archive file: code hidden where no one reviews it."},
     {"php.decoded-to-eval", "decoded-to-sink",

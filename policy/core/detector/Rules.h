@@ -12,6 +12,7 @@ enum class RuleId : uint8_t {
     PhpRequestGlobalToSink,
     PhpRequestToInclude,
     PhpRequestToFile,
+    PhpUploadPlanted,
     PhpIncludesDataFile,
     PhpDecodedToEval,
     PhpDecodedScriptWritten,

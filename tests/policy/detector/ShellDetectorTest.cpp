@@ -57,6 +57,12 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
         {"php", "<script language=\"php\">system($_GET['c']);</script>", "php.request-to-exec"},
         {"php", "<?php include($_REQUEST['f'] . '/x.php');", "php.request-to-include"},
         {"php", "<?php file_put_contents($_POST['f'], $_POST['c']);", "php.request-to-file"},
+        {"php", "<?php $h = fopen($_POST['path'], 'w');\nfwrite($h, stripslashes($_POST['text'])); fclose($h);",
+         "php.request-to-file"},
+        {"php", "<?php move_uploaded_file($_FILES['f']['tmp_name'], $_FILES['f']['name']);", "php.upload-planted"},
+        {"php", "<?php $to = $_POST['dir'] . '/' . $_FILES['u']['name'];\nmove_uploaded_file($_FILES['u']['tmp_name'], $to);",
+         "php.upload-planted"},
+        {"php", "<?php move_uploaded_file($userfile, 'img' . '.php');", "php.upload-planted"},
         {"asp", "<% x = Request(\"c\") %>\n<% Execute(x) %>", "asp.request-to-execute"},
         {"asp", "<%\nIf Request(\"p\") <> \"\" Then ExecuteGlobal Request(\"p\")\n%>", "asp.request-to-execute"},
         {"asp", "<%\nSet s = Server.CreateObject(\"WScript.Shell\")\ncmd = \"cmd /c \" & _\n  Request.Form(\"c\")\n"
@@ -160,6 +166,10 @@ TEST(ShellDetector, LookAlikesStayClean) {
         {"php", "<?php $fp = fsockopen($host, 25); fwrite($fp, \"HELO x\\r\\n\"); echo fgets($fp);", ""},
         {"php", "<?php include 'header.php'; echo $title; exec($convert_path);", ""},
         {"php", "<?php assert($count > 0); assert('is_int($x)');", ""},
+        {"php", "<?php move_uploaded_file($_FILES['f']['tmp_name'], 'uploads/' . basename($_FILES['f']['name']));", ""},
+        {"php", "<?php move_uploaded_file($_FILES['f']['tmp_name'], $dir . '/' . md5($_FILES['f']['name']) . '.jpg');", ""},
+        {"php", "<?php $h = fopen($_GET['file'], 'r'); echo fread($h, 100); fwrite($log, $_POST['note']);", ""},
+        {"php", "<?php $h = fopen('cache/' . $_GET['id'] . '.txt', 'w'); fwrite($h, $_POST['text']);", ""},
         {"asp", "<% Set fso = Server.CreateObject(\"Scripting.FileSystemObject\")\n"
                 "Set f = fso.CreateTextFile(Server.MapPath(\"logs/\") & Request(\"name\") & \".txt\") %>", ""},
         {"asp", "<% Response.Write(\"<script>eval(x)</script>\") %>", ""},
