@@ -1,6 +1,7 @@
 // The guard's speed and cost on a site of 10,000 files: its first start beside a plain copy, a
-// restart, a reconcile pass, the time from a write to its undo, a storm, the index's memory and the
-// CPU it takes when nothing happens. One line per figure, beside its target. "--smoke" runs every
+// restart after a clean stop and after an unclean one, baseline accept of the whole site, a
+// reconcile pass, the time from a write to its undo, a storm, the index's memory and the CPU it
+// takes when nothing happens. One line per figure, beside its target. "--smoke" runs every
 // step on a small site, to show that the benchmark still works.
 #include "BenchSite.h"
 #include "Figures.h"
@@ -9,7 +10,9 @@
 #include "StartProfile.h"
 #include "UndoTimings.h"
 
+#include "AcceptRequest.h"
 #include "Guard.h"
+#include "GuardFiles.h"
 #include "RuleSet.h"
 #include "Win32FileSystem.h"
 
@@ -192,6 +195,53 @@ void Restart(Bench& b)
     if (subtrees != b.guard->WatchesSubtrees())
         std::printf("  the probe now says otherwise: %s\n", subtrees ? "subtrees" : "each folder");
     std::fflush(stdout);
+
+    const std::string stopped = b.places.forGuard().baseline + "\\stopped.txt";
+    const Rounds unclean = TimeRounds(
+        b.scale.rounds,
+        [&] {
+            b.guard.reset();
+            RemoveFile(stopped);
+            b.guard = MakeGuard(b.places);
+        },
+        [&] {
+            b.guard->Start([] {});
+            return true;
+        });
+    PrintFigure("3b", "start after an unclean stop, site unchanged", unclean,
+                Target::Times(1.2, b.hashOnce, "one hashing of the site"));
+    std::fflush(stdout);
+}
+
+// 3c: baseline accept of every file of the site: the request as qelFileMonRules writes it (each file
+// hashed as the administrator sees it), then the start that takes it.
+void AcceptAll(Bench& b)
+{
+    const std::string request = b.places.forGuard().baseline + "\\accept.txt";
+    const Rounds accepts = TimeRounds(
+        b.scale.rounds,
+        [&] {
+            b.guard->RecordCleanStop();
+            b.guard.reset();
+        },
+        [&] {
+            guard::AcceptRequest accept;
+            accept.who = "bench";
+            for (const TreeFile& file : b.site.tree.files) {
+                guard::AcceptRequest::File named;
+                named.path = file.path;
+                if (!guard::HashFile(file.path, named.hash))
+                    break;
+                accept.files.push_back(named);
+            }
+            const bool written = accept.files.size() == b.site.tree.files.size() &&
+                                 WriteNew(request, guard::FormatAcceptRequest(accept));
+            b.guard = MakeGuard(b.places);
+            b.guard->Start([] {});
+            return written && !Exists(request);
+        });
+    PrintFigure("3c", "baseline accept of every file, request and start", accepts, Target::Times(1.0, b.firstStarts, "the first start"));
+    std::fflush(stdout);
 }
 
 // 4: the reconcile pass with nothing changed.
@@ -314,6 +364,7 @@ int main(int argc, char** argv)
     if (b.copies.Failed())
         return std::printf("the plain copy failed\n"), 1;
     Restart(b);
+    AcceptAll(b);
     ReconcilePass(b);
     const guard::GuardCounts beforeWrites = b.guard->Status().counts;
     const uint64_t logFrom = LogSize(b.places.forGuard().log);

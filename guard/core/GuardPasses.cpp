@@ -50,18 +50,31 @@ std::string FailureText(const FileOutcome& outcome)
 // The world as a walk saw it: the decisions look at the walk's states before asking again.
 class ListedWorld : public GuardWorld {
 public:
-    ListedWorld(GuardWorld& world, const Listing& listing) : m_world(world), m_listing(listing) {}
+    // hashes: the site's files hashed once the watches stood, by folded path.
+    ListedWorld(GuardWorld& world, const Listing& listing, const std::unordered_map<std::string, Digest>* hashes = nullptr)
+        : m_world(world), m_listing(listing), m_hashes(hashes)
+    {
+    }
     PathState Look(const std::string& path) override
     {
         auto found = m_listing.states.find(Folded(path));
         return found != m_listing.states.end() ? found->second : m_world.Look(path);
     }
-    std::optional<Digest> Hash(const std::string& path) override { return m_world.Hash(path); }
+    std::optional<Digest> Hash(const std::string& path) override
+    {
+        if (m_hashes) {
+            auto found = m_hashes->find(Folded(path));
+            if (found != m_hashes->end())
+                return found->second;
+        }
+        return m_world.Hash(path);
+    }
     policy::FileContent ReadContent(const std::string& path) override { return m_world.ReadContent(path); }
 
 private:
     GuardWorld& m_world;
     const Listing& m_listing;
+    const std::unordered_map<std::string, Digest>* m_hashes;
 };
 
 bool IsStoredFile(const BaselineIndex& index, size_t at)
@@ -350,25 +363,57 @@ Listing GuardPasses::Start(const std::function<void()>& progress)
         m_world.ForgetDeploy();
     if (takenIn)
         Log(Format(kTextRulesChanged, static_cast<unsigned long long>(takenIn)), GuardEvent::Action);
-    if (comparing)
-        VerifyCopies(m_kind == StartKind::Unclean);
+    if (m_kind == StartKind::Clean) {
+        // After a clean stop each copy is only looked for; after an unclean one FinishStart reads them.
+        std::unordered_map<std::string, bool> there;
+        for (size_t i = 0; i < m_baseline.Count(); ++i)
+            if (IsStoredFile(m_baseline, i) && m_baseline.IsStored(i) && !there.count(ToHex(m_baseline.HashOf(i))))
+                there.emplace(ToHex(m_baseline.HashOf(i)), m_world.HasObject(m_baseline.HashOf(i)));
+        VerifyCopies(there);
+    }
     return listing;
 }
 
-void GuardPasses::VerifyCopies(bool byContent)
+void GuardPasses::VerifyCopies(const std::unordered_map<std::string, bool>& intact)
 {
-    // Each copy once, however many files hold its content.
-    std::unordered_map<std::string, bool> intact;
     for (size_t i = 0; i < m_baseline.Count(); ++i) {
         if (!IsStoredFile(m_baseline, i) || !m_baseline.IsStored(i))
             continue;
-        const Digest& hash = m_baseline.HashOf(i);
-        auto known = intact.find(ToHex(hash));
-        if (known == intact.end())
-            known = intact.emplace(ToHex(hash), byContent ? m_world.ObjectIntact(hash) : m_world.HasObject(hash)).first;
-        if (!known->second)
+        auto known = intact.find(ToHex(m_baseline.HashOf(i)));
+        if (known != intact.end() && !known->second)
             LostCopy(std::string(m_baseline.PathOf(i)));
     }
+}
+
+std::unordered_map<std::string, Digest> GuardPasses::HashSiteAndCopies(const Listing& listing)
+{
+    // Every baselined file that stands is hashed and every stored copy read, each copy once however
+    // many files hold its content, all in one go: the start after an unclean stop reads both anyway.
+    std::vector<std::string> paths;
+    std::vector<Digest> objects;
+    std::unordered_set<std::string> queued;
+    for (size_t i = 0; i < m_baseline.Count(); ++i) {
+        if (!IsStoredFile(m_baseline, i))
+            continue;
+        const std::string path(m_baseline.PathOf(i));
+        auto state = listing.states.find(Folded(path));
+        if (state != listing.states.end() && state->second.kind == PathState::File)
+            paths.push_back(path);
+        if (m_baseline.IsStored(i) && queued.insert(ToHex(m_baseline.HashOf(i))).second)
+            objects.push_back(m_baseline.HashOf(i));
+    }
+    std::vector<std::optional<Digest>> hashes;
+    std::vector<bool> intact;
+    m_world.HashAll(paths, hashes, objects, intact);
+    std::unordered_map<std::string, bool> byHex;
+    for (size_t j = 0; j < objects.size() && j < intact.size(); ++j)
+        byHex.emplace(ToHex(objects[j]), intact[j]);
+    VerifyCopies(byHex);
+    std::unordered_map<std::string, Digest> byPath;
+    for (size_t i = 0; i < paths.size() && i < hashes.size(); ++i)
+        if (hashes[i])
+            byPath.emplace(Folded(paths[i]), *hashes[i]);
+    return byPath;
 }
 
 void GuardPasses::LostCopy(const std::string& path)
@@ -393,7 +438,12 @@ void GuardPasses::FinishStart(const Listing& listing, bool subtreeWatches, size_
     for (const std::string& folder : now.folders)
         if (!listing.states.count(Folded(folder)))
             m_world.Watch(folder);
-    Pass(now, m_kind != StartKind::Unclean);
+    if (m_kind == StartKind::Unclean) {
+        const std::unordered_map<std::string, Digest> hashes = HashSiteAndCopies(now);
+        Pass(now, false, &hashes);
+    } else {
+        Pass(now, true);
+    }
 }
 
 void GuardPasses::Act(const std::string& path, const GuardDecision& decision)
@@ -531,9 +581,9 @@ void GuardPasses::Reconcile(const Listing* watchedAtStart)
     Pass(listing, true);
 }
 
-void GuardPasses::Pass(const Listing& listing, bool quick)
+void GuardPasses::Pass(const Listing& listing, bool quick, const std::unordered_map<std::string, Digest>* hashes)
 {
-    ListedWorld eyes(m_world, listing);
+    ListedWorld eyes(m_world, listing, hashes);
     for (size_t i = 0; i < m_baseline.Count(); ++i) {
         if (m_baseline.IsDirectory(i))
             continue;

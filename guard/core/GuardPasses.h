@@ -58,9 +58,10 @@ private:
     bool Covered(const std::string& path) const;   // lies in a monitored root
     bool IsLockedFolder(const std::string& path) const;
     void Act(const std::string& path, const GuardDecision& decision);
-    void Pass(const Listing& listing, bool quick);
+    void Pass(const Listing& listing, bool quick, const std::unordered_map<std::string, Digest>* hashes = nullptr);
     void RemoveNewEmptyFolders(std::vector<std::string> folders);
-    void VerifyCopies(bool byContent);
+    void VerifyCopies(const std::unordered_map<std::string, bool>& intact);
+    std::unordered_map<std::string, Digest> HashSiteAndCopies(const Listing& listing);
     void LostCopy(const std::string& path);
     void Log(const std::string& line, GuardEvent kind);
 

@@ -3,6 +3,7 @@
 #include "Format.h"
 #include "GuardFiles.h"
 #include "GuardTexts.h"
+#include "HashAll.h"
 #include "IndexFile.h"
 #include "LogWriter.h"
 #include "PathText.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr uint64_t kLogLimit = 4ull << 20;
 constexpr DWORD kIdleWaitMs = 250;
 constexpr uint64_t kStatusEveryMs = 1000;
+// The site's files and the stored copies read after an unclean stop, as many at once as the first
+// start keeps.
+constexpr unsigned kStartHashThreads = 4;
 
 using policy::Format;
 
@@ -129,6 +133,13 @@ public:
     void Keep(std::vector<KeepJob>& jobs, const std::function<void()>& progress) override { m_guard.m_store.KeepAll(jobs, progress); }
     bool HasObject(const Digest& digest) override { return m_guard.m_store.Has(digest); }
     bool ObjectIntact(const Digest& digest) override { return m_guard.m_store.Intact(digest); }
+    void HashAll(const std::vector<std::string>& paths, std::vector<std::optional<Digest>>& hashes,
+                 const std::vector<Digest>& objects, std::vector<bool>& intact) override
+    {
+        const BaselineStore& store = m_guard.m_store;
+        guard::HashAll(paths, hashes, objects, intact, [&store](const Digest& digest) { return store.Intact(digest); },
+                       kStartHashThreads);
+    }
     FileOutcome Restore(const BaselineFile& file) override
     {
         const MonitoredRoot* root = m_guard.RootOf(file.path);
