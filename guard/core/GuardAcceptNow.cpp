@@ -68,7 +68,8 @@ std::optional<uint64_t> GuardPasses::AcceptNow(const AcceptRequest& request)
         file.hash = jobs[i].digest;
         taken.push_back(file);
     }
-    MoveBaseline(taken, {});
+    if (!taken.empty())
+        MoveBaseline(taken, {});
     Log(policy::Format(kTextAccepted, static_cast<unsigned long long>(taken.size()), request.who.c_str()), GuardEvent::Action);
     return taken.size();
 }

@@ -84,14 +84,18 @@ PublishAnswer GuardPasses::Publish(const PublishRequest& request)
             answer.notTaken.push_back(copy.from);
             continue;
         }
-        placed.push_back(file);
-        folders.insert(missing.begin(), missing.end());
+        ++answer.placed;
+        // Where the rules let anyone write (a white-listed folder), the file is placed but not protected.
+        if (m_engine.DecideChange(copy.to).refused) {
+            placed.push_back(file);
+            folders.insert(missing.begin(), missing.end());
+        }
     }
     for (const std::string& path : answer.notTaken)
         Log(policy::Format(kTextPublishChanged, m_world.Shown(path).c_str()), GuardEvent::Error);
 
-    MoveBaseline(placed, folders);
-    answer.placed = placed.size();
+    if (!placed.empty())
+        MoveBaseline(placed, folders);
     Log(policy::Format(kTextPublished, static_cast<unsigned long long>(answer.placed), m_world.Shown(request.source).c_str(),
                        m_world.Shown(request.target).c_str(), request.who.c_str()),
         GuardEvent::Action);

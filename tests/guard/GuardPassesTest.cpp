@@ -469,6 +469,13 @@ TEST(GuardPublish, APublishedPageStaysAndATamperingOfItIsUndoneToThePublishedByt
     EXPECT_EQ(site.files.at(kHome).bytes, "home v2");
     EXPECT_EQ(site.Errors(), 0) << site.log.front().second;
 
+    // A file the rules let anyone write is placed, and the baseline does not take it.
+    site.files[kStaged + "\\b.jpg"] = {"photo"};
+    const auto indexBefore = site.state.index;
+    EXPECT_EQ(passes->Publish(Publishing(kStaged + "\\b.jpg", "d:\\web\\b.jpg", {{"", "photo"}})).placed, 1u);
+    EXPECT_EQ(site.files.at("d:\\web\\b.jpg").bytes, "photo");
+    EXPECT_EQ(site.state.index, indexBefore);
+
     // The saved index holds it: a crash and a start keep the published page.
     site.files[kHome] = {"defaced again", 901};
     Started(engine, site);
