@@ -610,8 +610,9 @@ TEST(GuardAcceptNow, TheRunningGuardTakesWhatTheAdministratorNamedAndNothingElse
         const std::optional<uint64_t> taken = passes->AcceptNow(*ParseAcceptRequest(c.request));
         ASSERT_TRUE(taken);
         EXPECT_EQ(*taken, c.taken);
-        if (c.taken == 0)
+        if (c.taken == 0) {
             EXPECT_TRUE(site.Logged(kPage.c_str(), GuardEvent::Error));
+        }
         for (const std::string& path : {kPage, kHome, kNew, kShell})
             passes->HandlePath(path, path == kNew || path == kShell);
         for (const auto& [path, bytes] : c.after) {
