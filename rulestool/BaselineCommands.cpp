@@ -1,6 +1,7 @@
 // baseline accept: the administrator's word that the current content of files is to be the
 // baseline. Left as a request in the locked Baseline folder (only an administrator can write it),
-// with each file's hash as the administrator saw it; the guard's next start takes it (load.bat).
+// with each file's hash as the administrator saw it; a running guard takes it at once, else its next
+// start does (load.bat).
 // A file changed again before then is not taken, so the request never lets through what came after.
 #include "AcceptRequest.h"
 #include "BaselineTexts.h"
@@ -58,6 +59,15 @@ int RunBaseline(const ToolCommand& command, Console& console)
         return kExitError;
     }
     console.Out(request.all ? std::string(kTextAcceptAllRecorded) : Format(kTextAcceptRecorded, static_cast<int>(request.files.size())));
+    // A running guard takes the request at once and removes it.
+    if (GuardRunning()) {
+        for (const ULONGLONG until = GetTickCount64() + 30000; GetTickCount64() < until; Sleep(5)) {
+            if (GetFileAttributesW(policy::WidePath(requestPath).c_str()) == INVALID_FILE_ATTRIBUTES) {
+                console.Out(kTextAcceptTakenNow);
+                return kExitClean;
+            }
+        }
+    }
     console.Out(kTextAcceptWhen);
     return kExitClean;
 }

@@ -21,6 +21,9 @@ int RunKeywords(const ToolCommand& command, Console& console);
 int RunImportKeywords(const ToolCommand& command, Console& console);
 int RunQuarantine(const ToolCommand& command, Console& console);
 int RunBaseline(const ToolCommand& command, Console& console);
+int RunPublish(const ToolCommand& command, Console& console);
+// Whether the guard's service (qelFileMon) is running.
+bool GuardRunning();
 
 // Replaces the lists that have a text (list text, one entry a line), each through the same
 // normalisation and validation as its editor's save, all or none: when one is refused nothing is

@@ -47,6 +47,7 @@ int main()
     case rules::Verb::QuarantineRestore:
     case rules::Verb::QuarantinePurge: return rules::RunQuarantine(command, console);
     case rules::Verb::BaselineAccept: return rules::RunBaseline(command, console);
+    case rules::Verb::BaselinePublish: return rules::RunPublish(command, console);
     }
     return rules::kExitUsage;
 }

@@ -41,6 +41,7 @@ const VerbForm kForms[] = {
     {"quarantine", "restore", Verb::QuarantineRestore, 1, 1, kTo},
     {"quarantine", "purge", Verb::QuarantinePurge, 0, 0, kOlderThan},
     {"baseline", "accept", Verb::BaselineAccept, 0, -1, 0},
+    {"baseline", "publish", Verb::BaselinePublish, 2, 2, 0},
 };
 
 bool IsDays(const std::string& text, int& days)

@@ -19,6 +19,7 @@ enum class Verb {
     QuarantineRestore,
     QuarantinePurge,
     BaselineAccept,
+    BaselinePublish,
 };
 
 struct ToolCommand {

@@ -19,7 +19,8 @@ inline constexpr char kTextUsage[] =
     "  quarantine list [--json]             列出被隔离的文件\r\n"
     "  quarantine restore 编号 [--to 路径]  恢复一个被隔离的文件\r\n"
     "  quarantine purge --older-than 天数   删除早于该天数的隔离文件\r\n"
-    "  baseline accept [路径...]            把文件的现有内容确认为基线（不带路径：全部），下次启动防护时采用\r\n"
+    "  baseline accept [路径...]            把文件的现有内容确认为基线（不带路径：全部），防护运行时立即采用，否则下次启动时采用\r\n"
+    "  baseline publish 源 目标             防护运行时把准备好的文件或文件夹发布到网站，并同时取为基线\r\n"
     "  --utf8：以 UTF-8 输出（默认代码页 936；--json 总是 UTF-8）\r\n"
     "退出码：0 无问题，1 有警告或命中，2 出错，3 用法错误\r\n";
 

@@ -8,11 +8,15 @@
 #include "GuardSettings.h"
 #include "GuardStatus.h"
 #include "GuardWorld.h"
+#include "PublishRequest.h"
+#include "AcceptRequest.h"
 #include "RepeatFilter.h"
 
 #include <functional>
 #include <string>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace guard {
@@ -43,6 +47,12 @@ public:
     // Logs the counts of repeated actions whose quiet period is over.
     void LogRepeats();
     void RecordCleanStop();
+    // baseline publish, between notifications: the staged files placed in the site and taken into the
+    // baseline and the saved index in the same step.
+    PublishAnswer Publish(const PublishRequest& request);
+    // baseline accept while the guard runs: taken at once, as a start would take it. nullopt when it
+    // must wait for the next start (no usable store or baseline).
+    std::optional<uint64_t> AcceptNow(const AcceptRequest& request);
 
     StartKind Kind() const { return m_kind; }
     const GuardStatus& Status() const { return m_status; }
@@ -64,6 +74,7 @@ private:
     std::unordered_map<std::string, Digest> HashSiteAndCopies(const Listing& listing);
     void LostCopy(const std::string& path);
     void Log(const std::string& line, GuardEvent kind);
+    void MoveBaseline(const std::vector<BaselineFile>& taken, const std::unordered_set<std::string>& newFolders);
 
     const policy::Engine& m_engine;
     GuardSettings m_settings;

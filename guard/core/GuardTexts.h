@@ -75,6 +75,20 @@ inline constexpr char kTextAcceptChanged[] = "确认之后 %s 又被改动，未
 inline constexpr char kTextAcceptUnreadable[] = "baseline accept 的请求无法读取，未被采用";
 inline constexpr char kTextAcceptNeedsAll[] =
     "没有可用的基线时只能确认全部文件（qelFileMonRules baseline accept 不带路径），逐个文件的确认未被采用";
+// Placeholders: how many files, the staged source, the target, who and when.
+inline constexpr char kTextPublished[] =
+    "管理员发布（qelFileMonRules baseline publish）：%llu 个文件已从 %s 放入 %s 并取为基线（%s）";
+// Placeholder: the staged file.
+inline constexpr char kTextPublishChanged[] = "%s 未被发布：请求写下之后它又被改动、含木马关键字或被检测为网页木马，或无法放入网站";
+inline constexpr char kTextPublishUnreadable[] = "baseline publish 的请求无法读取，未被采用";
+// Placeholders: the target, why.
+inline constexpr char kTextPublishRefused[] = "发布到 %s 被拒绝：%s";
+inline constexpr char kTextPublishOutsideSite[] = "目标不在受监控的文件夹之内";
+inline constexpr char kTextPublishLink[] = "源或目标路径中有链接";
+inline constexpr char kTextPublishNotAFolder[] = "目标路径中有文件挡住了文件夹，或目标是文件夹";
+inline constexpr char kTextPublishBadName[] = "请求中的文件名不在源文件夹之内";
+inline constexpr char kTextPublishNoSource[] = "源不存在";
+inline constexpr char kTextPublishNoStore[] = "基线存储不可用";
 // Placeholder: how many files.
 inline constexpr char kTextRulesChanged[] = "规则已改变：新纳入保护的文件 %llu 个已取为基线";
 // Placeholder: the protected file.

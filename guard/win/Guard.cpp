@@ -307,6 +307,9 @@ void Guard::Start(const std::function<void()>& progress)
         for (const std::string& folder : listing.folders)
             m_watcher->Watch(folder, false);
     }
+    // A request the administrator leaves in the Baseline folder wakes the loop at once; what the
+    // guard itself writes there lies outside every root and is passed over.
+    m_watcher->Watch(m_places.baseline, false);
     progress();
     m_passes->FinishStart(listing, m_subtreeWatches, m_roots.size());
     WriteStatus(true);
@@ -361,6 +364,48 @@ void Guard::Wake()
 
 void Guard::RecordCleanStop() { m_passes->RecordCleanStop(); }
 
+void Guard::TakeAcceptRequest()
+{
+    const std::string request = m_places.baseline + "\\accept.txt";
+    if (GetFileAttributesW(policy::WidePath(request).c_str()) == INVALID_FILE_ATTRIBUTES)
+        return;
+    std::string text;
+    if (!ReadSmallFile(request, text, 64ull << 20))
+        return;
+    const std::optional<AcceptRequest> parsed = ParseAcceptRequest(text);
+    if (!parsed)
+        Log(kTextAcceptUnreadable, GuardEvent::Error);
+    // Without a usable store or baseline it waits for the next start, which takes it as it can.
+    else if (!m_passes->AcceptNow(*parsed))
+        return;
+    m_store.ForgetAccept();
+    WriteStatus(true);
+}
+
+void Guard::TakePublishRequest()
+{
+    // Only an administrator can write the Baseline folder: what lies there is the administrator's.
+    const std::string request = m_places.baseline + "\\" + kPublishRequestName;
+    if (GetFileAttributesW(policy::WidePath(request).c_str()) == INVALID_FILE_ATTRIBUTES)
+        return;
+    std::string text;
+    PublishAnswer answer;
+    std::optional<PublishRequest> parsed;
+    if (ReadSmallFile(request, text, 64ull << 20))
+        parsed = ParsePublishRequest(text);
+    if (parsed) {
+        answer = m_passes->Publish(*parsed);
+    } else {
+        answer.refused = kTextPublishUnreadable;
+        Log(kTextPublishUnreadable, GuardEvent::Error);
+    }
+    DeleteFileW(policy::WidePath(request).c_str());
+    const std::string reply = FormatPublishAnswer(answer);
+    const std::string answerPath = m_places.baseline + "\\" + kPublishAnswerName;
+    ReplaceWholeFile(answerPath.c_str(), reply.data(), reply.size());
+    WriteStatus(true);
+}
+
 void Guard::Run(HANDLE stop)
 {
     uint64_t nextReconcile = GetTickCount64() + m_settings.reconcileSeconds * 1000ull;
@@ -368,6 +413,8 @@ void Guard::Run(HANDLE stop)
         const uint64_t now = GetTickCount64();
         const DWORD wait = static_cast<DWORD>(std::min<uint64_t>(kIdleWaitMs, nextReconcile > now ? nextReconcile - now : 0));
         HandleNotifications(wait);
+        TakePublishRequest();
+        TakeAcceptRequest();
         if (GetTickCount64() >= nextReconcile) {
             Reconcile();
             nextReconcile = GetTickCount64() + m_settings.reconcileSeconds * 1000ull;

@@ -65,6 +65,10 @@ private:
     void WalkRoots(Listing& listing, const std::function<void()>* progress);
     void Log(const std::string& line, GuardEvent kind);
     void WriteStatus(bool now);
+    // baseline publish: a request in the Baseline folder carried out between notifications, answered there.
+    void TakePublishRequest();
+    // baseline accept while running: taken at once the same way.
+    void TakeAcceptRequest();
 
     policy::Engine m_engine;
     GuardSettings m_settings;

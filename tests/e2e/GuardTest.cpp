@@ -3,6 +3,8 @@
 // is not reported there), so nested changes are undone by notification too; the reconcile pass
 // runs every two seconds here.
 #include "ProductHelpers.h"
+#include "PublishRequest.h"
+#include "Sha256.h"
 #include "ProgramRun.h"
 #include "RuleFiles.h"
 #include "RuleList.h"
@@ -299,6 +301,80 @@ TEST_F(Guard, BaselineAcceptTakesTheNamedPageAtTheNextStartAndNothingElse)
     EXPECT_EQ(ReadBytes(kSite + "\\index.asp"), "<% accepted %>");
     WriteBytes(kSite + "\\index.asp", "defaced");
     EXPECT_TRUE(Holds(kSite + "\\index.asp", "<% accepted %>")) << "the accepted page is the baseline now";
+}
+
+const std::string kStaging = "d:\\staging";
+
+TEST_F(Guard, APagePublishedWithProtectionOnStaysAndATamperingOfItIsUndoneToThePublishedBytes)
+{
+    RemoveTree(kStaging);
+    MakeFolders(kStaging + "\\new\\deep");
+    WriteBytes(kStaging + "\\index.asp", "<% published %>");
+    WriteBytes(kStaging + "\\new\\a.asp", "<% a %>");
+    WriteBytes(kStaging + "\\new\\deep\\b.asp", "<% b %>");
+    StartGuard();
+    std::string out;
+    EXPECT_EQ(RunWithDeadline(kRules + " baseline publish d:\\staging\\index.asp d:\\site\\index.asp", kProgramDeadlineMs, &out), 0)
+        << out;
+    EXPECT_EQ(ReadBytes(kSite + "\\index.asp"), "<% published %>") << "in place when the command returns";
+    EXPECT_EQ(RunWithDeadline(kRules + " baseline publish d:\\staging\\new d:\\site\\new", kProgramDeadlineMs, &out), 0) << out;
+    EXPECT_NE(out.find("已发布 2 个文件"), std::string::npos) << out;
+    EXPECT_TRUE(Logged("管理员发布（qelFileMonRules baseline publish）：1 个文件"));
+    EXPECT_TRUE(Logged("管理员发布（qelFileMonRules baseline publish）：2 个文件"));
+    // Two reconcile passes later the published files still stand.
+    Sleep(4500);
+    EXPECT_EQ(ReadBytes(kSite + "\\index.asp"), "<% published %>");
+    EXPECT_EQ(ReadBytes(kSite + "\\new\\deep\\b.asp"), "<% b %>");
+    EXPECT_EQ(ReadBytes(kSite + "\\sub\\page.asp"), "<% page %>");
+    WriteBytes(kSite + "\\index.asp", "defaced");
+    DeleteFileA((kSite + "\\new\\a.asp").c_str());
+    EXPECT_TRUE(Holds(kSite + "\\index.asp", "<% published %>"));
+    EXPECT_TRUE(Holds(kSite + "\\new\\a.asp", "<% a %>"));
+    // And so after a kill-like stop and a start: the saved index holds them.
+    ASSERT_TRUE(StopServiceNow(kFilterService));
+    DeleteFileA((kBaseline + "\\stopped.txt").c_str());
+    WriteBytes(kSite + "\\index.asp", "defaced while stopped");
+    StartGuard();
+    EXPECT_TRUE(Holds(kSite + "\\index.asp", "<% published %>"));
+}
+
+TEST_F(Guard, AStagedFileChangedAfterThePublishRequestIsNotTaken)
+{
+    RemoveTree(kStaging);
+    MakeFolders(kStaging);
+    WriteBytes(kStaging + "\\index.asp", "<% changed after the request %>");
+    StartGuard();
+    // The request as the tool writes it, with the hash the staged file had then.
+    guard::PublishRequest request;
+    request.who = "admin";
+    request.source = kStaging + "\\index.asp";
+    request.target = kSite + "\\index.asp";
+    const std::string then = "<% as requested %>";
+    request.files.push_back({guard::Sha256Of(then.data(), then.size()), ""});
+    const std::string written = kBaseline + "\\publish.tmp";
+    WriteBytes(written, guard::FormatPublishRequest(request));
+    ASSERT_TRUE(MoveFileExA(written.c_str(), (kBaseline + "\\" + guard::kPublishRequestName).c_str(), MOVEFILE_REPLACE_EXISTING));
+    const std::string answer = kBaseline + "\\" + guard::kPublishAnswerName;
+    ASSERT_TRUE(Eventually([&] { return guard::ParsePublishAnswer(ReadBytes(answer)).has_value(); }));
+    const guard::PublishAnswer read = *guard::ParsePublishAnswer(ReadBytes(answer));
+    EXPECT_EQ(read.placed, 0u);
+    EXPECT_EQ(read.notTaken, std::vector<std::string>{request.source});
+    EXPECT_EQ(ReadBytes(kSite + "\\index.asp"), "<% home %>");
+    WriteBytes(kSite + "\\index.asp", "defaced");
+    EXPECT_TRUE(Holds(kSite + "\\index.asp", "<% home %>")) << "the baseline did not move";
+}
+
+TEST_F(Guard, APublishWithTheGuardStoppedSaysSoAndLeavesNothingBehind)
+{
+    RemoveTree(kStaging);
+    MakeFolders(kStaging);
+    WriteBytes(kStaging + "\\index.asp", "<% published %>");
+    std::string out;
+    EXPECT_EQ(RunWithDeadline(kRules + " baseline publish d:\\staging\\index.asp d:\\site\\index.asp", kProgramDeadlineMs, &out), 2)
+        << out;
+    EXPECT_NE(out.find("防护未运行"), std::string::npos) << out;
+    EXPECT_FALSE(FileExists(kBaseline + "\\publish.txt"));
+    EXPECT_EQ(ReadBytes(kSite + "\\index.asp"), "<% home %>");
 }
 
 TEST_F(Guard, AStormOfAThousandFilesIsUndoneWithNoneMissed)

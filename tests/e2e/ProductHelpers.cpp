@@ -10,7 +10,8 @@ void SetIniValue(const char* section, const char* key, const char* value)
 
 void ForgetStoredBaseline()
 {
-    for (const char* name : {"index.txt", "index.previous.txt", "stopped.txt", "deploy.txt", "accept.txt"})
+    for (const char* name : {"index.txt", "index.previous.txt", "stopped.txt", "deploy.txt", "accept.txt", "publish.txt",
+                             "published.txt"})
         DeleteFileA((kInstallFolder + "\\Baseline\\" + name).c_str());
 }
 

@@ -18,8 +18,8 @@ inline constexpr char kWatchdogService[] = "qelFileMonSvc";
 void SetIniValue(const char* section, const char* key, const char* value);
 int IniInt(const char* key);
 
-// Forgets what the guard stored of earlier runs (index, its previous generation, stop, deploy and
-// accept records), so that the next start takes the site as a fresh install does.
+// Forgets what the guard stored of earlier runs (index, its previous generation, stop, deploy,
+// accept and publish records), so that the next start takes the site as a fresh install does.
 void ForgetStoredBaseline();
 
 // The filter's test aid: how long it holds its rule files after loading them; 0 removes it.

@@ -7,6 +7,7 @@
 #include "GuardTexts.h"
 #include "IndexFile.h"
 #include "PathText.h"
+#include "PublishRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ struct FakeFile {
 struct FakeSite : GuardWorld {
     std::map<std::string, FakeFile> files;
     std::set<std::string> folders;
+    std::set<std::string> links;
     std::map<std::string, std::string> objects;   // hex -> bytes
     std::map<std::string, std::string> quarantined;   // original path -> bytes
     StoredState state;
@@ -41,6 +43,8 @@ struct FakeSite : GuardWorld {
     }
     PathState Look(const std::string& path) override
     {
+        if (links.count(path))
+            return {PathState::Link, 0, 0};
         if (files.count(path))
             return {PathState::File, files[path].bytes.size(), files[path].time};
         return folders.count(path) ? PathState{PathState::Directory, 0, 0} : PathState{};
@@ -415,4 +419,207 @@ TEST(IndexFile, ItsCheckHoldsOnlyForTheTextItWasWrittenFor)
         EXPECT_EQ(ReadIndexText(d.text, back, backRules), IndexRead::Damaged) << d.what;
     EXPECT_EQ(ReadIndexText(index.Serialize(), back, backRules), IndexRead::Legacy);
     EXPECT_FALSE(backRules);
+}
+
+namespace {
+
+const std::string kStaged = "c:\\staging";
+
+PublishRequest Publishing(const std::string& source, const std::string& target, const std::map<std::string, std::string>& staged)
+{
+    PublishRequest request;
+    request.who = "admin 2026-12-13";
+    request.source = source;
+    request.target = target;
+    for (const auto& [relative, bytes] : staged)
+        request.files.push_back({Sha256Of(bytes.data(), bytes.size()), relative});
+    return request;
+}
+
+FakeSite PublishedSite()
+{
+    FakeSite site;
+    site.folders = {"d:\\web", "d:\\web\\sub", kStaged};
+    site.files = {{kHome, {"home"}}, {kPage, {"page"}}, {kPhoto, {"jpg"}}};
+    return site;
+}
+
+} // namespace
+
+TEST(GuardPublish, APublishedPageStaysAndATamperingOfItIsUndoneToThePublishedBytes)
+{
+    const policy::Engine engine(Rules());
+    FakeSite site = PublishedSite();
+    const auto passes = Started(engine, site);
+    site.files[kStaged + "\\index.asp"] = {"home v2"};
+    site.log.clear();
+
+    const PublishAnswer answer = passes->Publish(Publishing(kStaged + "\\index.asp", kHome, {{"", "home v2"}}));
+    EXPECT_EQ(answer.refused, "");
+    EXPECT_EQ(answer.placed, 1u);
+    EXPECT_EQ(site.files.at(kHome).bytes, "home v2");
+    EXPECT_TRUE(site.objects.count(HexOf("home v2"))) << "kept before the site holds it";
+    EXPECT_TRUE(site.Logged("admin 2026-12-13", GuardEvent::Action));
+
+    // The guard's own write, seen afterwards, is no change; a tampering goes back to what was published.
+    passes->HandlePath(kHome, false);
+    EXPECT_EQ(site.files.at(kHome).bytes, "home v2");
+    site.files[kHome] = {"defaced", 900};
+    passes->HandlePath(kHome, false);
+    EXPECT_EQ(site.files.at(kHome).bytes, "home v2");
+    EXPECT_EQ(site.Errors(), 0) << site.log.front().second;
+
+    // A file the rules let anyone write is placed, and the baseline does not take it.
+    site.files[kStaged + "\\b.jpg"] = {"photo"};
+    const auto indexBefore = site.state.index;
+    EXPECT_EQ(passes->Publish(Publishing(kStaged + "\\b.jpg", "d:\\web\\b.jpg", {{"", "photo"}})).placed, 1u);
+    EXPECT_EQ(site.files.at("d:\\web\\b.jpg").bytes, "photo");
+    EXPECT_EQ(site.state.index, indexBefore);
+
+    // The saved index holds it: a crash and a start keep the published page.
+    site.files[kHome] = {"defaced again", 901};
+    Started(engine, site);
+    EXPECT_EQ(site.files.at(kHome).bytes, "home v2");
+}
+
+TEST(GuardPublish, AFolderIsPlacedWithItsNewFoldersButAFileChangedSinceTheRequestIsNotTaken)
+{
+    const policy::Engine engine(Rules());
+    FakeSite site = PublishedSite();
+    const auto passes = Started(engine, site);
+    site.folders.insert(kStaged + "\\new");
+    site.files[kStaged + "\\new\\a.asp"] = {"a"};
+    site.files[kStaged + "\\new\\deep\\b.asp"] = {"b after the request"};
+    site.folders.insert(kStaged + "\\new\\deep");
+
+    const PublishAnswer answer =
+        passes->Publish(Publishing(kStaged + "\\new", "d:\\web\\new", {{"a.asp", "a"}, {"deep\\b.asp", "b"}}));
+    EXPECT_EQ(answer.placed, 1u);
+    EXPECT_EQ(answer.notTaken, std::vector<std::string>{kStaged + "\\new\\deep\\b.asp"});
+    EXPECT_EQ(site.files.at("d:\\web\\new\\a.asp").bytes, "a");
+    EXPECT_FALSE(site.files.count("d:\\web\\new\\deep\\b.asp"));
+    EXPECT_TRUE(site.Logged((kStaged + "\\new\\deep\\b.asp").c_str(), GuardEvent::Error));
+
+    // The placed file and the folder made for it are baseline now: a deletion of it comes back.
+    site.files.erase("d:\\web\\new\\a.asp");
+    passes->HandlePath("d:\\web\\new\\a.asp", false);
+    EXPECT_EQ(site.files.at("d:\\web\\new\\a.asp").bytes, "a");
+}
+
+TEST(GuardPublish, RefusesWhatWouldLeaveTheSiteOrFollowALink)
+{
+    const policy::Engine engine(Rules());
+    struct Refused {
+        const char* what;
+        std::function<void(FakeSite&)> setUp;
+        PublishRequest request;
+        PublishPlan::Refusal why;
+    };
+    const Refused cases[] = {
+        {"target outside every monitored folder", [](FakeSite&) {}, Publishing(kStaged + "\\p.asp", "d:\\other\\p.asp", {{"", "p"}}),
+         PublishPlan::OutsideSite},
+        {"the monitored folder itself as the target", [](FakeSite&) {}, Publishing(kStaged, "d:\\web", {{"p.asp", "p"}}),
+         PublishPlan::OutsideSite},
+        {"a link among the target's folders", [](FakeSite& s) { s.links.insert("d:\\web\\sub"); },
+         Publishing(kStaged + "\\p.asp", "d:\\web\\sub\\p.asp", {{"", "p"}}), PublishPlan::LinkInPath},
+        {"a link as the source", [](FakeSite& s) { s.links.insert(kStaged + "\\p.asp"); },
+         Publishing(kStaged + "\\p.asp", "d:\\web\\p.asp", {{"", "p"}}), PublishPlan::LinkInPath},
+        {"a link standing at the target", [](FakeSite& s) { s.links.insert("d:\\web\\p.asp"); },
+         Publishing(kStaged + "\\p.asp", "d:\\web\\p.asp", {{"", "p"}}), PublishPlan::LinkInPath},
+        {"a file where the target needs a folder", [](FakeSite&) {},
+         Publishing(kStaged + "\\p.asp", kHome + "\\p.asp", {{"", "p"}}), PublishPlan::NotAFolder},
+        {"a name climbing out of the staged folder", [](FakeSite&) {}, Publishing(kStaged, "d:\\web\\new", {{"..\\p.asp", "p"}}),
+         PublishPlan::BadName},
+        {"a source that is gone", [](FakeSite& s) { s.files.erase(kStaged + "\\p.asp"); },
+         Publishing(kStaged + "\\p.asp", "d:\\web\\p.asp", {{"", "p"}}), PublishPlan::NoSource},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeSite site = PublishedSite();
+        site.files[kStaged + "\\p.asp"] = {"p"};
+        c.setUp(site);
+        EXPECT_EQ(PlanPublish(c.request, {"d:\\web"}, site).refused, c.why);
+        const auto passes = Started(engine, site);
+        const auto indexBefore = site.state.index;
+        const auto filesBefore = site.files;
+        const PublishAnswer answer = passes->Publish(c.request);
+        EXPECT_NE(answer.refused, "");
+        EXPECT_EQ(site.state.index, indexBefore) << "the baseline does not move";
+        EXPECT_EQ(site.files.size(), filesBefore.size()) << "nothing is placed";
+    }
+}
+
+TEST(PublishRequest, TextsReadBackAndDamagedOnesAreRefused)
+{
+    const PublishRequest request = Publishing(kStaged, "d:\\web\\新", {{"a.asp", "a"}, {"子\\b.asp", "b"}});
+    const std::optional<PublishRequest> read = ParsePublishRequest(FormatPublishRequest(request));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->who, request.who);
+    EXPECT_EQ(read->target, request.target);
+    ASSERT_EQ(read->files.size(), 2u);
+    EXPECT_EQ(read->files[1].relative, "子\\b.asp");
+    EXPECT_EQ(read->files[1].hash, request.files[1].hash);
+
+    const std::string whole = FormatPublishRequest(request);
+    for (const std::string& damaged : {whole.substr(0, whole.size() - 1), std::string("qelFileMon publish 1\nwho\nsrc\ntarget\n"),
+                                       whole.substr(0, whole.find('\n', 30)) + "\n", std::string("qelFileMon accept 1\nwho\n"),
+                                       std::string()})
+        EXPECT_FALSE(ParsePublishRequest(damaged)) << damaged;
+
+    PublishAnswer answer;
+    answer.placed = 3;
+    answer.notTaken = {"c:\\staging\\x.asp"};
+    const std::optional<PublishAnswer> back = ParsePublishAnswer(FormatPublishAnswer(answer));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->placed, 3u);
+    EXPECT_EQ(back->notTaken, answer.notTaken);
+    answer.refused = "源不存在";
+    EXPECT_EQ(ParsePublishAnswer(FormatPublishAnswer(answer))->refused, "源不存在");
+    for (const char* damaged : {"qelFileMon published 1\nplaced \n", "qelFileMon published 1\nplaced 3", "qelFileMon published 1\n",
+                                "qelFileMon published 1\nplaced 3\nmore\n"})
+        EXPECT_FALSE(ParsePublishAnswer(damaged)) << damaged;
+}
+
+TEST(GuardAcceptNow, TheRunningGuardTakesWhatTheAdministratorNamedAndNothingElse)
+{
+    const policy::Engine engine(Rules());
+    const std::string kNew = "d:\\web\\new.asp";
+    struct AcceptCase {
+        const char* what;
+        std::string request;
+        std::map<std::string, std::string> after;   // what stands once each path was handled ("" gone)
+        uint64_t taken;
+    };
+    const AcceptCase cases[] = {
+        {"a named page as the administrator saw it", Accepting(false, kPage, "page v2"),
+         {{kPage, "page v2"}, {kHome, "home"}, {kNew, ""}, {kShell, ""}}, 1},
+        {"a named page changed again after the command", Accepting(false, kPage, "page v1.5"),
+         {{kPage, "page"}, {kHome, "home"}, {kNew, ""}, {kShell, ""}}, 0},
+        {"everything: changed and new protected files, never a shell", Accepting(true),
+         {{kPage, "page v2"}, {kHome, "home v2"}, {kNew, "new"}, {kShell, ""}}, 3},
+    };
+    for (const AcceptCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeSite site = PublishedSite();
+        const auto passes = Started(engine, site);
+        // Changes the guard has not handled yet.
+        site.files[kPage] = {"page v2", 300};
+        site.files[kHome] = {"home v2", 300};
+        site.files[kNew] = {"new", 300};
+        site.files[kShell] = {"<% eval(request(1)) %>", 300};
+        const std::optional<uint64_t> taken = passes->AcceptNow(*ParseAcceptRequest(c.request));
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(*taken, c.taken);
+        if (c.taken == 0) {
+            EXPECT_TRUE(site.Logged(kPage.c_str(), GuardEvent::Error));
+        }
+        for (const std::string& path : {kPage, kHome, kNew, kShell})
+            passes->HandlePath(path, path == kNew || path == kShell);
+        for (const auto& [path, bytes] : c.after) {
+            const auto found = site.files.find(path);
+            EXPECT_EQ(found == site.files.end() ? "" : found->second.bytes, bytes) << path;
+        }
+        EXPECT_EQ(site.quarantined.count(kShell), 1u);
+        EXPECT_TRUE(site.Logged("admin 2026-12-13", GuardEvent::Action));
+    }
 }
