@@ -1,0 +1,499 @@
+// Calls: what each known function does to its arguments, and the sinks the rules watch.
+#include "AnalysisParts.h"
+#include "NameLists.h"
+
+#include "Fold.h"
+#include "PhpLexer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace policy::detector {
+
+using namespace analysis;
+
+Value Analysis::Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
+                     const Value* callee) {
+    auto arg = [&](size_t i) -> const Value& {
+        static const Value none;
+        return i < args.size() ? args[i] : none;
+    };
+    Value all;
+    for (const Value& a : args)
+        Merge(all, a);
+    // A method of a marked value (text, bytes) gives a marked value: Request["x"].ToUpper().
+    if (receiver && (receiver->flags & (kRequest | kControl | kDecoded | kRemote)))
+        Merge(all, *receiver);
+    all.known = false;
+    all.flags &= kTaint | kBuilt | kUnset | kViaCall;
+    const std::string last = LastPart(name);
+    const bool php = m_dialect == Dialect::Php;
+
+
+    if (php && dynamic) {
+        if (callee && (callee->flags & kRequest) && !(callee->flags & kViaCall)) {
+            Sink(RuleId::PhpRequestToFunctionName, *callee, at);
+            return all;
+        }
+        if (callee && callee->known && (IsPhpCodeSink(name) || IsPhpExecSink(name) || CallbackArg(name) >= 0 ||
+                                        name == "preg_replace")) {
+            Sink(RuleId::PhpRuntimeSinkName, Named(*callee, at), at);
+            return all;
+        }
+        if (callee && !callee->known) {
+            if (!m_dynamicCode) {
+                m_dynamicCode = true;
+                m_dynamicOffset = at < m_end ? m_tokens[at].offset : 0;
+                m_dynamicLine = at < m_end ? m_tokens[at].line : 0;
+            }
+        }
+        if (!callee || !callee->known)
+            return all;
+        for (const std::string& other : callee->alternatives) {
+            const std::string lower = Lower(other);
+            if (IsPhpCodeSink(lower) || IsPhpExecSink(lower)) {
+                Sink(RuleId::PhpRuntimeSinkName, Named(Known(other), at), at);
+                return all;
+            }
+            CheckUserCall(lower, args, at);
+        }
+    }
+
+    // Character codes and decoders of known text.
+    if (In(last, {"chr", "chrw", "chrb", "fromcharcode", "mb_chr"})) {
+        std::string text;
+        bool known = !args.empty();
+        for (const Value& a : args) {
+            if (!a.number || *a.number < 0) {
+                known = false;
+                break;
+            }
+            const long long n = *a.number;
+            if (n < 0x80 || last == "chr" || last == "chrb") {
+                text.push_back(static_cast<char>(n & 0xFF));
+            } else if (n < 0x800) {
+                text.push_back(static_cast<char>(0xC0 | (n >> 6)));
+                text.push_back(static_cast<char>(0x80 | (n & 0x3F)));
+            } else {
+                text.push_back(static_cast<char>(0xE0 | ((n >> 12) & 0x0F)));
+                text.push_back(static_cast<char>(0x80 | ((n >> 6) & 0x3F)));
+                text.push_back(static_cast<char>(0x80 | (n & 0x3F)));
+            }
+        }
+        Value v = known ? Known(text, kBuilt) : all;
+        v.flags |= kBuilt | (all.flags & kTaint);
+        if (!m_scopes.empty() && m_decoderScopes.size() < kMaxFunctions)
+            m_decoderScopes.insert(m_scopes.back().function);
+        return v;
+    }
+    if (php || m_dialect == Dialect::C || m_dialect == Dialect::Vb) {
+        // strtr with three arguments maps characters: a custom alphabet.
+        const bool decoder = IsPhpDecoder(last) || last == "frombase64string" || last == "unescape" ||
+                             (php && last == "strtr" && args.size() == 3) ||
+                             (m_dialect == Dialect::Vb && In(last, {"strreverse"}));
+        if (decoder) {
+            m_decoder = true;
+            Value v = all;
+            v.flags |= kDecoded | kBuilt;
+            const Value& a = arg(0);
+            if (php && last == "pack" && a.known && (a.text.rfind("c", 0) == 0 || a.text.rfind("C", 0) == 0)) {
+                std::string text;
+                bool all = true;
+                for (size_t k = 1; k < args.size(); ++k) {
+                    if (!args[k].number) {
+                        all = false;
+                        break;
+                    }
+                    text.push_back(static_cast<char>(*args[k].number & 0xFF));
+                }
+                if (all) {
+                    v.text = text;
+                    v.known = true;
+                }
+            } else if (a.known && args.size() <= 3) {
+                if (last == "base64_decode" || last == "frombase64string")
+                    v.text = Base64Decode(a.text), v.known = true;
+                else if (last == "str_rot13")
+                    v.text = Rot13(a.text), v.known = true;
+                else if (last == "strrev" || last == "strreverse")
+                    v.text = std::string(a.text.rbegin(), a.text.rend()), v.known = true;
+                else if (last == "hex2bin")
+                    v.text = HexDecode(a.text), v.known = true;
+                else if (last == "pack" && Lower(a.text).rfind("h", 0) == 0 && arg(1).known)
+                    v.text = HexDecode(arg(1).text), v.known = true;
+                else if (last == "strtr" && args.size() == 3 && arg(1).known && arg(2).known) {
+                    std::string out = a.text;
+                    const std::string& from = arg(1).text;
+                    const std::string& to = arg(2).text;
+                    for (char& ch : out) {
+                        const size_t p = from.find(ch);
+                        if (p != std::string::npos && p < to.size())
+                            ch = to[p];
+                    }
+                    v.text = out;
+                    v.known = true;
+                }
+            }
+            if (!m_scopes.empty() && m_decoderScopes.size() < kMaxFunctions)
+                m_decoderScopes.insert(m_scopes.back().function);
+            return v;
+        }
+    }
+    // Text functions of known text, for names put together at run time.
+    if (In(last, {"strtolower", "strtoupper", "lcase", "ucase", "tolower", "toupper", "trim", "ltrim", "rtrim",
+                  "ucfirst", "urldecode", "rawurldecode", "str_replace", "replace", "substr", "mid", "left", "right",
+                  "stripslashes", "implode", "join", "sprintf", "str_ireplace"})) {
+        Value v = all;
+        const Value& a = arg(0);
+        if (a.known) {
+            v.known = true;
+            if (In(last, {"strtolower", "lcase", "tolower"}))
+                v.text = Lower(a.text);
+            else if (In(last, {"strtoupper", "ucase", "toupper"})) {
+                v.text = a.text;
+                for (char& ch : v.text)
+                    if (ch >= 'a' && ch <= 'z')
+                        ch = static_cast<char>(ch - 32);
+            } else if (In(last, {"trim", "ltrim", "rtrim", "stripslashes"}) && args.size() == 1) {
+                const size_t b = a.text.find_first_not_of(" \t\r\n");
+                const size_t e = a.text.find_last_not_of(" \t\r\n");
+                v.text = b == std::string::npos ? std::string() : a.text.substr(b, e - b + 1);
+            } else if (last == "ucfirst") {
+                v.text = a.text;
+            } else if (last == "urldecode" || last == "rawurldecode") {
+                v.text = UrlDecode(a.text);
+            } else if ((last == "str_replace" || last == "str_ireplace") && arg(1).known && arg(2).known && !a.text.empty()) {
+                std::string s = arg(2).text;
+                std::string out;
+                size_t p = 0;
+                for (size_t f; (f = s.find(a.text, p)) != std::string::npos; p = f + a.text.size())
+                    out += s.substr(p, f - p) + arg(1).text;
+                out += s.substr(p);
+                v.text = out.size() <= kMaxTokenText ? out : std::string();
+            } else if (last == "replace" && arg(1).known && arg(2).known && !arg(1).text.empty()) {
+                std::string s = a.text;
+                std::string out;
+                size_t p = 0;
+                for (size_t f; (f = s.find(arg(1).text, p)) != std::string::npos; p = f + arg(1).text.size())
+                    out += s.substr(p, f - p) + arg(2).text;
+                out += s.substr(p);
+                v.text = out.size() <= kMaxTokenText ? out : std::string();
+            } else if ((last == "substr" || last == "mid") && arg(1).number) {
+                long long from = *arg(1).number - (last == "mid" ? 1 : 0);
+                long long len = arg(2).number ? *arg(2).number : static_cast<long long>(a.text.size());
+                if (from < 0)
+                    from = std::max<long long>(0, static_cast<long long>(a.text.size()) + from);
+                if (from <= static_cast<long long>(a.text.size()) && len >= 0)
+                    v.text = a.text.substr(static_cast<size_t>(from), static_cast<size_t>(len));
+                else
+                    v.known = false;
+            } else {
+                v.known = false;
+            }
+            if (v.known)
+                v.flags |= kBuilt;
+        }
+        return v;
+    }
+    // Variables that functions fill through a reference.
+    if (php) {
+        int out = -1;
+        if (In(last, {"preg_match", "preg_match_all", "str_replace", "str_ireplace"}))
+            out = last[0] == 'p' ? 2 : 3;
+        else if (In(last, {"exec", "parse_str", "getimagesize", "settype", "openssl_public_encrypt"}))
+            out = 1;
+        else if (In(last, {"fsockopen", "proc_open", "similar_text", "stream_socket_client"}))
+            out = 2;
+        if (out >= 0) {
+            for (size_t k = static_cast<size_t>(out); k < args.size(); ++k)
+                if (!args[k].unset.empty())
+                    MarkAssigned(args[k].unset);
+        }
+    }
+    // A value checked against a pattern or a list first is a choice among allowed ones.
+    if (In(last, {"preg_match", "in_array", "array_key_exists", "realpath", "basename", "is_file", "file_exists",
+                  "is_writable", "is_readable", "strpos"})) {
+        for (const Value& a : args)
+            if (!a.origin.empty() && m_validated.size() < 256)
+                m_validated.insert(a.origin);
+    }
+    if (IsCleaning(last) || IsCleaning(name))
+        return {};
+
+    if (php) {
+        const std::string& n = name;
+        if (n == "create_function" && arg(0).known && arg(1).known && RunsParameter(arg(0).text, arg(1).text)) {
+            Sink(RuleId::PhpRuntimeSinkName, Named(arg(1), at), at);
+            return {};
+        }
+        if (n == "eval" || n == "assert" || n == "create_function") {
+            Value code;
+            if (n == "create_function")
+                code = all;
+            else
+                code = arg(0);
+            UnsetSink(RuleId::PhpRequestGlobalToSink, code, at, true);
+            if (n != "create_function")
+                NestedSink(code, true, at);
+            if (code.flags & kRemote)
+                Sink(RuleId::PhpSocketShell, code, at);
+            if (code.flags & (kRequest | kControl))
+                Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToEval, code, at);
+            else if (code.flags & kDecoded)
+                Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpDecodedToEval, code, at);
+            else if (dynamic)
+                Sink(RuleId::PhpRuntimeSinkName, code, at);
+            ParamSink(code, kCodeSink);
+            if (!code.known && !m_dynamicCode && (n != "assert" || (code.flags & kBuilt))) {
+                m_dynamicCode = true;
+                m_dynamicOffset = at < m_end ? m_tokens[at].offset : 0;
+                m_dynamicLine = at < m_end ? m_tokens[at].line : 0;
+            }
+            return {};
+        }
+        if (n == "preg_replace" || n == "mb_ereg_replace" || n == "preg_filter") {
+            const Value& pattern = arg(0);
+            bool e = false;
+            if (pattern.known && !pattern.text.empty()) {
+                char open = pattern.text[0];
+                const char close = open == '(' ? ')' : open == '{' ? '}' : open == '[' ? ']' : open == '<' ? '>' : open;
+                const size_t end = pattern.text.rfind(close);
+                if (end != std::string::npos && end > 0)
+                    e = pattern.text.find('e', end + 1) != std::string::npos;
+                if (n == "mb_ereg_replace")
+                    e = arg(3).known && arg(3).text.find('e') != std::string::npos;
+            }
+            if (e) {
+                Value code = arg(1);
+                Merge(code, arg(2));
+                if (code.flags & (kRequest | kControl))
+                    Sink(RuleId::PhpRequestToEval, code, at);
+                else if (code.flags & kDecoded)
+                    Sink(RuleId::PhpDecodedToEval, code, at);
+                else if (pattern.flags & kBuilt)
+                    Sink(RuleId::PhpRuntimeSinkName, pattern, at);
+                ParamSink(code, kCodeSink);
+            }
+            return all;
+        }
+        if (IsPhpExecSink(n)) {
+            if (n == "proc_open" || n == "popen" || n == "pcntl_exec")
+                m_process = true;
+            Value command = arg(0);
+            if (n == "proc_open")
+                command.flags |= arg(1).flags & kSocket;   // the socket as the process's streams
+            if (command.flags & (kRemote | kSocket)) {
+                Sink(RuleId::PhpSocketShell, command, at);
+                return all;
+            }
+            UnsetSink(RuleId::PhpRequestGlobalToSink, command, at, false);
+            if (command.flags & (kRequest | kControl))
+                Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToExec, command, at);
+            else if (dynamic)
+                Sink(RuleId::PhpRuntimeSinkName, command, at);
+            ParamSink(command, kExecSink);
+            return all;
+        }
+        const int cb = CallbackArg(n);
+        if (cb >= 0 && !args.empty()) {
+            const Value& callback = arg(cb == 100 ? args.size() - 1 : static_cast<size_t>(cb));
+            // array($object, $_GET['m']) picks a method of one object: how RPC servers dispatch.
+            if ((callback.flags & kRequest) && !(callback.flags & (kList | kViaCall)))
+                Sink(RuleId::PhpRequestToFunctionName, callback, at);
+            else if (callback.known && (IsPhpCodeSink(Lower(callback.text)) || IsPhpExecSink(Lower(callback.text))))
+                Sink(RuleId::PhpCallbackSink, Named(callback, at), at);
+            return all;
+        }
+        if (n == "new reflectionfunction" && (arg(0).flags & kRequest)) {
+            Sink(RuleId::PhpRequestToFunctionName, arg(0), at);
+            return all;
+        }
+        if (In(n, {"getallheaders", "apache_request_headers"}) ||
+            (n == "getenv" && arg(0).known && IsVisitorServerKey(arg(0).text)))
+            return Source(n, at, kRequest);
+        if (In(n, {"file_get_contents", "fopen", "file", "readfile"}) && arg(0).known &&
+            Lower(arg(0).text).rfind("php://input", 0) == 0)
+            return Source(n, at, kRequest);
+        if (In(n, {"extract", "parse_str", "mb_parse_str"}) && !(arg(0).flags & kRequest))
+            m_extractedAny = true;
+        if (In(n, {"extract", "import_request_variables"}) && ((arg(0).flags & kRequest) || n == "import_request_variables"))
+            m_extractedRequest = true;
+        if (In(n, {"extract", "import_request_variables", "parse_str", "mb_parse_str"}) &&
+            ((arg(0).flags & kRequest) || n == "import_request_variables")) {
+            if (args.size() < 2 || n == "extract")
+                m_extracted = true;
+            return {};
+        }
+        if (In(n, {"fsockopen", "pfsockopen", "socket_create", "stream_socket_client", "stream_socket_server",
+                   "socket_connect", "socket_bind", "socket_listen", "socket_accept", "stream_socket_accept"})) {
+            if (!m_socket) {
+                m_socket = true;
+                m_socketOffset = at < m_end ? m_tokens[at].offset : 0;
+                m_socketLine = at < m_end ? m_tokens[at].line : 0;
+            }
+            Value v = Source(n, at, kSocket);
+            return v;
+        }
+        // What a socket brings in is the remote side's: run, it makes a remote shell.
+        if (In(n, {"fgets", "fread", "socket_read", "socket_recv", "stream_get_line", "fgetc", "stream_get_contents"}) &&
+            (arg(0).flags & kSocket)) {
+            Value v = arg(0);
+            v.flags = kRemote;
+            KeepChain(v.chain, StepAt(at));
+            return v;
+        }
+        // A page written out: judged as the page it makes. A script decoded and written out: a dropper.
+        if (In(n, {"fwrite", "fputs", "file_put_contents", "gzwrite"})) {
+            NestedSink(arg(1), false, at);
+            const Value& data = arg(1);
+            if ((data.flags & kDecoded) && data.known &&
+                (data.text.rfind("#!", 0) == 0 || data.text.find("<?php") != std::string::npos ||
+                 data.text.find("<%") != std::string::npos))
+                Sink(RuleId::PhpDecodedScriptWritten, data, at);
+        }
+        // A file the visitor names, filled with what the visitor sends: a file manager's editor.
+        if ((n == "file_put_contents" || n == "copy" || n == "move_uploaded_file") && (arg(0).flags & kRequest) &&
+            !m_validated.count(arg(0).origin) &&
+            (arg(1).flags & kRequest) && (arg(n == "file_put_contents" ? 0 : 1).flags & kLead) && n != "move_uploaded_file") {
+            Value both = arg(1);
+            Merge(both, arg(0));
+            Sink(RuleId::PhpRequestToFile, both, at);
+        }
+        // An upload kept under the name the visitor gives, or as a script of a fixed name.
+        if (n == "move_uploaded_file" && args.size() >= 2) {
+            const Value& to = arg(1);
+            if (((to.flags & kRequest) && (to.flags & kLead) && !(to.flags & kViaCall) && !m_validated.count(to.origin)) ||
+                (to.known && IsScriptName(to.text)))
+                Sink(RuleId::PhpUploadPlanted, to.known ? Named(to, at) : to, at);
+        }
+        // A file the visitor names opened for writing, and the visitor's text written to a file.
+        if (n == "fopen" && (arg(0).flags & kRequest) && (arg(0).flags & kLead) && !(arg(0).flags & kViaCall) &&
+            !m_validated.count(arg(0).origin) && arg(1).known && arg(1).text.find_first_of("wax") != std::string::npos &&
+            !m_requestOpened) {
+            m_requestOpened = true;
+            m_requestOpenedAt = {RuleId::PhpRequestToFile, at < m_end ? m_tokens[at].offset : 0, arg(0).chain};
+            KeepChain(m_requestOpenedAt.chain, StepAt(at));
+        }
+        if (In(n, {"fwrite", "fputs"}) && m_requestOpened && (arg(1).flags & kRequest) && !(arg(1).flags & kViaCall)) {
+            Value data = arg(1);
+            std::vector<DetectorStep> chain = m_requestOpenedAt.chain;
+            for (const DetectorStep& step : data.chain)
+                KeepChain(chain, step);
+            KeepChain(chain, StepAt(at));
+            Report(RuleId::PhpRequestToFile, at, std::move(chain));
+        }
+        CheckUserCall(n, args, at);
+        Value v = all;
+        // What an unknown function makes of request data is not the data itself.
+        if (v.flags & kRequest)
+            v.flags |= kViaCall;
+        v.flags &= ~kUnset;
+        v.unset.clear();
+        if (m_decoderScopes.count(n))
+            v.flags |= kDecoded;
+        return v;
+    }
+
+    // Classic ASP and ASP.NET.
+    const bool net = m_language == ScriptLanguage::AspNet;
+    // Request("x"), Request.Form("x"), Request.Headers.Get("x"): what the visitor sent.
+    if (HasPart(name, "request") && name.rfind("new ", 0) != 0)
+        return Source(name, at, kRequest);
+    if (In(last, {"execute", "executeglobal", "eval", "addcode", "executestatement"}) &&
+        (name == last || name.rfind("window.", 0) != 0)) {
+        const Value& code = arg(0);
+        if (dynamic && callee)
+            Sink(RuleId::AspEvalAlias, Named(*callee, at), at);
+        if (code.flags & (kRequest | kControl | kRemote))
+            Sink(net ? RuleId::NetRequestToEval : RuleId::AspRequestToExecute, code, at);
+        else if ((code.flags & kDecoded) || (code.known && (code.flags & kBuilt)))
+            Sink(RuleId::AspDecodedToExecute, code, at);
+        ParamSink(code, kCodeSink);
+        if (!code.known && !m_dynamicCode) {
+            m_dynamicCode = true;
+            m_dynamicOffset = at < m_end ? m_tokens[at].offset : 0;
+        }
+        return {};
+    }
+    if (In(last, {"createobject", "getobject", "new activexobject"}) || name == "new activexobject") {
+        const Value& cls = arg(0);
+        Value v;
+        if (cls.known) {
+            const std::string lower = Lower(cls.text);
+            const bool shell = lower.find("wscript.shell") != std::string::npos || lower.find("shell.application") != std::string::npos;
+            const bool risky = shell || lower.find("scripting.filesystemobject") != std::string::npos ||
+                               lower.find("adodb.stream") != std::string::npos || lower.find("wscript.network") != std::string::npos;
+            if (risky && (cls.flags & kBuilt) && lower.find('.') != std::string::npos)
+                Sink(RuleId::AspRuntimeObjectName, cls, at);
+            if (shell)
+                v.flags |= kShellObject;
+            if (lower.find("winsock") != std::string::npos || lower.find("socket") != std::string::npos) {
+                m_socket = true;
+                m_socketOffset = at < m_end ? m_tokens[at].offset : 0;
+            }
+        }
+        return v;
+    }
+    if (In(last, {"createtextfile", "savetofile", "opentextfile", "copyfile", "movefile", "writealltext",
+                  "writeallbytes", "saveas"}) &&
+        (arg(last == "savetofile" || last == "copyfile" || last == "movefile" ? args.size() - (args.empty() ? 0 : 1) : 0).flags &
+         kLead) &&
+        (all.flags & (kRequest | kControl))) {
+        Sink(net ? RuleId::NetRequestToFile : RuleId::AspRequestToFile, all, at);
+        return all;
+    }
+    if (receiver && (receiver->flags & kShellObject) && In(last, {"run", "exec", "shellexecute"})) {
+        m_process = true;
+        Value command = arg(0);
+        if (last == "shellexecute")
+            Merge(command, arg(1));
+        if (command.flags & (kRequest | kControl))
+            Sink(net ? RuleId::NetRequestToProcess : RuleId::AspRequestToShell, command, at);
+        ParamSink(command, kExecSink);
+        return all;
+    }
+    if (net || m_dialect == Dialect::C) {
+        const bool start = (last == "start" && (HasPart(name, "process") || (receiver && (receiver->flags & kProcessInfo)))) ||
+                           name == "new processstartinfo" || name == "new system.diagnostics.processstartinfo";
+        if (start) {
+            m_process = true;
+            m_started = true;
+            if (all.flags & (kRequest | kControl))
+                Sink(RuleId::NetRequestToProcess, all, at);
+            else if ((arg(0).flags & kShellText) && args.size() > 1 && !arg(1).known)
+                Sink(RuleId::NetShellProcess, arg(1), at);
+            ParamSink(all, kExecSink);
+            Value v = all;
+            v.flags |= kProcessInfo;
+            return v;
+        }
+        if (name == "new process" || name == "new system.diagnostics.process") {
+            Value v;
+            v.flags |= kProcessInfo;
+            return v;
+        }
+        if (last == "load" && HasPart(name, "assembly") && (all.flags & (kRequest | kDecoded))) {
+            Sink(RuleId::NetRequestToAssembly, all, at);
+            return all;
+        }
+        // A connection to where the visitor says: a tunnel.
+        if ((In(name, {"new ipendpoint", "new tcpclient", "new system.net.ipendpoint", "new system.net.sockets.tcpclient"}) ||
+             In(last, {"connect", "beginconnect"})) && (all.flags & (kRequest | kControl))) {
+            Sink(RuleId::NetSocketShell, all, at);
+            return all;
+        }
+        if (In(name, {"new tcpclient", "new tcplistener", "new socket", "new system.net.sockets.tcpclient",
+                      "new system.net.sockets.socket", "new system.net.sockets.tcplistener"})) {
+            m_socket = true;
+            m_socketOffset = at < m_end ? m_tokens[at].offset : 0;
+            return all;
+        }
+    }
+    CheckUserCall(last, args, at);
+    Value v = all;
+    if (m_decoderScopes.count(last))
+        v.flags |= kDecoded;
+    return v;
+}
+
+} // namespace policy::detector

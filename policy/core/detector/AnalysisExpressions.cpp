@@ -1,0 +1,696 @@
+// Expressions: operators, primaries, array items and member paths, folded to values that carry marks.
+#include "AnalysisParts.h"
+#include "NameLists.h"
+
+#include "Fold.h"
+#include "PhpLexer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace policy::detector {
+
+using namespace analysis;
+
+std::vector<Value> Analysis::Args(uint8_t close, int depth) {
+    std::vector<Value> args;
+    while (m_at < m_end && !Is(m_at, static_cast<char>(close))) {
+        const size_t before = m_at;
+        Value v = Expr(depth + 1);
+        if (args.size() < 32)
+            args.push_back(std::move(v));
+        if (Is(m_at, ','))
+            ++m_at;
+        else if (m_at == before || (!Is(m_at, static_cast<char>(close)) && m_at < m_end && (Is(m_at, ')') || Is(m_at, ']'))))
+            ++m_at;
+    }
+    if (Is(m_at, static_cast<char>(close)))
+        ++m_at;
+    return args;
+}
+
+Value Analysis::Items(char close, int depth) {
+    Value list;
+    list.flags |= kList;
+    long long next = 0;
+    while (m_at < m_end && !Is(m_at, close)) {
+        const size_t before = m_at;
+        Value first = Expr(depth + 1);
+        Value item = first;
+        std::string key = std::to_string(next);
+        const bool colon = m_dialect == Dialect::C && Is(m_at, ':') && !Is(m_at + 1, ':');
+        if ((Is(m_at, '=') && Is(m_at + 1, '>')) || colon) {
+            if (colon && !first.known && m_at > before && m_tokens[before].kind == TokenKind::Word) {
+                first = Known(m_tokens[before].text);
+            }
+            m_at += colon ? 1 : 2;
+            item = Expr(depth + 1);
+            if (first.known)
+                key = first.text.substr(0, 64);
+            if (first.number)
+                next = *first.number + 1;
+        } else {
+            ++next;
+        }
+        if (item.known && list.items.size() < 256 && item.text.size() <= 256)
+            list.items.emplace_back(key, item.text);
+        Merge(list, item);
+        if (Is(m_at, ','))
+            ++m_at;
+        else if (m_at == before || (m_at < m_end && !Is(m_at, close) && (Is(m_at, ')') || Is(m_at, ']'))))
+            ++m_at;
+    }
+    if (Is(m_at, close))
+        ++m_at;
+    list.known = false;
+    list.text.clear();
+    return list;
+}
+
+Value Analysis::Expr(int depth) {
+    if (depth > kMaxDepth) {
+        // Too deep to follow: the rest of the bracket counts as one opaque value.
+        int d = 0;
+        while (m_at < m_end) {
+            if (Is(m_at, '(') || Is(m_at, '['))
+                ++d;
+            else if (Is(m_at, ')') || Is(m_at, ']')) {
+                if (d == 0)
+                    break;
+                --d;
+            } else if (d == 0 && Is(m_at, ','))
+                break;
+            ++m_at;
+        }
+        return {};
+    }
+    Value v = Binary(1, depth);
+    while (m_at < m_end) {
+        // The ternary and ?? (below the binary operators).
+        if (Is(m_at, '?') && !Is(m_at + 1, '>')) {
+            ++m_at;
+            if (Is(m_at, '?')) {   // ??
+                ++m_at;
+                Value r = Expr(depth + 1);
+                Merge(v, r);
+                v.known = false;
+                continue;
+            }
+            Value a = Is(m_at, ':') ? v : Expr(depth + 1);
+            Value u;
+            Merge(u, a);
+            if (Is(m_at, ':') && !Is(m_at + 1, ':')) {
+                ++m_at;
+                Value b = Expr(depth + 1);
+                Merge(u, b);
+            }
+            v = u;
+            continue;
+        }
+        // PHP's word operators, lowest of all.
+        if (m_dialect == Dialect::Php && (IsWord(m_at, "and") || IsWord(m_at, "or") || IsWord(m_at, "xor"))) {
+            ++m_at;
+            Value r = Expr(depth + 1);
+            Merge(v, r);
+            v.known = false;
+            continue;
+        }
+        break;
+    }
+    return v;
+}
+
+Analysis::Op Analysis::PeekOp() const {
+    Op op;
+    if (m_at >= m_end)
+        return op;
+    const Token& t = m_tokens[m_at];
+    if (t.kind == TokenKind::Word) {
+        if (m_dialect == Dialect::Vb) {
+            const std::string w = Lower(t.text);
+            if (w == "andalso" || w == "orelse" || w == "eqv" || w == "imp")
+                return {1, 'L', 1};
+            if (w == "and" || w == "or" || w == "xor")   // bitwise as often as logical: marks kept
+                return {2, '|', 1};
+            if (w == "is" || w == "isnot" || w == "like")
+                return {4, '=', 1};
+            if (w == "mod")
+                return {8, '%', 1};
+        } else if (IsWord(m_at, "instanceof")) {
+            return {4, '=', 1};
+        }
+        return op;
+    }
+    if (t.kind != TokenKind::Punct)
+        return op;
+    const char c = t.text[0];
+    const auto next = [&](size_t k, char ch) { return Is(m_at + k, ch); };
+    switch (c) {
+    case '|':
+        if (next(1, '|'))
+            return {1, 'L', 2};
+        if (next(1, '='))
+            return op;
+        return {2, '|', 1};
+    case '&':
+        if (m_dialect == Dialect::Vb)
+            return next(1, '=') ? op : Op{6, '.', 1};
+        if (next(1, '&'))
+            return {1, 'L', 2};
+        if (next(1, '='))
+            return op;
+        return {3, '&', 1};
+    case '^':
+        if (next(1, '='))
+            return op;
+        return {2, '^', 1};
+    case '=':
+        if (m_dialect == Dialect::Vb)
+            return {4, '=', 1};
+        if (next(1, '=') && next(2, '='))
+            return {4, '=', 3};
+        if (next(1, '='))
+            return {4, '=', 2};
+        return op;   // assignment or =>: not an operator here
+    case '!':
+        if (next(1, '=') && next(2, '='))
+            return {4, '!', 3};
+        if (next(1, '='))
+            return {4, '!', 2};
+        return op;
+    case '<':
+    case '>':
+        if (next(1, c))
+            return next(2, '=') ? op : Op{5, 's', 2};
+        if (next(1, '=') || (c == '<' && next(1, '>')))
+            return {4, '!', 2};
+        if (c == '<' && next(1, '?'))
+            return op;
+        return {4, c, 1};
+    case '+':
+        if (next(1, '=') || next(1, '+'))
+            return op;
+        return {7, '+', 1};
+    case '-':
+        if (next(1, '=') || next(1, '>') || next(1, '-'))
+            return op;
+        return {7, '-', 1};
+    case '.':
+        if (m_dialect != Dialect::Php || next(1, '='))
+            return op;
+        return {7, '.', 1};
+    case '*':
+        if (next(1, '='))
+            return op;
+        if (next(1, '*'))
+            return {9, '*', 2};
+        return {8, '*', 1};
+    case '/':
+    case '%':
+        if (next(1, '='))
+            return op;
+        return {8, c, 1};
+    default:
+        return op;
+    }
+}
+
+Value Analysis::Apply(char op, Value v, const Value& r) {
+    v.alternatives.clear();   // another value now
+    const bool concat = op == '.' || (op == '+' && m_dialect != Dialect::Php && !(v.number && r.number));
+    if (concat) {
+        const bool known = v.known && r.known && v.text.size() + r.text.size() <= kMaxTokenText;
+        std::string text = known ? v.text + r.text : std::string();
+        // What a text starts with stays what it started with.
+        const bool lead = (v.flags & kLead) || (v.known && v.text.empty() && (r.flags & kLead));
+        Merge(v, r);
+        v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
+        v.known = known;
+        v.text = std::move(text);
+        v.number.reset();
+        v.flags |= kBuilt;
+        return v;
+    }
+    // Comparisons and logic give a truth value, which carries nothing; of known values, it is known.
+    if (op == '<' || op == '>' || op == '=') {
+        if (v.known && r.known && (op != '=' || m_lastCompare == "==" || m_lastCompare == "===")) {
+            const bool less = v.number && r.number ? *v.number < *r.number : v.text < r.text;
+            const bool equal = v.number && r.number ? *v.number == *r.number : v.text == r.text;
+            const bool truth = op == '<' ? less : op == '>' ? (!less && !equal) : equal;
+            Value out = Known(truth ? "1" : "");
+            out.number = truth ? 1 : 0;
+            return out;
+        }
+        return {};
+    }
+    if (op == 'L' || op == '!')
+        return {};
+    if (m_dialect == Dialect::Php && (op == '^' || op == '|' || op == '&') && v.known && r.known && !v.number && !r.number) {
+        // Strings combined byte by byte: a favourite of shells written without letters.
+        const std::string& a = v.text;
+        const std::string& b = r.text;
+        std::string out;
+        const size_t n = op == '|' ? std::max(a.size(), b.size()) : std::min(a.size(), b.size());
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t x = i < a.size() ? static_cast<uint8_t>(a[i]) : 0;
+            const uint8_t y = i < b.size() ? static_cast<uint8_t>(b[i]) : 0;
+            out.push_back(static_cast<char>(op == '^' ? x ^ y : op == '|' ? x | y : x & y));
+        }
+        Merge(v, r);
+        v.text = std::move(out);
+        v.flags |= kBuilt;
+        return v;
+    }
+    // Text xored with a key inside a function: the function decodes.
+    if (op == '^' && !v.number && !r.number && !(v.known && r.known) && !m_scopes.empty() &&
+        m_decoderScopes.size() < kMaxFunctions)
+        m_decoderScopes.insert(m_scopes.back().function);
+    if (v.number && r.number && ((op != '/' && op != '%') || *r.number != 0)) {
+        const long long a = *v.number;
+        const long long b = *r.number;
+        long long n = op == '-' ? a - b : op == '*' ? a * b : op == '+' ? a + b : op == '^' ? a ^ b
+                    : op == '|' ? a | b : op == '&' ? a & b : op == '/' ? a / b : op == '%' ? a % b : 0;
+        if (n > 0x10FFFF * 16LL || n < -0x10FFFF * 16LL)
+            n = 0;
+        Value out = Known(std::to_string(n));
+        out.number = n;
+        return out;
+    }
+    Merge(v, r);
+    v.known = false;
+    v.text.clear();
+    v.number.reset();
+    return v;
+}
+
+Value Analysis::Binary(int minLevel, int depth) {
+    Value v = Unary(depth);
+    for (;;) {
+        const Op op = PeekOp();
+        if (op.level == 0 || op.level < minLevel)
+            break;
+        m_lastCompare.clear();
+        for (size_t k = 0; k < op.length && m_at + k < m_end; ++k)
+            m_lastCompare += m_tokens[m_at + k].text;
+        m_at += op.length;
+        Value r = Binary(op.level + 1, depth + 1);
+        v = Apply(op.kind, std::move(v), r);
+    }
+    return v;
+}
+
+Value Analysis::Unary(int depth) {
+    if (m_at >= m_end)
+        return {};
+    const Token& t = m_tokens[m_at];
+    if (t.kind == TokenKind::Punct) {
+        const char c = t.text[0];
+        if (c == '!') {
+            ++m_at;
+            Unary(depth);
+            return {};
+        }
+        if (c == '@' || c == '-' || c == '+' || c == '~' || c == '&' || c == '\\') {
+            ++m_at;
+            Value v = Unary(depth);
+            if (c == '-' && v.number) {
+                v.number = -*v.number;
+                v.text = std::to_string(*v.number);
+            } else if (c == '~' && v.known && !v.number) {
+                for (char& ch : v.text)
+                    ch = static_cast<char>(~static_cast<uint8_t>(ch));
+                v.flags |= kBuilt;
+            } else if (c == '+' && v.known && !v.number) {
+                const std::optional<long long> n = v.text.empty() ? std::optional<long long>(0) : NumberOf(v.text);
+                if (n) {
+                    v = Known(std::to_string(*n));
+                    v.number = n;
+                }
+            } else if (c == '~' || c == '-') {
+                v.number.reset();
+                v.known = v.known && c != '~';
+            }
+            return v;
+        }
+        if (c == '(') {
+            // A cast: (int), (string) ...
+            if (m_at + 2 < m_end && m_tokens[m_at + 1].kind == TokenKind::Word && Is(m_at + 2, ')') &&
+                In(Lower(m_tokens[m_at + 1].text), {"int", "integer", "bool", "boolean", "float", "double", "string",
+                                                     "array", "object", "binary", "long"})) {
+                const std::string type = Lower(m_tokens[m_at + 1].text);
+                m_at += 3;
+                Value v = Unary(depth);
+                if (type != "string" && type != "array" && type != "object" && type != "binary")
+                    return {};
+                return v;
+            }
+            ++m_at;
+            Value v = Expr(depth + 1);
+            if (Is(m_at, ')'))
+                ++m_at;
+            return Postfix(std::move(v), std::string(), depth);
+        }
+    }
+    if (t.kind == TokenKind::Word) {
+        const std::string w = Lower(t.text);
+        if (w == "not") {
+            ++m_at;
+            Unary(depth);
+            return {};
+        }
+        if (w == "new") {
+            ++m_at;
+            std::string path;
+            if (m_at < m_end && m_tokens[m_at].kind == TokenKind::Variable) {   // new $class(...)
+                ++m_at;
+                while (Is(m_at, '-') && Is(m_at + 1, '>') && m_at + 2 < m_end) {
+                    m_at += 3;
+                }
+            }
+            while (m_at < m_end && (m_tokens[m_at].kind == TokenKind::Word || Is(m_at, '.') || Is(m_at, '\\'))) {
+                if (m_tokens[m_at].kind == TokenKind::Word)
+                    path += (path.empty() ? "" : ".") + m_tokens[m_at].text;
+                ++m_at;
+            }
+            std::vector<Value> args;
+            if (Is(m_at, '(')) {
+                ++m_at;
+                args = Args(')', depth);
+            }
+            const size_t at = m_at ? m_at - 1 : 0;
+            Value object = Call("new " + Lower(path), nullptr, args, false, at, nullptr);
+            // An object built from request data is ordinary; only the marks of known classes stay.
+            if (!(object.flags & (kProcessInfo | kShellObject)))
+                object.flags &= ~(kRequest | kControl);
+            return Postfix(std::move(object), std::string(), depth);
+        }
+    }
+    return Primary(depth);
+}
+
+Value Analysis::Primary(int depth) {
+    const size_t at = m_at;
+    Token& t = m_tokens[m_at];
+    switch (t.kind) {
+    case TokenKind::String: {
+        ++m_at;
+        Value v;
+        v.known = t.names.empty();
+        if (v.known)
+            v.text = t.text;
+        const std::string lower = Lower(t.text.substr(0, 256));
+        if (NamesShell(lower)) {
+            v.flags |= kShellText;
+            if (lower != "cmd")
+                m_shellText = true;
+        }
+        if (!t.names.empty()) {
+            size_t start = 0;
+            bool lead = false;
+            while (start < t.names.size()) {
+                const size_t space = t.names.find(' ', start);
+                if (space == std::string::npos)
+                    break;
+                Value n = Lookup("$" + t.names.substr(start, space - start), at);
+                // Only the variable the text starts with leads it: "$dir/$name" is under $dir.
+                if (start == 0)
+                    lead = !t.text.empty() && (t.text[0] == '$' || t.text[0] == '{') && (n.flags & kLead);
+                Merge(v, n);
+                start = space + 1;
+            }
+            v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
+            // Text around the variables: the value is built, not the variable itself.
+            if (t.text.size() != t.names.size())
+                v.flags |= kBuilt;
+        }
+        if (t.command && m_dialect == Dialect::Php) {
+            m_process = true;
+            UnsetSink(RuleId::PhpRequestGlobalToSink, v, at, false);
+            if (v.flags & (kRequest | kControl))
+                Sink(RuleId::PhpRequestToExec, v, at);
+            ParamSink(v, kExecSink);
+            return {};
+        }
+        return Postfix(std::move(v), std::string(), depth);
+    }
+    case TokenKind::Number: {
+        ++m_at;
+        Value v = Known(t.text);
+        v.number = NumberOf(t.text);
+        if (v.number)
+            v.text = std::to_string(*v.number);
+        return v;
+    }
+    case TokenKind::Variable: {
+        ++m_at;
+        const std::string name = "$" + t.text;
+        return Postfix(Lookup(name, at), name, depth);
+    }
+    case TokenKind::Punct: {
+        const char c = t.text[0];
+        if (c == '$' && m_dialect == Dialect::Php) {   // variable variables: ${'_PO'.'ST'}, $$name
+            ++m_at;
+            Value name;
+            if (Is(m_at, '{')) {
+                ++m_at;
+                name = Expr(depth + 1);
+                if (Is(m_at, '}'))
+                    ++m_at;
+            } else if (m_at < m_end && m_tokens[m_at].kind == TokenKind::Variable) {
+                name = Lookup("$" + m_tokens[m_at].text, m_at);
+                ++m_at;
+            } else if (Is(m_at, '$')) {
+                name = Primary(depth + 1);
+            }
+            if (name.known && !name.text.empty()) {
+                const std::string key = "$" + name.text;
+                return Postfix(Lookup(key, at), key, depth);
+            }
+            if (name.flags & kNamesRequest)
+                return Postfix(Source("$$", at, kRequest), std::string(), depth);
+            // $$key = $value with a name from the request: register_globals done by hand.
+            if (Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>')) {
+                ++m_at;
+                Value value = Expr(depth + 1);
+                if ((value.flags & kRequest) || (name.flags & kRequest))
+                    m_extracted = true;
+                return value;
+            }
+            Value v;
+            Merge(v, name);
+            return Postfix(std::move(v), std::string(), depth);
+        }
+        if (c == '[') {
+            ++m_at;
+            return Postfix(Items(']', depth), std::string(), depth);
+        }
+        if (c == '{' && m_dialect == Dialect::C) {
+            ++m_at;
+            return Items('}', depth);
+        }
+        ++m_at;
+        return {};
+    }
+    case TokenKind::Word: {
+        const std::string w = Lower(t.text);
+        ++m_at;
+        if (m_dialect == Dialect::Php) {
+            if (w == "function" || w == "fn") {   // a declaration or closure: its head, the body follows the brace
+                if (Is(m_at, '&'))
+                    ++m_at;
+                if (m_at < m_end && m_tokens[m_at].kind == TokenKind::Word)
+                    ++m_at;
+                if (Is(m_at, '('))
+                    SkipBalanced();
+                if (IsWord(m_at, "use")) {
+                    ++m_at;
+                    SkipBalanced();
+                }
+                return {};
+            }
+            if ((w == "array" || w == "list") && Is(m_at, '(')) {
+                ++m_at;
+                return Postfix(Items(')', depth), std::string(), depth);
+            }
+            if (In(w, {"include", "include_once", "require", "require_once"})) {
+                m_includes = true;
+                Value path = Expr(depth + 1);
+                if ((path.flags & kRequest) && (path.flags & kLead))
+                    Sink(RuleId::PhpRequestToInclude, path, at);
+                else if (path.known && HiddenCodeFile(path.text))
+                    Sink(RuleId::PhpIncludesDataFile, Named(path, at), at);
+                return {};
+            }
+            if (In(w, {"echo", "print", "return", "clone",
+                       "yield", "throw", "case", "global", "static", "const", "var", "public", "private",
+                       "protected", "final", "abstract", "else", "do", "try", "goto"}))
+                return {};
+            if (w == "as")
+                return {};
+        }
+        return Postfix(Value(), t.text, depth);
+    }
+    case TokenKind::End:
+        ++m_at;
+        return {};
+    }
+    ++m_at;
+    return {};
+}
+
+Value Analysis::Postfix(Value base, std::string path, int depth) {
+    // Where the name read last began: a call is reported there.
+    const size_t from = m_at > 0 ? m_at - 1 : 0;
+    // A bare name in `path` with no value yet: a function to call, a constant, a VB or C variable.
+    bool bare = !path.empty() && path[0] != '$';
+    Value receiver;
+    bool hasReceiver = false;
+    auto resolve = [&]() {
+        if (!bare)
+            return;
+        bare = false;
+        if (m_dialect == Dialect::Php) {
+            const std::string lower = Lower(path);
+            if (path.find('.') == std::string::npos && lower != "true" && lower != "false" && lower != "null") {
+                base = Known(path);
+                return;
+            }
+            base = Value();
+            return;
+        }
+        base = Lookup(path, m_at ? m_at - 1 : 0);
+        const std::string lower = Lower(path);
+        if (!base.flags && !base.known && In(lower, {"eval", "execute", "executeglobal"}))
+            base = Known(lower);   // the function itself, kept to be called later
+        if (lower == "sockettype.raw" || lower == "system.net.sockets.sockettype.raw")
+            Report(RuleId::NetSocketShell, m_at ? m_at - 1 : 0, {StepAt(m_at ? m_at - 1 : 0)});
+    };
+    while (m_at < m_end) {
+        const size_t at = m_at;
+        if (Is(m_at, '[') || (m_dialect == Dialect::Php && Is(m_at, '{'))) {
+            const char close = Is(m_at, '[') ? ']' : '}';
+            resolve();
+            ++m_at;
+            Value index = Is(m_at, close) ? Value() : Expr(depth + 1);
+            if (Is(m_at, close))
+                ++m_at;
+            if (m_dialect == Dialect::Php && path == "$GLOBALS" && index.known) {
+                path = "$" + index.text;
+                base = Lookup(path, at);
+                base.flags &= ~kUnset;   // a global another file sets
+                base.unset.clear();
+                continue;
+            }
+            if (m_dialect == Dialect::Php && path == "$_SERVER" && index.known && !IsVisitorServerKey(index.text))
+                base = Value();
+            if ((base.flags & kRequest) && base.origin.empty() && index.known)
+                base.origin = path + "[" + index.text.substr(0, 64) + "]";
+            if (!path.empty()) {
+                path += "[" + (index.known ? index.text.substr(0, 64) : std::string()) + "]";
+                auto it = m_vars.find(Key(path));
+                if (it != m_vars.end() && !(base.flags & kRequest))
+                    base = it->second;
+            }
+            base.alternatives.clear();
+            // An item of a known string: one character.
+            if (base.known && index.number && *index.number >= 0 && static_cast<size_t>(*index.number) < base.text.size()) {
+                base = Known(std::string(1, base.text[static_cast<size_t>(*index.number)]), kBuilt);
+            } else if (base.known) {
+                base.known = false;
+                base.text.clear();
+            }
+            continue;
+        }
+        const bool arrow = m_dialect == Dialect::Php && Is(m_at, '-') && Is(m_at + 1, '>');
+        const bool colons = Is(m_at, ':') && Is(m_at + 1, ':');
+        const bool dot = m_dialect != Dialect::Php && Is(m_at, '.');
+        if ((arrow || colons || dot) && m_at + (dot ? 1 : 2) < m_end) {
+            const size_t nameAt = m_at + (dot ? 1 : 2);
+            const Token& n = m_tokens[nameAt];
+            if (n.kind != TokenKind::Word && n.kind != TokenKind::Variable)
+                break;
+            if (!bare) {
+                receiver = base;
+                hasReceiver = true;
+            }
+            m_at = nameAt + 1;
+            path += "." + n.text;
+            if (!bare) {
+                auto it = m_vars.find(Key(path));
+                if (it != m_vars.end()) {
+                    base = it->second;
+                } else if (m_dialect != Dialect::Php) {
+                    Value looked = Lookup(path, at);
+                    if (looked.flags)
+                        base = looked;
+                    else
+                        base.known = false;
+                } else {
+                    base.known = false;
+                }
+            }
+            continue;
+        }
+        if (Is(m_at, '(')) {
+            ++m_at;
+            std::vector<Value> args = Args(')', depth);
+            if (bare) {
+                bare = false;
+                const size_t dotAt = path.rfind('.');
+                Value object;
+                const Value* r = hasReceiver ? &receiver : nullptr;
+                if (!r && dotAt != std::string::npos && m_dialect != Dialect::Php) {
+                    object = Lookup(path.substr(0, dotAt), at);
+                    r = &object;
+                }
+                auto held = m_vars.find(Key(path));
+                const std::string lowerPath = Lower(path);
+                if (m_decoderScopes.count(lowerPath) || m_functions.count(lowerPath))
+                    held = m_vars.end();   // VB sets a function's result by its name: still the function
+                if (held != m_vars.end() && m_dialect != Dialect::Php) {
+                    if (held->second.known && held->second.text.size() < 64) {
+                        // A function kept in a variable or object: obj.E(x) with E = eval.
+                        const Value callee = held->second;
+                        base = Call(Lower(callee.text), nullptr, args, true, from, &callee);
+                    } else {
+                        base = held->second;   // VB reads an array item with brackets: a(i)
+                    }
+                } else {
+                    base = Call(Lower(path), r, args, false, from, nullptr);
+                }
+            } else if (!path.empty() && path.find('.') != std::string::npos) {
+                base = Call(Lower(path), hasReceiver ? &receiver : nullptr, args, false, from, nullptr);
+            } else {
+                Value callee = base;
+                base = Call(callee.known ? Lower(callee.text) : std::string(), nullptr, args, true, from, &callee);
+            }
+            path.clear();
+            hasReceiver = false;
+            continue;
+        }
+        // Assignment to what was read: "x = ...", "x .= ...".
+        if (m_dialect != Dialect::Vb && !path.empty() && m_at < m_end && m_tokens[m_at].kind == TokenKind::Punct) {
+            const char c = m_tokens[m_at].text[0];
+            const bool plain = c == '=' && !Is(m_at + 1, '=') && !Is(m_at + 1, '>');
+            const bool compound = (c == '.' || c == '+' || c == '|' || c == '^' || c == '&' || c == '-') && Is(m_at + 1, '=') &&
+                                  !Is(m_at + 2, '=') && (m_dialect == Dialect::Php || c != '.');
+            if (plain || compound) {
+                m_at += plain ? 1 : 2;
+                Value value = Expr(depth + 1);
+                const std::string lower = Lower(LastPart(path));
+                if (m_language == ScriptLanguage::AspNet && (lower == "arguments" || lower == "filename")) {
+                    if (value.flags & (kRequest | kControl))
+                        Sink(RuleId::NetRequestToProcess, value, at);
+                    ParamSink(value, kExecSink);
+                }
+                Assign(path, value, compound && (c == '.' || c == '+'), at);
+                return value;
+            }
+        }
+        break;
+    }
+    resolve();
+    return base;
+}
+
+} // namespace policy::detector

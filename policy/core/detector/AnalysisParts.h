@@ -1,0 +1,32 @@
+// What the parts of the analysis share: its limits, the sink kinds and the small value operations.
+#pragma once
+#include "Analysis.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace policy::detector::analysis {
+
+constexpr size_t kMaxStatementTokens = 4096;
+constexpr size_t kMaxStatementBytes = 1 << 20;
+constexpr size_t kMaxKnownText = 4096;
+constexpr size_t kMaxVariables = 8192;
+constexpr size_t kMaxFunctions = 1024;
+constexpr size_t kMaxChain = 6;
+constexpr int kMaxDepth = 64;
+constexpr size_t kMaxParams = 16;
+
+enum : uint8_t { kNoSink = 0, kCodeSink = 1, kExecSink = 2 };
+
+constexpr uint32_t kTaint = kRequest | kDecoded | kControl | kParam | kRemote;
+
+void KeepChain(std::vector<DetectorStep>& chain, DetectorStep step);
+// The taint of two values brought together: the chain of the marked one.
+void Merge(Value& into, const Value& other);
+// The value with a step that names the function it holds, for the chain.
+Value Named(const Value& value, uint64_t line, const std::string& name);
+Value Known(std::string text, uint32_t flags = 0);
+
+} // namespace policy::detector::analysis

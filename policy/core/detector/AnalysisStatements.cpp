@@ -1,0 +1,365 @@
+// Statements: PHP, VBScript and C-family statements, and what a declaration or a block opens.
+#include "AnalysisParts.h"
+#include "NameLists.h"
+
+#include "Fold.h"
+#include "PhpLexer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace policy::detector {
+
+using namespace analysis;
+
+void Analysis::Run(Statement& statement) {
+    m_tokens.swap(statement.tokens);
+    statement.tokens.clear();
+    statement.bytes = 0;
+    statement.braces = 0;
+    m_at = 0;
+    m_end = m_tokens.size();
+    if (m_end == 0)
+        return;
+
+    // A function's head: its parameters are marked so that a sink reached from them is known.
+    auto openScope = [&](std::string name, std::vector<std::string> params, int depth) {
+        if (m_scopes.size() >= 32)
+            return;
+        Scope scope;
+        scope.function = Lower(name);
+        scope.depth = depth;
+        for (size_t i = 0; i < params.size() && i < kMaxParams; ++i) {
+            Value v;
+            v.flags = kParam;
+            v.params = 1u << i;
+            m_vars[Key(params[i])] = v;
+            MarkAssigned(Key(params[i]));
+            scope.params.push_back(params[i]);
+        }
+        m_scopes.push_back(std::move(scope));
+        m_functionHead = true;
+    };
+    if (m_dialect != Dialect::Vb && m_openBrace) {
+        for (size_t k = 0; k + 1 < m_end; ++k) {
+            if (m_tokens[k].kind != TokenKind::Word || Lower(m_tokens[k].text) != "function")
+                continue;
+            std::string name;
+            size_t p = k + 1;
+            if (p < m_end && m_tokens[p].kind == TokenKind::Word)
+                name = m_tokens[p++].text;
+            if (p < m_end && Is(p, '&'))
+                ++p;
+            std::vector<std::string> params;
+            if (Is(p, '(')) {
+                int depth = 0;
+                for (size_t q = p; q < m_end; ++q) {
+                    if (Is(q, '('))
+                        ++depth;
+                    else if (Is(q, ')') && --depth == 0)
+                        break;
+                    else if (depth == 1 && (m_tokens[q].kind == TokenKind::Variable ||
+                                            (m_dialect == Dialect::C && m_tokens[q].kind == TokenKind::Word &&
+                                             (q + 1 >= m_end || Is(q + 1, ',') || Is(q + 1, ')')))))
+                        params.push_back(m_tokens[q].kind == TokenKind::Variable ? "$" + m_tokens[q].text : m_tokens[q].text);
+                }
+            }
+            openScope(name, params, 0);
+            break;
+        }
+        // A C# method: "... Type Name(Type a, Type b)" before a brace.
+        if (!m_functionHead && m_dialect == Dialect::C && Is(m_end - 1, ')') && m_tokens[0].kind == TokenKind::Word &&
+            !In(Lower(m_tokens[0].text), {"if", "for", "foreach", "while", "switch", "catch", "using", "lock", "else",
+                                          "return", "fixed"})) {
+            size_t open = m_end;
+            int depth = 0;
+            for (size_t q = m_end; q-- > 0;) {
+                if (Is(q, ')'))
+                    ++depth;
+                else if (Is(q, '(') && --depth == 0) {
+                    open = q;
+                    break;
+                }
+            }
+            if (open != m_end && open > 0 && m_tokens[open - 1].kind == TokenKind::Word) {
+                bool assignment = false;
+                for (size_t q = 0; q < open; ++q)
+                    assignment = assignment || Is(q, '=') || Is(q, '.');
+                if (!assignment) {
+                    std::vector<std::string> params;
+                    for (size_t q = open + 1; q + 1 < m_end; ++q)
+                        if (m_tokens[q].kind == TokenKind::Word && (Is(q + 1, ',') || Is(q + 1, ')')))
+                            params.push_back(m_tokens[q].text);
+                    openScope(m_tokens[open - 1].text, params, 0);
+                }
+            }
+        }
+    }
+
+    if (m_dialect == Dialect::Vb) {
+        RunVb();
+    } else {
+        size_t i = 0;
+        while (m_at < m_end) {
+            const size_t before = m_at;
+            if (m_dialect == Dialect::Php)
+                RunPhp(i);
+            else
+                RunC(i);
+            if (m_at == before)
+                ++m_at;
+        }
+    }
+    m_tokens.clear();
+}
+
+void Analysis::RunPhp(size_t&) {
+    if (IsWord(m_at, "foreach") && Is(m_at + 1, '(')) {
+        m_at += 2;
+        Value source = Expr(0);
+        if (IsWord(m_at, "as")) {
+            ++m_at;
+            // The loop variable may take any item: the names of superglobals among them are kept.
+            Value item = source;
+            item.known = false;
+            item.text.clear();
+            for (const auto& [key, text] : source.items)
+                if (IsSuperglobal(text))
+                    item.flags |= kNamesRequest;
+            item.items.clear();
+            while (m_at < m_end && !Is(m_at, ')')) {
+                if (m_tokens[m_at].kind == TokenKind::Variable) {
+                    // The key of "as $k => $v" is the name of a field, not what the visitor wrote in it.
+                    Value v = item;
+                    if (Is(m_at + 1, '=') && Is(m_at + 2, '>'))
+                        v.flags &= ~kRequest;
+                    Assign("$" + m_tokens[m_at].text, v, false, m_at);
+                }
+                ++m_at;
+            }
+        }
+        return;
+    }
+    if (IsWord(m_at, "global") || IsWord(m_at, "static") || IsWord(m_at, "catch") || IsWord(m_at, "list") ||
+        IsWord(m_at, "unset")) {
+        for (size_t q = m_at; q < m_end; ++q)
+            if (m_tokens[q].kind == TokenKind::Variable)
+                MarkAssigned("$" + m_tokens[q].text);
+    }
+    if (IsWord(m_at, "include") || IsWord(m_at, "include_once") || IsWord(m_at, "require") || IsWord(m_at, "require_once"))
+        m_includes = true;
+    Expr(0);
+    if (Is(m_at, ',') || Is(m_at, ')') || Is(m_at, ']') || Is(m_at, ':'))
+        ++m_at;
+}
+
+void Analysis::RunC(size_t&) {
+    // A declaration "Type name = value": judged as "name = value".
+    if (m_at + 2 < m_end && m_tokens[m_at].kind == TokenKind::Word) {
+        const std::string first = Lower(m_tokens[m_at].text);
+        if (first == "foreach" && Is(m_at + 1, '(')) {
+            size_t in = m_at + 2;
+            while (in < m_end && !IsWord(in, "in"))
+                ++in;
+            if (in < m_end && in > m_at + 2) {
+                const std::string var = m_tokens[in - 1].text;
+                m_at = in + 1;
+                Value source = Expr(0);
+                Assign(var, source, false, in - 1);
+                return;
+            }
+        }
+        size_t q = m_at;
+        int angle = 0;
+        while (q < m_end) {
+            if (Is(q, '<'))
+                ++angle;
+            else if (Is(q, '>'))
+                --angle;
+            else if (!(m_tokens[q].kind == TokenKind::Word || Is(q, '.') || Is(q, '[') || Is(q, ']') || Is(q, ',') ||
+                       Is(q, '?') || (Is(q, ':') && !Is(q + 1, ':'))) || (angle == 0 && Is(q, ',')))
+                break;
+            ++q;
+        }
+        if (q > m_at + 1 && q < m_end && Is(q, '=') && !Is(q + 1, '=') && m_tokens[q - 1].kind == TokenKind::Word &&
+            angle == 0 && (m_tokens[q - 2].kind == TokenKind::Word || Is(q - 2, '>') || Is(q - 2, ']') || Is(q - 2, '?')))
+            m_at = q - 1;
+        // JScript.NET "var name : Type = value".
+        if (q > m_at + 3 && q < m_end && Is(q, '=') && Is(q - 2, ':') && m_tokens[q - 3].kind == TokenKind::Word) {
+            const Token name = m_tokens[q - 3];
+            m_at = q + 1;
+            Value value = Expr(0);
+            Assign(name.text, value, false, q - 3);
+            return;
+        }
+    }
+    Expr(0);
+    if (Is(m_at, ',') || Is(m_at, ')') || Is(m_at, ']') || Is(m_at, ':'))
+        ++m_at;
+}
+
+void Analysis::RunVb() {
+    static const char* const modifiers[] = {"public", "private", "dim", "const", "set", "let", "call", "redim",
+                                            "static", "preserve", "global", "shared", "protected", "friend"};
+    // "If ... Then statement" on one line: the condition, then the statement.
+    for (size_t k = 0; k < m_end; ++k) {
+        if (IsWord(k, "then") || (IsWord(k, "else") && k > 0)) {
+            if (k + 1 < m_end) {
+                const size_t end = m_end;
+                m_end = k;
+                Expr(0);
+                std::vector<Token> rest(std::make_move_iterator(m_tokens.begin() + static_cast<long>(k) + 1),
+                                        std::make_move_iterator(m_tokens.begin() + static_cast<long>(end)));
+                m_tokens.swap(rest);
+                m_at = 0;
+                m_end = m_tokens.size();
+                RunVb();
+                return;
+            }
+            break;
+        }
+    }
+    while (m_at < m_end && m_tokens[m_at].kind == TokenKind::Word) {
+        const std::string w = Lower(m_tokens[m_at].text);
+        bool modifier = false;
+        for (const char* m : modifiers)
+            modifier = modifier || w == m;
+        if (!modifier)
+            break;
+        ++m_at;
+    }
+    if (m_at >= m_end)
+        return;
+    const std::string first = m_tokens[m_at].kind == TokenKind::Word ? Lower(m_tokens[m_at].text) : std::string();
+    if ((first == "function" || first == "sub") && m_at + 1 < m_end) {
+        std::vector<std::string> params;
+        for (size_t q = m_at + 2; q < m_end; ++q) {
+            if (m_tokens[q].kind != TokenKind::Word)
+                continue;
+            const std::string w = Lower(m_tokens[q].text);
+            if (In(w, {"byval", "byref", "optional", "paramarray"}))
+                continue;
+            if (Is(q - 1, '(') || Is(q - 1, ',') || (q >= 1 && In(Lower(m_tokens[q - 1].text), {"byval", "byref", "optional"})))
+                params.push_back(m_tokens[q].text);
+        }
+        if (m_scopes.size() < 32) {
+            Scope scope;
+            scope.function = Lower(m_tokens[m_at + 1].text);
+            scope.depth = -1;
+            for (size_t i = 0; i < params.size() && i < kMaxParams; ++i) {
+                Value v;
+                v.flags = kParam;
+                v.params = 1u << i;
+                m_vars[Key(params[i])] = v;
+            }
+            m_scopes.push_back(scope);
+        }
+        return;
+    }
+    if (first == "end") {
+        if ((IsWord(m_at + 1, "function") || IsWord(m_at + 1, "sub")) && !m_scopes.empty() && m_scopes.back().depth == -1)
+            m_scopes.pop_back();
+        return;
+    }
+    if (first == "for" && IsWord(m_at + 1, "each")) {
+        size_t in = m_at + 2;
+        while (in < m_end && !IsWord(in, "in"))
+            ++in;
+        if (in < m_end && in == m_at + 3) {
+            const std::string var = m_tokens[m_at + 2].text;
+            m_at = in + 1;
+            Value source = Expr(0);
+            Assign(var, source, false, m_at - 1);
+            return;
+        }
+    }
+    if (In(first, {"if", "elseif", "while", "do", "loop", "until", "for", "select", "case", "with", "return",
+                   "response", "exit", "next", "wend", "else", "option", "on", "class", "property", "imports",
+                   "namespace", "try", "catch", "finally", "throw", "using", "get"}) &&
+        first != "response") {
+        ++m_at;
+        while (m_at < m_end) {
+            const size_t before = m_at;
+            Expr(0);
+            if (m_at == before)
+                ++m_at;
+        }
+        return;
+    }
+    // "name = value", "name(i) = value", "obj.name = value", VB.NET "name As Type = value".
+    size_t eq = m_end;
+    int depth = 0;
+    for (size_t q = m_at; q < m_end; ++q) {
+        if (Is(q, '('))
+            ++depth;
+        else if (Is(q, ')'))
+            --depth;
+        else if (depth == 0 && Is(q, '=')) {
+            eq = q;
+            break;
+        } else if (depth == 0 && !(m_tokens[q].kind == TokenKind::Word || Is(q, '.')) && m_tokens[q].kind != TokenKind::String &&
+                   m_tokens[q].kind != TokenKind::Number && !Is(q, ',')) {
+            break;
+        }
+    }
+    if (eq < m_end && (m_tokens[m_at].kind == TokenKind::Word || (Is(m_at, '.') && eq > m_at + 1)) && eq > m_at) {
+        std::string key;
+        for (size_t q = m_at; q < eq; ++q) {
+            if (IsWord(q, "as"))
+                break;
+            if (m_tokens[q].kind == TokenKind::Word)
+                key += (key.empty() ? "" : ".") + m_tokens[q].text;
+            else if (Is(q, '('))
+                break;
+        }
+        const size_t at = m_at;
+        m_at = eq + 1;
+        Value value = Expr(0);
+        const std::string lowerKey = Lower(key);
+        const std::string last = LastPart(lowerKey);
+        if (last == "arguments" || last == "filename") {
+            if (value.flags & (kRequest | kControl))
+                Sink(RuleId::NetRequestToProcess, value, at);
+            ParamSink(value, kExecSink);
+        }
+        Assign(key, value, false, at);
+        return;
+    }
+    // A call without brackets: "Execute x", "obj.Run cmd, 0".
+    if (m_tokens[m_at].kind == TokenKind::Word) {
+        size_t q = m_at + 1;
+        std::string path = m_tokens[m_at].text;
+        while (q + 1 < m_end && Is(q, '.') && m_tokens[q + 1].kind == TokenKind::Word) {
+            path += "." + m_tokens[q + 1].text;
+            q += 2;
+        }
+        if (q < m_end && !Is(q, '(') && !Is(q, '=') && !Is(q, '.')) {
+            const size_t at = m_at;
+            m_at = q;
+            std::vector<Value> args;
+            while (m_at < m_end) {
+                const size_t before = m_at;
+                args.push_back(Expr(0));
+                if (Is(m_at, ','))
+                    ++m_at;
+                else if (m_at == before)
+                    ++m_at;
+            }
+            // The object the method is called on, when it is a variable.
+            Value receiver;
+            const size_t dot = path.rfind('.');
+            if (dot != std::string::npos)
+                receiver = Lookup(path.substr(0, dot), at);
+            Call(Lower(path), dot != std::string::npos ? &receiver : nullptr, args, false, at, nullptr);
+            return;
+        }
+    }
+    while (m_at < m_end) {
+        const size_t before = m_at;
+        Expr(0);
+        if (m_at == before)
+            ++m_at;
+    }
+}
+
+} // namespace policy::detector

@@ -1,0 +1,28 @@
+// The names the rules know: sinks, decoders, callbacks, cleaning functions, request sources.
+#pragma once
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace policy::detector::analysis {
+
+bool In(std::string_view word, std::initializer_list<std::string_view> list);
+bool IsPhpCodeSink(const std::string& name);
+bool IsPhpExecSink(const std::string& name);
+// Callback position of the functions that call a function given by name; -1 for none.
+int CallbackArg(const std::string& name);
+bool IsPhpDecoder(const std::string& name);
+// Functions whose result carries nothing of the request: numbers, truth values, hashes, escaped text.
+bool IsCleaning(const std::string& name);
+// A file of data, not of code, that a page includes: where code is hidden.
+bool HiddenCodeFile(const std::string& path);
+// A file name the server runs as a page.
+bool IsScriptName(const std::string& path);
+bool IsSuperglobal(const std::string& name);
+// Keys of $_SERVER the visitor writes.
+bool IsVisitorServerKey(const std::string& key);
+bool NamesShell(const std::string& lower);
+std::string LastPart(const std::string& path);
+bool HasPart(const std::string& lowerPath, const char* part);
+
+} // namespace policy::detector::analysis
