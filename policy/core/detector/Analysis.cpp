@@ -3,6 +3,7 @@
 
 #include "Fold.h"
 #include "PhpLexer.h"
+#include "RemoteAdmin.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +12,12 @@ namespace policy::detector {
 
 using namespace analysis;
 
+Analysis::Analysis() : m_admin(new RemoteAdmin) {}
+
+Analysis::~Analysis() = default;
+
 void Analysis::Reset(ScriptLanguage language) {
+    m_admin->Reset();
     m_language = language;
     m_dialect = language == ScriptLanguage::Php ? Dialect::Php : language == ScriptLanguage::AspNet ? Dialect::C : Dialect::Vb;
     for (auto& p : m_pending) {
@@ -182,6 +188,10 @@ void Analysis::Sink(RuleId rule, const Value& value, size_t at) {
     Report(rule, at, std::move(chain));
 }
 
+bool Analysis::VisitorLeads(const Value& value) const {
+    return (value.flags & kRequest) && (value.flags & kLead) && !(value.flags & kViaCall) && !m_validated.count(value.origin);
+}
+
 void Analysis::ParamSink(const Value& value, uint8_t sink) {
     if (!(value.flags & kParam) || !value.params || m_scopes.empty() || m_functions.size() >= kMaxFunctions)
         return;
@@ -191,7 +201,7 @@ void Analysis::ParamSink(const Value& value, uint8_t sink) {
             continue;
         if (f.sinks.size() <= i)
             f.sinks.resize(i + 1, kNoSink);
-        if (f.sinks[i] == kNoSink)
+        if (f.sinks[i] == kNoSink || (f.sinks[i] == kListSink && sink != kListSink))
             f.sinks[i] = sink;
     }
 }
@@ -207,12 +217,16 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
         }
         if (!(args[i].flags & (kRequest | kControl)))
             continue;
-        if (it != m_functions.end() && i < it->second.sinks.size() && it->second.sinks[i] != kNoSink) {
+        const bool led = VisitorLeads(args[i]);
+        if (it != m_functions.end() && i < it->second.sinks.size() && it->second.sinks[i] != kNoSink &&
+            (it->second.sinks[i] != kListSink || led)) {
             Sink(UserSinkRule(it->second.sinks[i]), args[i], at);
             return;
         }
         if (m_laterCalls.size() < 256) {
             auto& later = m_laterCalls[name];
+            if (led)
+                later.first |= 1u << (i + kMaxParams);
             if (!(later.first & (1u << i))) {
                 later.first |= 1u << i;
                 if (later.second.chain.empty()) {
@@ -226,6 +240,8 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
 }
 
 RuleId Analysis::UserSinkRule(uint8_t sink) const {
+    if (sink == kListSink)
+        return RuleId::PhpVisitorFolderList;
     const bool code = sink == kCodeSink;
     return m_language == ScriptLanguage::Php ? (code ? RuleId::PhpRequestToEval : RuleId::PhpRequestToExec)
            : m_language == ScriptLanguage::AspNet ? (code ? RuleId::NetRequestToEval : RuleId::NetRequestToProcess)
@@ -294,7 +310,7 @@ bool Analysis::RunsParameter(const std::string& params, const std::string& body)
     if (it == inner.m_functions.end())
         return false;
     for (uint8_t sink : it->second.sinks)
-        if (sink != kNoSink)
+        if (sink == kCodeSink || sink == kExecSink)
             return true;
     return false;
 }
@@ -453,7 +469,8 @@ void Analysis::Finish() {
             Function& caller = m_functions[e.caller];
             if (caller.sinks.size() <= e.param)
                 caller.sinks.resize(e.param + 1, kNoSink);
-            if (caller.sinks[e.param] == kNoSink) {
+            if (caller.sinks[e.param] == kNoSink ||
+                (caller.sinks[e.param] == kListSink && callee->second.sinks[e.arg] != kListSink)) {
                 caller.sinks[e.param] = callee->second.sinks[e.arg];
                 changed = true;
             }
@@ -466,7 +483,8 @@ void Analysis::Finish() {
         if (it == m_functions.end())
             continue;
         for (size_t i = 0; i < it->second.sinks.size(); ++i) {
-            if ((later.first & (1u << i)) && it->second.sinks[i] != kNoSink && !m_finding) {
+            if ((later.first & (1u << i)) && it->second.sinks[i] != kNoSink && !m_finding &&
+                (it->second.sinks[i] != kListSink || (later.first & (1u << (i + kMaxParams))))) {
                 Finding f = later.second;
                 f.rule = UserSinkRule(it->second.sinks[i]);
                 m_finding = f;
@@ -480,6 +498,8 @@ void Analysis::Finish() {
         }
     }
     if (m_finding)
+        return;
+    if (m_language == ScriptLanguage::Php && (m_finding = m_admin->Judge(m_includes)))
         return;
     if (m_blob && m_decoder && m_dynamicCode) {
         Finding f;

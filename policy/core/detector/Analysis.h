@@ -7,6 +7,7 @@
 #include "ShellDetector.h"
 #include "Token.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace policy::detector {
+
+class RemoteAdmin;
 
 enum class Dialect : uint8_t { Php, Vb, C };
 
@@ -57,6 +60,8 @@ struct Finding {
 
 class Analysis : public TokenSink {
 public:
+    Analysis();
+    ~Analysis() override;
     void Reset(ScriptLanguage language);
     void SetDialect(Dialect dialect) { m_dialect = dialect; }
     void Take(Token& token) override;
@@ -124,6 +129,8 @@ private:
     DetectorStep StepAt(size_t at) const;
     std::string Key(const std::string& name) const;
     void ParamSink(const Value& value, uint8_t sink);
+    // Request data that is the whole start of the value, unchecked and not through an unknown function.
+    bool VisitorLeads(const Value& value) const;
     void CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at);
     RuleId UserSinkRule(uint8_t sink) const;
     // create_function(params, body): whether the body runs a parameter as code or a command.
@@ -181,6 +188,8 @@ private:
     bool m_shellText = false;
     std::vector<Finding> m_startInfo;   // StartInfo fed by the request, waiting for a Start()
     bool m_started = false;
+
+    std::unique_ptr<RemoteAdmin> m_admin;   // facts of the remote-admin rules
 
     std::optional<Finding> m_finding;
 };

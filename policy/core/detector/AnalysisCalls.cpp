@@ -4,6 +4,7 @@
 
 #include "Fold.h"
 #include "PhpLexer.h"
+#include "RemoteAdmin.h"
 
 #include <algorithm>
 #include <cstring>
@@ -145,6 +146,10 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                   "stripslashes", "implode", "join", "sprintf", "str_ireplace"})) {
         Value v = all;
         const Value& a = arg(0);
+        // Reshaped text still starts with what started it: trim($_POST['path']).
+        if (In(last, {"strtolower", "strtoupper", "trim", "ltrim", "rtrim", "urldecode", "rawurldecode", "stripslashes"}) &&
+            (a.flags & kLead))
+            v.flags |= kLead;
         if (a.known) {
             v.known = true;
             if (In(last, {"strtolower", "lcase", "tolower"}))
@@ -382,6 +387,16 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             KeepChain(chain, StepAt(at));
             Report(RuleId::PhpRequestToFile, at, std::move(chain));
         }
+        m_admin->Call(n, args, at < m_end ? m_tokens[at].offset : 0, StepAt(at));
+        if (IsFolderListing(n) && !args.empty()) {
+            if (VisitorLeads(args[0]))
+                Sink(RuleId::PhpVisitorFolderList, args[0], at);
+            UnsetSink(RuleId::PhpVisitorFolderList, args[0], at, true);
+            if (args[0].flags & kLead)
+                ParamSink(args[0], kListSink);
+        }
+        if (const int sql = SqlArgument(n, args.size()); sql >= 0 && static_cast<size_t>(sql) < args.size())
+            UnsetSink(RuleId::PhpVisitorSql, args[sql], at, true);
         CheckUserCall(n, args, at);
         Value v = all;
         // What an unknown function makes of request data is not the data itself.

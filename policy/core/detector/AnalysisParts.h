@@ -18,7 +18,8 @@ constexpr size_t kMaxChain = 6;
 constexpr int kMaxDepth = 64;
 constexpr size_t kMaxParams = 16;
 
-enum : uint8_t { kNoSink = 0, kCodeSink = 1, kExecSink = 2 };
+// kListSink: the folder a listing reads (a file browser), weaker than code or a command.
+enum : uint8_t { kNoSink = 0, kCodeSink = 1, kExecSink = 2, kListSink = 3 };
 
 constexpr uint32_t kTaint = kRequest | kDecoded | kControl | kParam | kRemote;
 

@@ -31,7 +31,7 @@ void Analysis::Run(Statement& statement) {
         scope.depth = depth;
         for (size_t i = 0; i < params.size() && i < kMaxParams; ++i) {
             Value v;
-            v.flags = kParam;
+            v.flags = kParam | kLead;
             v.params = 1u << i;
             m_vars[Key(params[i])] = v;
             MarkAssigned(Key(params[i]));
@@ -248,7 +248,7 @@ void Analysis::RunVb() {
             scope.depth = -1;
             for (size_t i = 0; i < params.size() && i < kMaxParams; ++i) {
                 Value v;
-                v.flags = kParam;
+                v.flags = kParam | kLead;
                 v.params = 1u << i;
                 m_vars[Key(params[i])] = v;
             }

@@ -1,7 +1,9 @@
 // Every rule the detector judges with. Families: request-to-sink (request data reaches code or a
 // command), decoded-to-sink (decoded data reaches code), runtime-name (a sink named at run time),
 // encoded-blob (an encoded payload with a decoder and a way to run it), process-start (a process fed
-// by the request or a form control), socket-shell (a raw socket beside a process or a shell).
+// by the request or a form control), socket-shell (a raw socket beside a process or a shell),
+// remote-admin (a page that lets whoever calls it act on the server's databases, mail or files, the
+// visitor choosing the target; RemoteAdmin.cpp).
 #include "Rules.h"
 
 #include <cstddef>
@@ -84,6 +86,24 @@ static const Rule kRules[] = {
      "a command interpreter."},
     {"aspx.socket-shell", "socket-shell",
      "A TCP socket beside a started process in one page: a bind or reverse shell, or a tunnel."},
+    {"php.visitor-database", "remote-admin",
+     "A database server the visitor names (host from the request) in a page that includes no other file: "
+     "a database client for whoever calls it; applications connect to the server of their configuration, "
+     "and their installers are part of the application and include its files."},
+    {"php.visitor-sql", "remote-admin",
+     "SQL text taken whole from the request and sent to the database: a query box for whoever calls the "
+     "page; applications build their queries and put request values inside them, escaped or bound."},
+    {"php.visitor-mail", "remote-admin",
+     "mail() to recipients the visitor lists, with the visitor's text, in a page that includes no other "
+     "file: a spam sender; contact and share forms send to a fixed address or write their own text."},
+    {"php.foreign-script", "remote-admin",
+     "A page under a PHP name that opens no PHP code and whose first line starts another interpreter "
+     "(#!/usr/bin/perl, python): a CGI script planted where the server runs or serves it; applications "
+     "keep their Perl or Python scripts under their own names."},
+    {"php.visitor-folder-list", "remote-admin",
+     "The folder listed (opendir, scandir, glob, dir) is a path the visitor names whole, directly or through "
+     "the page's own functions: a file browser over the whole server; applications list their own folders, "
+     "the visitor choosing at most a name inside them."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

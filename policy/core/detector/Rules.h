@@ -34,6 +34,11 @@ enum class RuleId : uint8_t {
     NetRequestToFile,
     NetShellProcess,
     NetSocketShell,
+    PhpVisitorDatabase,
+    PhpVisitorSql,
+    PhpVisitorMail,
+    PhpForeignScript,
+    PhpVisitorFolderList,
     Count,
 };
 

@@ -5,6 +5,7 @@
 #include "CLexer.h"
 #include "Fold.h"
 #include "PhpLexer.h"
+#include "RemoteAdmin.h"
 #include "VbLexer.h"
 
 #include <cstring>
@@ -43,6 +44,7 @@ struct ShellDetector::State : AspPageListener, TokenSink {
         LexerOf(language).Break();
     }
     void Take(Token& token) override {
+        sawCode = sawCode || token.kind != TokenKind::End;
         analysis.SetDialect(language == ScriptLanguage::Php ? Dialect::Php
                             : current == CodeLanguage::VbScript || current == CodeLanguage::VbNet ? Dialect::Vb
                                                                                                   : Dialect::C);
@@ -54,6 +56,9 @@ struct ShellDetector::State : AspPageListener, TokenSink {
     }
 
     ScriptLanguage language = ScriptLanguage::Unknown;
+    std::string firstLine;     // up to its first 128 bytes
+    bool firstLineDone = false;
+    bool sawCode = false;      // the lexer gave a token: the page has code of its language
     CodeLanguage current = CodeLanguage::VbScript;
     Position position;
     AspPage page;
@@ -70,6 +75,9 @@ ShellDetector::~ShellDetector() { delete m_state; }
 void ShellDetector::Reset(ScriptLanguage language) {
     State& s = *m_state;
     s.language = language;
+    s.firstLine.clear();
+    s.firstLineDone = false;
+    s.sawCode = false;
     s.position = Position();
     s.page.Reset(language == ScriptLanguage::AspNet);
     s.php.Reset();
@@ -83,6 +91,12 @@ void ShellDetector::Feed(const void* data, size_t size) {
     if (s.language == ScriptLanguage::Unknown)
         return;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size && !s.firstLineDone; ++i) {
+        if (bytes[i] == '\n' || s.firstLine.size() >= 128)
+            s.firstLineDone = true;
+        else
+            s.firstLine.push_back(static_cast<char>(bytes[i]));
+    }
     for (size_t i = 0; i < size; ++i) {
         if (s.language == ScriptLanguage::Php) {
             // Markup, comments and the insides of strings in one step.
@@ -117,6 +131,12 @@ std::optional<DetectorFinding> ShellDetector::Finish() {
         s.page.Finish();
     s.analysis.Finish();
     std::optional<Finding> found = s.analysis.Result();
+    if (!found && s.language == ScriptLanguage::Php && !s.sawCode && ForeignInterpreter(s.firstLine)) {
+        Finding f;
+        f.rule = RuleId::PhpForeignScript;
+        f.chain.push_back({1, s.firstLine.substr(0, 64)});
+        found = f;
+    }
     if (!found && s.language != ScriptLanguage::Php && s.page.Encoded()) {
         Finding f;
         f.rule = RuleId::AspEncodedScript;

@@ -240,7 +240,7 @@ TEST(ShellDetector, PaddingInFrontHidesNothing) {
 // The table and the list of rules are kept apart: a rule out of place would report another's name.
 TEST(ShellDetector, RulesTableLinesUpWithTheRules) {
     const std::set<std::string> families = {"request-to-sink", "decoded-to-sink", "runtime-name", "encoded-blob",
-                                            "process-start", "socket-shell"};
+                                            "process-start", "socket-shell", "remote-admin"};
     std::set<std::string> names;
     for (size_t i = 0; i < static_cast<size_t>(detector::RuleId::Count); ++i) {
         const detector::Rule& rule = detector::RuleOf(static_cast<detector::RuleId>(i));

@@ -1,0 +1,110 @@
+#include "RemoteAdmin.h"
+
+#include "AnalysisParts.h"
+#include "Fold.h"
+#include "NameLists.h"
+
+namespace policy::detector {
+
+using namespace analysis;
+
+namespace {
+
+Finding At(RuleId rule, uint64_t offset, const Value& value, const DetectorStep& step) {
+    Finding f;
+    f.rule = rule;
+    f.offset = offset;
+    f.chain = value.chain;
+    KeepChain(f.chain, step);
+    return f;
+}
+
+bool Visitors(const Value& v) { return (v.flags & kRequest) != 0; }
+
+// The argument holding the server of a connect call, or -1.
+int HostArg(const std::string& name) {
+    if (In(name, {"mysql_connect", "mysql_pconnect", "mysqli_connect", "new mysqli", "mssql_connect",
+                  "mssql_pconnect", "sqlsrv_connect", "oci_connect", "ocilogon", "ibase_connect", "new pdo",
+                  "pg_connect", "pg_pconnect", "odbc_connect", "sybase_connect"}))
+        return name == "oci_connect" || name == "ocilogon" ? 2 : 0;
+    if (name == "mysqli_real_connect")
+        return 1;
+    return -1;
+}
+
+} // namespace
+
+int SqlArgument(const std::string& name, size_t args) {
+    if (In(name, {"mysql_query", "mysql_unbuffered_query", "mssql_query", "sqlsrv_query", "sybase_query",
+                  "sqlite_query", "sqlite_exec"}))
+        return name == "sqlsrv_query" ? 1 : 0;
+    if (In(name, {"mysql_db_query"}))
+        return 1;
+    if (In(name, {"mysqli_query", "mysqli_multi_query", "mysqli_real_query", "odbc_exec", "oci_parse", "ociparse",
+                  "ibase_query"}))
+        return 1;
+    // pg_query([connection,] sql)
+    if (In(name, {"pg_query", "pg_exec", "pg_send_query"}))
+        return args >= 2 ? 1 : 0;
+    return -1;
+}
+
+void RemoteAdmin::Reset() {
+    m_keepsSettings = false;
+    m_connect.reset();
+    m_query.reset();
+    m_mail.reset();
+}
+
+void RemoteAdmin::Call(const std::string& name, const std::vector<Value>& args, uint64_t offset,
+                       const DetectorStep& step) {
+    const int host = HostArg(name);
+    if (host >= 0 && static_cast<size_t>(host) < args.size() && Visitors(args[host]) && !m_connect)
+        m_connect = At(RuleId::PhpVisitorDatabase, offset, args[host], step);
+    // The settings an installer saves: the visitor's values or a page of configuration.
+    if (In(name, {"fwrite", "fputs", "file_put_contents"}) && args.size() >= 2 &&
+        (Visitors(args[1]) || (args[1].known && args[1].text.find("<?") != std::string::npos)))
+        m_keepsSettings = true;
+    const int sql = SqlArgument(name, args.size());
+    if (sql >= 0 && static_cast<size_t>(sql) < args.size()) {
+        const Value& text = args[sql];
+        if (Visitors(text) && (text.flags & kLead) && !(text.flags & kViaCall) && !m_query)
+            m_query = At(RuleId::PhpVisitorSql, offset, text, step);
+    }
+    if (name == "mail" && args.size() >= 3 && Visitors(args[0]) && (Visitors(args[1]) || Visitors(args[2])) &&
+        !m_mail) {
+        Value both = args[0];
+        Merge(both, Visitors(args[2]) ? args[2] : args[1]);
+        m_mail = At(RuleId::PhpVisitorMail, offset, both, step);
+    }
+}
+
+std::optional<Finding> RemoteAdmin::Judge(bool includes) const {
+    if (m_query)
+        return m_query;
+    if (includes)
+        return std::nullopt;
+    // An installer saves the connection it was given; a client for whoever calls it keeps nothing.
+    if (m_connect && !m_keepsSettings)
+        return m_connect;
+    if (m_mail)
+        return m_mail;
+    return std::nullopt;
+}
+
+bool IsFolderListing(const std::string& name) {
+    return In(name, {"opendir", "scandir", "glob", "dir", "new directoryiterator", "new recursivedirectoryiterator",
+                     "new filesystemiterator", "new globiterator"});
+}
+
+bool ForeignInterpreter(std::string_view firstLine) {
+    if (firstLine.rfind("#!", 0) != 0)
+        return false;
+    const std::string line = Lower(std::string(firstLine.substr(0, 128)));
+    for (const char* other : {"perl", "python", "ruby", "/sh", "bash"})
+        if (line.find(other) != std::string::npos)
+            return line.find("php") == std::string::npos;
+    return false;
+}
+
+} // namespace policy::detector

@@ -1,0 +1,117 @@
+// The remote-admin rules on small pages written here: database clients, query boxes, mass mailers
+// and scripts of other languages under a PHP name, beside the installers, contact forms and
+// application code that look like them and must stay clean.
+#include "ShellDetector.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace policy;
+
+namespace {
+
+struct Case {
+    const char* page;
+    const char* rule;   // "" for a page that must stay clean
+};
+
+std::string RuleOf(const std::string& page, size_t block) {
+    ShellDetector detector;
+    detector.Reset(ScriptLanguage::Php);
+    for (size_t at = 0; at < page.size(); at += block)
+        detector.Feed(page.data() + at, std::min(block, page.size() - at));
+    const std::optional<DetectorFinding> f = detector.Finish();
+    return f ? f->rule : std::string();
+}
+
+void ExpectCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        EXPECT_EQ(RuleOf(c.page, std::string(c.page).size() + 1), c.rule) << c.page;
+        EXPECT_EQ(RuleOf(c.page, 1), c.rule) << "byte by byte: " << c.page;
+    }
+}
+
+TEST(RemoteAdmin, DatabaseClientsAndQueryBoxes) {
+    ExpectCases({
+        // A dump tool: the visitor names server and account, every table is read out.
+        {"<?php $h = $_REQUEST['host']; $l = mysql_connect($h, $_REQUEST['u'], $_REQUEST['p']);\n"
+         "$q = mysql_query('show tables'); while ($t = mysql_fetch_array($q)) echo $t[0];",
+         "php.visitor-database"},
+        {"<?php $db = new mysqli($_COOKIE['c']['host'], $_COOKIE['c']['user'], $_COOKIE['c']['pass']);", "php.visitor-database"},
+        {"<?php $c = pg_connect('host=' . $_POST['h'] . ' user=postgres');", "php.visitor-database"},
+        // A query box, also in an application's file and also under register_globals.
+        {"<?php include 'config.php'; $sql = stripslashes($_POST['sql']); $r = mysql_query($sql);\n"
+         "while ($row = mysql_fetch_row($r)) print_r($row);", "php.visitor-sql"},
+        {"<?php $l = mysqli_connect('localhost', 'root', ''); mysqli_query($l, $_GET['q']);", "php.visitor-sql"},
+        {"<?php pg_query($_POST['q']);", "php.visitor-sql"},
+        {"<?php if ($query) { $r = mysql_query($query); }", "php.visitor-sql"},
+        // Installers save the connection they are given, as values or as a page of settings.
+        {"<?php $db = mysqli_connect($_POST['host'], $_POST['user'], $_POST['pass']);\n"
+         "file_put_contents('config.php', \"<?php\\n\\$host = '\" . $_POST['host'] . \"';\");", ""},
+        {"<?php $l = mysql_connect($_POST['dbhost'], $_POST['dbuser'], $_POST['dbpw']);\n"
+         "$f = fopen('inc/conn.php', 'w'); fwrite($f, '<?php return 1;');", ""},
+        // An application's own files: its connection and its queries with request values inside.
+        {"<?php include 'setup.php'; $l = mysqli_connect($_POST['host'], $_POST['user'], $_POST['pass']);", ""},
+        {"<?php $r = mysql_query(\"SELECT * FROM news WHERE id = \" . intval($_GET['id']));", ""},
+        {"<?php $r = mysql_query(\"SELECT * FROM users WHERE name = '\" . $_POST['name'] . \"'\");", ""},
+        {"<?php $r = mysql_query(build_query($_GET['filter']));", ""},
+        {"<?php require 'db.php'; if ($sql) mysql_query($sql);", ""},
+        {"<?php $conn = mysqli_connect(DB_HOST, DB_USER, DB_PASS);\n"
+         "$sql = \"SELECT * FROM t WHERE id = \" . (int) $_GET['id']; mysqli_query($conn, $sql);", ""},
+    });
+}
+
+TEST(RemoteAdmin, MassMailers) {
+    ExpectCases({
+        {"<?php $list = explode(\"\\n\", $_POST['emails']);\n"
+         "for ($i = 0; $i < count($list); $i++) mail($list[$i], $_POST['subject'], $_POST['html'], $headers);",
+         "php.visitor-mail"},
+        {"<?php foreach (explode(',', $_POST['to']) as $to) { mail($to, 'Hi', $_POST['body']); }", "php.visitor-mail"},
+        // Contact forms write to a fixed address; share forms write their own text; a mailer in an application.
+        {"<?php mail('info@example.com', $_POST['subject'], $_POST['message'], 'From: ' . $email);", ""},
+        {"<?php mail($_POST['friend'], 'A page for you', 'Have a look at ' . $url);", ""},
+        {"<?php require 'lib/mail.php'; mail($_POST['to'], $_POST['subject'], $_POST['body']);", ""},
+    });
+}
+
+TEST(RemoteAdmin, FolderBrowsers) {
+    ExpectCases({
+        {"<?php $d = $_GET['dir']; $h = opendir($d); while ($f = readdir($h)) echo $f;", "php.visitor-folder-list"},
+        {"<?php foreach (scandir($_POST['path'] . '/') as $f) echo $f;", "php.visitor-folder-list"},
+        // Through the page's own functions, whatever order they come in.
+        {"<?php function walk($dir) { $h = opendir($dir); while ($f = readdir($h)) { echo $f; walk($dir . '/' . $f); } }\n"
+         "if (isset($_GET['dir'])) walk($_GET['dir']);", "php.visitor-folder-list"},
+        {"<?php show($_REQUEST['d']);\nfunction show($p) { inner($p); }\nfunction inner($q) { print_r(glob($q . '/*')); }",
+         "php.visitor-folder-list"},
+        // register_globals: a folder variable nothing in the page sets.
+        {"<?php $h = opendir($dir); while ($f = readdir($h)) echo $f;", "php.visitor-folder-list"},
+        // Of two findings, the first in the page's order.
+        {"<?php function run($c) { system($c); } function ls($d) { print_r(scandir($d)); }\n"
+         "ls($_GET['d']); run($_GET['c']);", "php.visitor-folder-list"},
+        // Applications list their own folders; a name the visitor picks is checked or put inside them.
+        {"<?php foreach (scandir($this->root . '/' . $_GET['dir']) as $f) echo $f;", ""},
+        {"<?php $d = $_GET['d']; if (!in_array($d, $allowed)) exit; print_r(scandir($d));", ""},
+        {"<?php $d = realpath($_GET['d']); if (strpos($d, ROOT) !== 0) exit; print_r(scandir($d));", ""},
+        {"<?php function walk($dir) { return scandir(UPLOADS . $dir); } walk($_GET['sub']);", ""},
+        {"<?php include 'conf.php'; $h = opendir($dir);", ""},
+        {"<?php function lang($dir) { return glob($dir . '/*.po'); } lang(__DIR__ . '/lang');", ""},
+    });
+}
+
+TEST(RemoteAdmin, ScriptsOfOtherLanguagesUnderAPhpName) {
+    ExpectCases({
+        {"#!/usr/bin/perl\r\nuse CGI;\nprint \"Content-type: text/html\\n\\n\";\n", "php.foreign-script"},
+        {"#!/usr/bin/env python\nimport cgi, os\nprint(os.popen(cgi.FieldStorage()['c'].value).read())\n",
+         "php.foreign-script"},
+        {"#!/bin/sh\necho Content-type: text/plain\n", "php.foreign-script"},
+        // Command-line PHP scripts and pages that open PHP code stay PHP.
+        {"#!/usr/bin/env php\n<?php echo 'hi';\n", ""},
+        {"#!/usr/bin/perl\n<?php echo 'a page after all'; ?>\n", ""},
+        {"<html><body>#!/usr/bin/perl</body></html>", ""},
+        {"", ""},
+    });
+}
+
+} // namespace
