@@ -395,6 +395,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             if (args[0].flags & kLead)
                 ParamSink(args[0], kListSink);
         }
+        // An uploaded file's temporary copy is the visitor's own data, not a file of the server.
+        if (IsFileRead(n, args) && VisitorLeads(args[0]) && !FromUpload(args[0]))
+            Sink(RuleId::PhpVisitorFileRead, args[0], at);
         if (const int sql = SqlArgument(n, args.size()); sql >= 0 && static_cast<size_t>(sql) < args.size())
             UnsetSink(RuleId::PhpVisitorSql, args[sql], at, true);
         CheckUserCall(n, args, at);

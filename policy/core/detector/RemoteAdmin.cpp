@@ -93,8 +93,20 @@ std::optional<Finding> RemoteAdmin::Judge(bool includes) const {
 }
 
 bool IsFolderListing(const std::string& name) {
-    return In(name, {"opendir", "scandir", "glob", "dir", "new directoryiterator", "new recursivedirectoryiterator",
-                     "new filesystemiterator", "new globiterator"});
+    return In(name, {"opendir", "scandir", "glob", "dir", "chdir", "new directoryiterator",
+                     "new recursivedirectoryiterator", "new filesystemiterator", "new globiterator"});
+}
+
+bool IsFileRead(const std::string& name, const std::vector<Value>& args) {
+    if (In(name, {"readfile", "file_get_contents", "file", "highlight_file", "show_source"}))
+        return true;
+    return name == "fopen" && args.size() >= 2 && args[1].known && !args[1].text.empty() && args[1].text[0] == 'r' &&
+           args[1].text.find('+') == std::string::npos;
+}
+
+bool FromUpload(const Value& value) {
+    return value.origin.find("_FILES") != std::string::npos ||
+           (!value.chain.empty() && value.chain.front().text.find("_FILES") != std::string::npos);
 }
 
 bool ForeignInterpreter(std::string_view firstLine) {

@@ -28,8 +28,14 @@ private:
 // The argument of a PHP query call that holds the SQL text, or -1; `args`: how many were given.
 int SqlArgument(const std::string& name, size_t args);
 
-// The PHP calls that list a folder given as their first argument.
+// The PHP calls that list or enter a folder given as their first argument.
 bool IsFolderListing(const std::string& name);
+
+// A PHP call that reads a whole file named by its first argument.
+bool IsFileRead(const std::string& name, const std::vector<Value>& args);
+
+// A value taken from $_FILES (its source is the first step of its chain).
+bool FromUpload(const Value& value);
 
 // A page under a PHP name whose first line starts another interpreter (#!/usr/bin/perl) and that
 // opens no PHP code: a CGI script planted where the server would show or run it.

@@ -101,9 +101,13 @@ static const Rule kRules[] = {
      "(#!/usr/bin/perl, python): a CGI script planted where the server runs or serves it; applications "
      "keep their Perl or Python scripts under their own names."},
     {"php.visitor-folder-list", "remote-admin",
-     "The folder listed (opendir, scandir, glob, dir) is a path the visitor names whole, directly or through "
-     "the page's own functions: a file browser over the whole server; applications list their own folders, "
-     "the visitor choosing at most a name inside them."},
+     "The folder listed or entered (opendir, scandir, glob, dir, chdir) is a path the visitor names whole, "
+     "directly or through the page's own functions: a file browser over the whole server; applications list "
+     "their own folders, the visitor choosing at most a name inside them."},
+    {"php.visitor-file-read", "remote-admin",
+     "A file read whole (readfile, file_get_contents, fopen for reading) from a path the visitor names "
+     "whole, unchecked: any file of the server handed to whoever asks; applications read their own "
+     "files, the visitor choosing at most a name inside their folders."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

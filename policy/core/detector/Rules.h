@@ -39,6 +39,7 @@ enum class RuleId : uint8_t {
     PhpVisitorMail,
     PhpForeignScript,
     PhpVisitorFolderList,
+    PhpVisitorFileRead,
     Count,
 };
 

@@ -85,6 +85,8 @@ TEST(RemoteAdmin, FolderBrowsers) {
          "if (isset($_GET['dir'])) walk($_GET['dir']);", "php.visitor-folder-list"},
         {"<?php show($_REQUEST['d']);\nfunction show($p) { inner($p); }\nfunction inner($q) { print_r(glob($q . '/*')); }",
          "php.visitor-folder-list"},
+        {"<?php if (isset($_REQUEST['d'])) { chdir($_REQUEST['d'] . '/'); } print_r(scandir(getcwd()));",
+         "php.visitor-folder-list"},
         // register_globals: a folder variable nothing in the page sets.
         {"<?php $h = opendir($dir); while ($f = readdir($h)) echo $f;", "php.visitor-folder-list"},
         // Of two findings, the first in the page's order.
@@ -97,6 +99,20 @@ TEST(RemoteAdmin, FolderBrowsers) {
         {"<?php function walk($dir) { return scandir(UPLOADS . $dir); } walk($_GET['sub']);", ""},
         {"<?php include 'conf.php'; $h = opendir($dir);", ""},
         {"<?php function lang($dir) { return glob($dir . '/*.po'); } lang(__DIR__ . '/lang');", ""},
+    });
+}
+
+TEST(RemoteAdmin, FileReaders) {
+    ExpectCases({
+        {"<?php $f = $_POST['fname']; $h = fopen($f, 'r'); echo fread($h, filesize($f));", "php.visitor-file-read"},
+        {"<?php header('Content-Type: application/octet-stream'); readfile($_GET['file']);", "php.visitor-file-read"},
+        {"<?php echo htmlspecialchars(file_get_contents(trim($_REQUEST['f'])));", "php.visitor-file-read"},
+        // A name inside the application's folder, a checked name, an uploaded file's copy, a write.
+        {"<?php readfile('downloads/' . $_GET['file']);", ""},
+        {"<?php $f = $_GET['f']; if (!in_array($f, $files)) die(); readfile($f);", ""},
+        {"<?php $csv = file_get_contents($_FILES['import']['tmp_name']);", ""},
+        {"<?php $u = $_FILES['u']; $data = file($u['tmp_name']);", ""},
+        {"<?php $h = fopen($_GET['log'], 'a+'); fwrite($h, date('c'));", ""},
     });
 }
 

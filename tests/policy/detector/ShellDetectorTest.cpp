@@ -168,7 +168,7 @@ TEST(ShellDetector, LookAlikesStayClean) {
         {"php", "<?php assert($count > 0); assert('is_int($x)');", ""},
         {"php", "<?php move_uploaded_file($_FILES['f']['tmp_name'], 'uploads/' . basename($_FILES['f']['name']));", ""},
         {"php", "<?php move_uploaded_file($_FILES['f']['tmp_name'], $dir . '/' . md5($_FILES['f']['name']) . '.jpg');", ""},
-        {"php", "<?php $h = fopen($_GET['file'], 'r'); echo fread($h, 100); fwrite($log, $_POST['note']);", ""},
+        {"php", "<?php $h = fopen('data/' . $_GET['file'], 'r'); echo fread($h, 100); fwrite($log, $_POST['note']);", ""},
         {"php", "<?php $h = fopen('cache/' . $_GET['id'] . '.txt', 'w'); fwrite($h, $_POST['text']);", ""},
         {"asp", "<% Set fso = Server.CreateObject(\"Scripting.FileSystemObject\")\n"
                 "Set f = fso.CreateTextFile(Server.MapPath(\"logs/\") & Request(\"name\") & \".txt\") %>", ""},
