@@ -44,6 +44,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_blob = m_decoder = m_dynamicCode = m_socket = m_process = m_shellText = m_started = m_requestOpened = false;
     m_startInfo.clear();
     m_finding.reset();
+    m_weakFinding.reset();
 }
 
 void Analysis::Take(Token& token) {
@@ -169,13 +170,15 @@ DetectorStep Analysis::StepAt(size_t at) const {
 }
 
 void Analysis::Report(RuleId rule, size_t at, std::vector<DetectorStep> chain) {
-    if (m_finding)
+    // A remote-admin finding gives way to code or a command found later in the page.
+    const bool weak = std::strcmp(RuleOf(rule).family, "remote-admin") == 0;
+    if (m_finding || (weak && m_weakFinding))
         return;
     Finding f;
     f.rule = rule;
     f.offset = at < m_end ? m_tokens[at].offset : 0;
     f.chain = std::move(chain);
-    m_finding = std::move(f);
+    (weak ? m_weakFinding : m_finding) = std::move(f);
 }
 
 Value Analysis::Named(const Value& value, size_t at) const {
@@ -201,7 +204,7 @@ void Analysis::ParamSink(const Value& value, uint8_t sink) {
             continue;
         if (f.sinks.size() <= i)
             f.sinks.resize(i + 1, kNoSink);
-        if (f.sinks[i] == kNoSink || (f.sinks[i] == kListSink && sink != kListSink))
+        if (f.sinks[i] == kNoSink || (IsWeakSink(f.sinks[i]) && !IsWeakSink(sink)))
             f.sinks[i] = sink;
     }
 }
@@ -219,7 +222,7 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
             continue;
         const bool led = VisitorLeads(args[i]);
         if (it != m_functions.end() && i < it->second.sinks.size() && it->second.sinks[i] != kNoSink &&
-            (it->second.sinks[i] != kListSink || led)) {
+            (!IsWeakSink(it->second.sinks[i]) || led)) {
             Sink(UserSinkRule(it->second.sinks[i]), args[i], at);
             return;
         }
@@ -242,6 +245,8 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
 RuleId Analysis::UserSinkRule(uint8_t sink) const {
     if (sink == kListSink)
         return RuleId::PhpVisitorFolderList;
+    if (sink == kSqlSink)
+        return RuleId::PhpVisitorSql;
     const bool code = sink == kCodeSink;
     return m_language == ScriptLanguage::Php ? (code ? RuleId::PhpRequestToEval : RuleId::PhpRequestToExec)
            : m_language == ScriptLanguage::AspNet ? (code ? RuleId::NetRequestToEval : RuleId::NetRequestToProcess)
@@ -470,7 +475,7 @@ void Analysis::Finish() {
             if (caller.sinks.size() <= e.param)
                 caller.sinks.resize(e.param + 1, kNoSink);
             if (caller.sinks[e.param] == kNoSink ||
-                (caller.sinks[e.param] == kListSink && callee->second.sinks[e.arg] != kListSink)) {
+                (IsWeakSink(caller.sinks[e.param]) && !IsWeakSink(callee->second.sinks[e.arg]))) {
                 caller.sinks[e.param] = callee->second.sinks[e.arg];
                 changed = true;
             }
@@ -484,7 +489,7 @@ void Analysis::Finish() {
             continue;
         for (size_t i = 0; i < it->second.sinks.size(); ++i) {
             if ((later.first & (1u << i)) && it->second.sinks[i] != kNoSink && !m_finding &&
-                (it->second.sinks[i] != kListSink || (later.first & (1u << (i + kMaxParams))))) {
+                (!IsWeakSink(it->second.sinks[i]) || (later.first & (1u << (i + kMaxParams))))) {
                 Finding f = later.second;
                 f.rule = UserSinkRule(it->second.sinks[i]);
                 m_finding = f;
@@ -498,8 +503,6 @@ void Analysis::Finish() {
         }
     }
     if (m_finding)
-        return;
-    if (m_language == ScriptLanguage::Php && (m_finding = m_admin->Judge(m_includes)))
         return;
     if (m_blob && m_decoder && m_dynamicCode) {
         Finding f;
@@ -518,7 +521,12 @@ void Analysis::Finish() {
         f.offset = m_socketOffset;
         f.chain.push_back({m_socketLine, "a socket opened"});
         m_finding = f;
+        return;
     }
+    if (m_weakFinding)
+        m_finding = std::move(m_weakFinding);
+    else if (m_language == ScriptLanguage::Php)
+        m_finding = m_admin->Judge(m_includes);
 }
 
 } // namespace policy::detector

@@ -192,6 +192,7 @@ private:
     std::unique_ptr<RemoteAdmin> m_admin;   // facts of the remote-admin rules
 
     std::optional<Finding> m_finding;
+    std::optional<Finding> m_weakFinding;   // the first remote-admin finding, used when nothing stronger is found
 };
 
 } // namespace policy::detector

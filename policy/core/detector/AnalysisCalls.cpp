@@ -398,8 +398,11 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         // An uploaded file's temporary copy is the visitor's own data, not a file of the server.
         if (IsFileRead(n, args) && VisitorLeads(args[0]) && !FromUpload(args[0]))
             Sink(RuleId::PhpVisitorFileRead, args[0], at);
-        if (const int sql = SqlArgument(n, args.size()); sql >= 0 && static_cast<size_t>(sql) < args.size())
+        if (const int sql = SqlArgument(n, args.size()); sql >= 0 && static_cast<size_t>(sql) < args.size()) {
             UnsetSink(RuleId::PhpVisitorSql, args[sql], at, true);
+            if (args[sql].flags & kLead)
+                ParamSink(args[sql], kSqlSink);
+        }
         CheckUserCall(n, args, at);
         Value v = all;
         // What an unknown function makes of request data is not the data itself.

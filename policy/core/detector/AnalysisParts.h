@@ -18,8 +18,10 @@ constexpr size_t kMaxChain = 6;
 constexpr int kMaxDepth = 64;
 constexpr size_t kMaxParams = 16;
 
-// kListSink: the folder a listing reads (a file browser), weaker than code or a command.
-enum : uint8_t { kNoSink = 0, kCodeSink = 1, kExecSink = 2, kListSink = 3 };
+// Weak sinks, named only when request data leads the value and overruled by code or a command: the
+// folder a listing reads (a file browser), the SQL text a query sends (a query box).
+enum : uint8_t { kNoSink = 0, kCodeSink = 1, kExecSink = 2, kListSink = 3, kSqlSink = 4 };
+inline bool IsWeakSink(uint8_t sink) { return sink >= kListSink; }
 
 constexpr uint32_t kTaint = kRequest | kDecoded | kControl | kParam | kRemote;
 

@@ -46,6 +46,9 @@ TEST(RemoteAdmin, DatabaseClientsAndQueryBoxes) {
          "while ($row = mysql_fetch_row($r)) print_r($row);", "php.visitor-sql"},
         {"<?php $l = mysqli_connect('localhost', 'root', ''); mysqli_query($l, $_GET['q']);", "php.visitor-sql"},
         {"<?php pg_query($_POST['q']);", "php.visitor-sql"},
+        {"<?php function run_sql($type, $q) { if ($type == 'mysql') return mysql_query($q); }\n"
+         "$r = run_sql('mysql', $_POST['query']);", "php.visitor-sql"},
+        {"<?php function by_id($id) { return mysql_query('SELECT * FROM t WHERE id=' . $id); } by_id($_GET['id']);", ""},
         {"<?php if ($query) { $r = mysql_query($query); }", "php.visitor-sql"},
         // Installers save the connection they are given, as values or as a page of settings.
         {"<?php $db = mysqli_connect($_POST['host'], $_POST['user'], $_POST['pass']);\n"
@@ -89,9 +92,9 @@ TEST(RemoteAdmin, FolderBrowsers) {
          "php.visitor-folder-list"},
         // register_globals: a folder variable nothing in the page sets.
         {"<?php $h = opendir($dir); while ($f = readdir($h)) echo $f;", "php.visitor-folder-list"},
-        // Of two findings, the first in the page's order.
+        // A command found later in the page names the page, not the listing before it.
         {"<?php function run($c) { system($c); } function ls($d) { print_r(scandir($d)); }\n"
-         "ls($_GET['d']); run($_GET['c']);", "php.visitor-folder-list"},
+         "ls($_GET['d']); run($_GET['c']);", "php.request-to-exec"},
         // Applications list their own folders; a name the visitor picks is checked or put inside them.
         {"<?php foreach (scandir($this->root . '/' . $_GET['dir']) as $f) echo $f;", ""},
         {"<?php $d = $_GET['d']; if (!in_array($d, $allowed)) exit; print_r(scandir($d));", ""},
