@@ -398,6 +398,12 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         // An uploaded file's temporary copy is the visitor's own data, not a file of the server.
         if (IsFileRead(n, args) && VisitorLeads(args[0]) && !FromUpload(args[0]))
             Sink(RuleId::PhpVisitorFileRead, args[0], at);
+        // register_globals: an upload arrives as $f (its temporary file) and $f_name (the name the visitor
+        // gave); saved under that name, or a folder removed, with nothing in the file setting them.
+        if ((In(n, {"copy", "move_uploaded_file"}) && args.size() >= 2 && !args[0].unset.empty() &&
+             args[1].unset == args[0].unset + "_name") ||
+            (n == "rmdir" && !args.empty()))
+            UnsetSink(RuleId::PhpRegisterGlobalsFile, args[0], at, true);
         if (const int sql = SqlArgument(n, args.size()); sql >= 0 && static_cast<size_t>(sql) < args.size()) {
             UnsetSink(RuleId::PhpVisitorSql, args[sql], at, true);
             if (args[sql].flags & kLead)

@@ -108,6 +108,11 @@ static const Rule kRules[] = {
      "A file read whole (readfile, file_get_contents, fopen for reading) from a path the visitor names "
      "whole, unchecked: any file of the server handed to whoever asks; applications read their own "
      "files, the visitor choosing at most a name inside their folders."},
+    {"php.register-globals-file", "remote-admin",
+     "With register_globals, in a file that includes no other and sets neither variable: an upload copied "
+     "from $f to a name built from $f_name (the uploader of old file managers: the visitor's file under the "
+     "visitor's name), or a folder removed (rmdir) by a path the visitor names; applications name their "
+     "files themselves."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

@@ -40,6 +40,7 @@ enum class RuleId : uint8_t {
     PhpForeignScript,
     PhpVisitorFolderList,
     PhpVisitorFileRead,
+    PhpRegisterGlobalsFile,
     Count,
 };
 

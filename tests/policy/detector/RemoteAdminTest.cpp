@@ -119,6 +119,21 @@ TEST(RemoteAdmin, FileReaders) {
     });
 }
 
+TEST(RemoteAdmin, RegisterGlobalsFileManagers) {
+    ExpectCases({
+        {"<?php if ($userfile) { copy($userfile, \"./$userfile_name\") or die('no'); }", "php.register-globals-file"},
+        {"<?php if ($f) move_uploaded_file($f, 'files/' . $f_name);", "php.register-globals-file"},
+        {"<?php if ($del > '') { rmdir($del); }", "php.register-globals-file"},
+        // A view's variables come from its controller: copied under another name, or the file includes others.
+        {"<?php copy($source, $target);", ""},
+        // Only the first variable nothing sets is remembered: here $dest, so the name is not seen (a gap).
+        {"<?php copy($tmp, $dest . '/' . $tmp_name);", ""},
+        {"<?php include 'lib.php'; copy($userfile, './' . $userfile_name);", ""},
+        {"<?php $d = 'cache/old'; rmdir($d);", ""},
+        {"<?php $userfile = tempnam('/tmp', 'u'); $userfile_name = 'x.txt'; copy($userfile, $userfile_name);", ""},
+    });
+}
+
 TEST(RemoteAdmin, ScriptsOfOtherLanguagesUnderAPhpName) {
     ExpectCases({
         {"#!/usr/bin/perl\r\nuse CGI;\nprint \"Content-type: text/html\\n\\n\";\n", "php.foreign-script"},
