@@ -336,6 +336,12 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 m_socketOffset = at < m_end ? m_tokens[at].offset : 0;
                 m_socketLine = at < m_end ? m_tokens[at].line : 0;
             }
+            // A page that listens where the visitor says: a tunnel or a port forward.
+            const Value& address = arg(n == "socket_bind" ? 1 : 0);
+            if (In(n, {"socket_bind", "stream_socket_server"}) && (address.flags & kRequest)) {
+                Sink(RuleId::PhpRequestListener, address, at);
+                return all;
+            }
             Value v = Source(n, at, kSocket);
             return v;
         }

@@ -1,7 +1,8 @@
 // Every rule the detector judges with. Families: request-to-sink (request data reaches code or a
 // command), decoded-to-sink (decoded data reaches code), runtime-name (a sink named at run time),
 // encoded-blob (an encoded payload with a decoder and a way to run it), process-start (a process fed
-// by the request or a form control), socket-shell (a raw socket beside a process or a shell),
+// by the request or a form control), socket-shell (a raw socket beside a process or a shell, or
+// listening where the visitor says),
 // remote-admin (a page that lets whoever calls it act on the server's databases, mail or files, the
 // visitor choosing the target; RemoteAdmin.cpp).
 #include "Rules.h"
@@ -113,6 +114,9 @@ static const Rule kRules[] = {
      "from $f to a name built from $f_name (the uploader of old file managers: the visitor's file under the "
      "visitor's name), or a folder removed (rmdir) by a path the visitor names; applications name their "
      "files themselves."},
+    {"php.request-listener", "socket-shell",
+     "A listening socket bound to an address or port the visitor gives (socket_bind, stream_socket_server): "
+     "a tunnel or port forward served from a web page; applications accept no connections inside a page."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

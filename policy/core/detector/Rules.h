@@ -41,6 +41,7 @@ enum class RuleId : uint8_t {
     PhpVisitorFolderList,
     PhpVisitorFileRead,
     PhpRegisterGlobalsFile,
+    PhpRequestListener,
     Count,
 };
 

@@ -1,6 +1,7 @@
 // The remote-admin rules on small pages written here: database clients, query boxes, mass mailers
-// and scripts of other languages under a PHP name, beside the installers, contact forms and
-// application code that look like them and must stay clean.
+// and scripts of other languages under a PHP name (and, with them, the pages that listen where the
+// visitor says), beside the installers, contact forms and application code that look like them and
+// must stay clean.
 #include "ShellDetector.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,17 @@ TEST(RemoteAdmin, RegisterGlobalsFileManagers) {
         {"<?php include 'lib.php'; copy($userfile, './' . $userfile_name);", ""},
         {"<?php $d = 'cache/old'; rmdir($d);", ""},
         {"<?php $userfile = tempnam('/tmp', 'u'); $userfile_name = 'x.txt'; copy($userfile, $userfile_name);", ""},
+    });
+}
+
+TEST(RemoteAdmin, ListenersWhereTheVisitorSays) {
+    ExpectCases({
+        {"<?php $ip = $_GET['listen_ip']; $s = socket_create(AF_INET, SOCK_STREAM, SOL_TCP);\n"
+         "socket_bind($s, $ip, 80); socket_listen($s);", "php.request-listener"},
+        {"<?php $srv = stream_socket_server('tcp://0.0.0.0:' . $_POST['port']);", "php.request-listener"},
+        // A client to a configured server; a listener on a fixed address (a command-line server).
+        {"<?php $s = socket_create(AF_INET, SOCK_STREAM, SOL_TCP); socket_connect($s, $host, 25);", ""},
+        {"<?php $srv = stream_socket_server('tcp://127.0.0.1:8080'); $c = stream_socket_accept($srv);", ""},
     });
 }
 
