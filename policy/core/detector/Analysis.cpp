@@ -40,50 +40,53 @@ void Analysis::Reset(ScriptLanguage language) {
     m_finding.reset();
 }
 
+// The token is this one character (text == "c" without building a string).
+static bool TextIs(const Token& token, char c) { return token.text.size() == 1 && token.text[0] == c; }
+
 void Analysis::Take(Token& token) {
     Statement& s = m_pending[static_cast<size_t>(m_dialect)];
-    bool brace = token.kind == TokenKind::Punct && (token.text == "{" || token.text == "}") && m_dialect != Dialect::Vb;
+    bool brace = token.kind == TokenKind::Punct && (TextIs(token, '{') || TextIs(token, '}')) && m_dialect != Dialect::Vb;
     // PHP braces inside an expression: ${'name'}, $s{0}, $o->{'name'}.
     if (brace && m_dialect == Dialect::Php) {
-        if (token.text == "{" && !s.tokens.empty()) {
+        if (TextIs(token, '{') && !s.tokens.empty()) {
             const Token& before = s.tokens.back();
-            if ((before.kind == TokenKind::Punct && (before.text == "$" || before.text == ">")) ||
-                before.kind == TokenKind::Variable || (before.kind == TokenKind::Punct && before.text == "]" && s.braces > 0)) {
-                if (before.text != ">" || (s.tokens.size() > 1 && s.tokens[s.tokens.size() - 2].text == "-")) {
+            if ((before.kind == TokenKind::Punct && (TextIs(before, '$') || TextIs(before, '>'))) ||
+                before.kind == TokenKind::Variable || (before.kind == TokenKind::Punct && TextIs(before, ']') && s.braces > 0)) {
+                if (!TextIs(before, '>') || (s.tokens.size() > 1 && TextIs(s.tokens[s.tokens.size() - 2], '-'))) {
                     ++s.braces;
                     brace = false;
                 }
             }
-        } else if (token.text == "}" && s.braces > 0) {
+        } else if (TextIs(token, '}') && s.braces > 0) {
             --s.braces;
             brace = false;
         }
     } else if (brace && m_dialect == Dialect::C) {
         // An object literal after '=', '(', ',', ':' or "return" is part of the statement.
-        if (token.text == "{" && !s.tokens.empty()) {
+        if (TextIs(token, '{') && !s.tokens.empty()) {
             const Token& before = s.tokens.back();
-            if ((before.kind == TokenKind::Punct && (before.text == "=" || before.text == "(" || before.text == "," ||
-                                                     before.text == ":" || before.text == "[")) ||
+            if ((before.kind == TokenKind::Punct && (TextIs(before, '=') || TextIs(before, '(') || TextIs(before, ',') ||
+                                                     TextIs(before, ':') || TextIs(before, '['))) ||
                 (before.kind == TokenKind::Word && before.text == "return")) {
                 ++s.braces;
                 brace = false;
             }
-        } else if (token.text == "}" && s.braces > 0) {
+        } else if (TextIs(token, '}') && s.braces > 0) {
             --s.braces;
             brace = false;
         }
     }
     if (token.kind == TokenKind::End || brace) {
         m_functionHead = false;
-        m_openBrace = brace && token.text == "{";
+        m_openBrace = brace && TextIs(token, '{');
         Run(s);
         m_openBrace = false;
         if (brace)
             StructureBrace(static_cast<uint8_t>(token.text[0]));
         return;
     }
-    if (token.kind == TokenKind::String && (m_dialect != Dialect::Php || !token.command) &&
-        LooksEncoded(token.text, token.length) && !m_blob) {
+    if (token.kind == TokenKind::String && !m_blob && (m_dialect != Dialect::Php || !token.command) &&
+        LooksEncoded(token.text, token.length)) {
         m_blob = true;
         m_blobOffset = token.offset;
         m_blobLine = token.line;

@@ -28,6 +28,16 @@ size_t PhpLexer::Skip(const uint8_t* data, size_t size) {
         while (n < size && data[n] != '*')
             ++n;
         return n;
+    case S::Code:
+        while (n < size && IsSpace(data[n]))
+            ++n;
+        return n;
+    case S::Word:
+    case S::Var:
+    case S::Number:
+        while (n < size && IsWordByte(data[n]))
+            ++n;
+        break;
     case S::Single:
         while (n < size && data[n] != '\\' && data[n] != '\'')
             ++n;
@@ -41,7 +51,7 @@ size_t PhpLexer::Skip(const uint8_t* data, size_t size) {
     default:
         return 0;
     }
-    // The inside of a string: its bytes as they are, up to the cap.
+    // The rest of a name or number, or the inside of a string: its bytes as they are, up to the cap.
     m_token.length += n;
     const size_t room = kMaxTokenText > m_token.text.size() ? kMaxTokenText - m_token.text.size() : 0;
     m_token.text.append(reinterpret_cast<const char*>(data), std::min(n, room));

@@ -11,8 +11,8 @@ public:
     void Reset() override;
     void Byte(uint8_t c) override;
     void Break() override;
-    // How many of the next bytes leave the state as it is (markup, a comment, the inside of a
-    // string), taken in at once; 0 when the next byte must go through Byte().
+    // How many of the next bytes leave the state as it is (markup, a comment, blanks, the rest of a
+    // name, the inside of a string), taken in at once; 0 when the next byte must go through Byte().
     size_t Skip(const uint8_t* data, size_t size);
 
 private:
