@@ -111,25 +111,6 @@ void Analysis::StructureBrace(uint8_t brace) {
         --m_depth;
 }
 
-bool Analysis::Is(size_t at, char punct) const {
-    return at < m_end && m_tokens[at].kind == TokenKind::Punct && m_tokens[at].text.size() == 1 && m_tokens[at].text[0] == punct;
-}
-
-bool Analysis::IsWord(size_t at, const char* lower) const {
-    if (at >= m_end || m_tokens[at].kind != TokenKind::Word)
-        return false;
-    const std::string& t = m_tokens[at].text;
-    const size_t n = std::strlen(lower);
-    if (t.size() != n)
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if ((t[i] >= 'A' && t[i] <= 'Z' ? t[i] | 0x20 : t[i]) != lower[i])
-            return false;
-    return true;
-}
-
-bool Analysis::AtEnd() const { return m_at >= m_end; }
-
 std::string Analysis::Key(const std::string& name) const {
     return m_dialect == Dialect::Vb ? Lower(name) : name;
 }

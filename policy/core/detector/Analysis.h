@@ -7,6 +7,7 @@
 #include "ShellDetector.h"
 #include "Token.h"
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -108,9 +109,25 @@ private:
     Value Lookup(const std::string& key, size_t at);
     void Assign(const std::string& key, Value value, bool append, size_t at);
     Value Source(const std::string& text, size_t at, uint32_t flags);
-    bool Is(size_t at, char punct) const;
-    bool IsWord(size_t at, const char* lower) const;
-    bool AtEnd() const;
+    // Asked at every token: inline.
+    bool Is(size_t at, char punct) const {
+        return at < m_end && m_tokens[at].kind == TokenKind::Punct && m_tokens[at].text.size() == 1 &&
+               m_tokens[at].text[0] == punct;
+    }
+    // The word at `at` in any ASCII case is `lower`.
+    bool IsWord(size_t at, const char* lower) const {
+        if (at >= m_end || m_tokens[at].kind != TokenKind::Word)
+            return false;
+        const std::string& t = m_tokens[at].text;
+        const size_t n = std::strlen(lower);
+        if (t.size() != n)
+            return false;
+        for (size_t i = 0; i < n; ++i)
+            if ((t[i] >= 'A' && t[i] <= 'Z' ? t[i] | 0x20 : t[i]) != lower[i])
+                return false;
+        return true;
+    }
+    bool AtEnd() const { return m_at >= m_end; }
 
     void Sink(RuleId rule, const Value& value, size_t at);
     void MarkAssigned(const std::string& key);

@@ -220,13 +220,16 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
     const bool concat = op == '.' || (op == '+' && m_dialect != Dialect::Php && !(v.number && r.number));
     if (concat) {
         const bool known = v.known && r.known && v.text.size() + r.text.size() <= kMaxTokenText;
-        std::string text = known ? v.text + r.text : std::string();
         // What a text starts with stays what it started with.
         const bool lead = (v.flags & kLead) || (v.known && v.text.empty() && (r.flags & kLead));
         Merge(v, r);
         v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
         v.known = known;
-        v.text = std::move(text);
+        // Appended in place: a long chain of pieces is not copied again at each one.
+        if (known)
+            v.text += r.text;
+        else
+            v.text.clear();
         v.number.reset();
         v.flags |= kBuilt;
         return v;
@@ -352,13 +355,12 @@ Value Analysis::Unary(int depth) {
         }
     }
     if (t.kind == TokenKind::Word) {
-        const std::string w = Lower(t.text);
-        if (w == "not") {
+        if (IsWord(m_at, "not")) {
             ++m_at;
             Unary(depth);
             return {};
         }
-        if (w == "new") {
+        if (IsWord(m_at, "new")) {
             ++m_at;
             std::string path;
             if (m_at < m_end && m_tokens[m_at].kind == TokenKind::Variable) {   // new $class(...)
@@ -398,7 +400,7 @@ Value Analysis::Primary(int depth) {
         v.known = t.names.empty();
         if (v.known)
             v.text = t.text;
-        const std::string lower = Lower(t.text.substr(0, 256));
+        const std::string lower = Lower(std::string_view(t.text).substr(0, 256));
         if (NamesShell(lower)) {
             v.flags |= kShellText;
             if (lower != "cmd")

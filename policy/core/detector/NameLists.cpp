@@ -77,10 +77,29 @@ bool IsVisitorServerKey(const std::string& key) {
                                                   "PATH_INFO", "PHP_SELF", "SCRIPT_URI"});
 }
 bool NamesShell(const std::string& lower) {
-    return lower.find("cmd.exe") != std::string::npos || lower.find("/bin/sh") != std::string::npos ||
-           lower.find("/bin/bash") != std::string::npos || lower.find("powershell") != std::string::npos ||
-           lower == "cmd" || lower.rfind("cmd /c", 0) == 0 || lower.rfind("cmd /k", 0) == 0 ||
-           lower.find("command.com") != std::string::npos;
+    if (lower == "cmd" || lower.rfind("cmd /c", 0) == 0 || lower.rfind("cmd /k", 0) == 0)
+        return true;
+    // One pass over the text, looking further only where a name could start.
+    const std::string_view s = lower;
+    for (size_t i = 0; i < s.size(); ++i) {
+        switch (s[i]) {
+        case 'c':
+            if (s.compare(i, 7, "cmd.exe") == 0 || s.compare(i, 11, "command.com") == 0)
+                return true;
+            break;
+        case '/':
+            if (s.compare(i, 7, "/bin/sh") == 0 || s.compare(i, 9, "/bin/bash") == 0)
+                return true;
+            break;
+        case 'p':
+            if (s.compare(i, 10, "powershell") == 0)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
 }
 std::string LastPart(const std::string& path) {
     const size_t dot = path.rfind('.');
