@@ -11,6 +11,16 @@ namespace policy::detector {
 
 using namespace analysis;
 
+// Emptied for the next file. A table grown large by one file is let go rather than wiped bucket by bucket
+// at every file after it; only tables whose order nothing reads.
+template <class Table>
+static void Empty(Table& table) {
+    if (table.bucket_count() > 256)
+        Table().swap(table);
+    else
+        table.clear();
+}
+
 void Analysis::Reset(ScriptLanguage language) {
     m_language = language;
     m_dialect = language == ScriptLanguage::Php ? Dialect::Php : language == ScriptLanguage::AspNet ? Dialect::C : Dialect::Vb;
@@ -19,14 +29,14 @@ void Analysis::Reset(ScriptLanguage language) {
         p.bytes = 0;
     }
     m_tokens.clear();
-    m_vars.clear();
-    m_functions.clear();
+    Empty(m_vars);
+    Empty(m_functions);
     m_laterCalls.clear();
     m_edges.clear();
-    m_decoderScopes.clear();
-    m_assigned.clear();
+    Empty(m_decoderScopes);
+    Empty(m_assigned);
     m_unsetSinks.clear();
-    m_validated.clear();
+    Empty(m_validated);
     m_includes = false;
     m_extractedAny = false;
     m_extractedRequest = false;

@@ -1,6 +1,7 @@
 #include "PhpLexer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace policy::detector {
@@ -16,18 +17,18 @@ void PhpLexer::Reset() {
 size_t PhpLexer::Skip(const uint8_t* data, size_t size) {
     size_t n = 0;
     switch (m_s) {
-    case S::Html:
-        while (n < size && data[n] != '<')
-            ++n;
-        return n;
+    case S::Html: {
+        const void* lt = std::memchr(data, '<', size);
+        return lt ? static_cast<size_t>(static_cast<const uint8_t*>(lt) - data) : size;
+    }
     case S::LineComment:
         while (n < size && data[n] != '\n' && data[n] != '?')
             ++n;
         return n;
-    case S::Block:
-        while (n < size && data[n] != '*')
-            ++n;
-        return n;
+    case S::Block: {
+        const void* star = std::memchr(data, '*', size);
+        return star ? static_cast<size_t>(static_cast<const uint8_t*>(star) - data) : size;
+    }
     case S::Code:
         while (n < size && IsSpace(data[n]))
             ++n;
