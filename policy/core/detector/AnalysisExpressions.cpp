@@ -36,8 +36,11 @@ Value Analysis::Items(char close, int depth) {
     while (m_at < m_end && !Is(m_at, close)) {
         const size_t before = m_at;
         Value first = Expr(depth + 1);
-        Value item = first;
-        std::string key = std::to_string(next);
+        Value item;
+        // The key is written out only for the items kept.
+        const long long position = next;
+        bool named = false;
+        std::string key;
         const bool colon = m_dialect == Dialect::C && Is(m_at, ':') && !Is(m_at + 1, ':');
         if ((Is(m_at, '=') && Is(m_at + 1, '>')) || colon) {
             if (colon && !first.known && m_at > before && m_tokens[before].kind == TokenKind::Word) {
@@ -45,15 +48,18 @@ Value Analysis::Items(char close, int depth) {
             }
             m_at += colon ? 1 : 2;
             item = Expr(depth + 1);
-            if (first.known)
+            if (first.known) {
                 key = first.text.substr(0, 64);
+                named = true;
+            }
             if (first.number)
                 next = *first.number + 1;
         } else {
+            item = std::move(first);
             ++next;
         }
         if (item.known && list.items.size() < 256 && item.text.size() <= 256)
-            list.items.emplace_back(key, item.text);
+            list.items.emplace_back(named ? std::move(key) : std::to_string(position), item.text);
         Merge(list, item);
         if (Is(m_at, ','))
             ++m_at;

@@ -126,27 +126,15 @@ bool IsVisitorServerKey(const std::string& key) {
 bool NamesShell(const std::string& lower) {
     if (lower == "cmd" || lower.rfind("cmd /c", 0) == 0 || lower.rfind("cmd /k", 0) == 0)
         return true;
-    // One pass over the text, looking further only where a name could start.
+    // Each name is looked for only where its first character is (memchr skips the rest).
     const std::string_view s = lower;
-    for (size_t i = 0; i < s.size(); ++i) {
-        switch (s[i]) {
-        case 'c':
-            if (s.compare(i, 7, "cmd.exe") == 0 || s.compare(i, 11, "command.com") == 0)
-                return true;
-            break;
-        case '/':
-            if (s.compare(i, 7, "/bin/sh") == 0 || s.compare(i, 9, "/bin/bash") == 0)
-                return true;
-            break;
-        case 'p':
-            if (s.compare(i, 10, "powershell") == 0)
-                return true;
-            break;
-        default:
-            break;
-        }
-    }
-    return false;
+    for (size_t i = s.find('c'); i != std::string_view::npos; i = s.find('c', i + 1))
+        if (s.compare(i, 7, "cmd.exe") == 0 || s.compare(i, 11, "command.com") == 0)
+            return true;
+    for (size_t i = s.find("/bin/"); i != std::string_view::npos; i = s.find("/bin/", i + 1))
+        if (s.compare(i, 7, "/bin/sh") == 0 || s.compare(i, 9, "/bin/bash") == 0)
+            return true;
+    return s.find("powershell") != std::string_view::npos;
 }
 std::string LastPart(const std::string& path) {
     const size_t dot = path.rfind('.');
