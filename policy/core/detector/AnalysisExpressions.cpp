@@ -17,6 +17,8 @@ std::vector<Value> Analysis::Args(uint8_t close, int depth) {
     while (m_at < m_end && !Is(m_at, static_cast<char>(close))) {
         const size_t before = m_at;
         Value v = Expr(depth + 1);
+        if (args.empty())
+            args.reserve(4);   // one allocation for the usual few arguments
         if (args.size() < 32)
             args.push_back(std::move(v));
         if (Is(m_at, ','))

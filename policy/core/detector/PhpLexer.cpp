@@ -59,6 +59,30 @@ size_t PhpLexer::Skip(const uint8_t* data, size_t size) {
     return n;
 }
 
+void PhpLexer::Feed(const uint8_t* data, size_t size, Position& position) {
+    size_t i = 0;
+    while (i < size) {
+        // Markup, comments, blanks, names and the insides of strings in one step.
+        const S before = m_s;
+        const size_t run = Skip(data + i, size - i);
+        if (run > 0) {
+            if (before != S::Word && before != S::Var && before != S::Number) {   // names hold no line end
+                const uint8_t* const end = data + i + run;
+                for (const uint8_t* p = data + i; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', end - p))); ++p)
+                    ++position.line;
+            }
+            position.offset += run;
+            i += run;
+            continue;
+        }
+        const uint8_t b = data[i++];
+        PhpLexer::Byte(b);
+        ++position.offset;
+        if (b == '\n')
+            ++position.line;
+    }
+}
+
 void PhpLexer::Break() {
     switch (m_s) {
     case S::Word: case S::Var: case S::Number: case S::Single: case S::SingleEsc: case S::Double:
