@@ -502,7 +502,8 @@ Value Analysis::Primary(int depth) {
         return {};
     }
     case TokenKind::Word: {
-        const std::string w = Lower(t.text);
+        const std::string lowered = Lower(t.text);
+        const std::string_view w = lowered;   // compared with literals without a library call
         ++m_at;
         if (m_dialect == Dialect::Php) {
             if (w == "function" || w == "fn") {   // a declaration or closure: its head, the body follows the brace
@@ -560,7 +561,8 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             return;
         bare = false;
         if (m_dialect == Dialect::Php) {
-            const std::string lower = Lower(path);
+            const std::string lowered = Lower(path);
+            const std::string_view lower = lowered;
             if (path.find('.') == std::string::npos && lower != "true" && lower != "false" && lower != "null") {
                 base = Known(path);
                 return;

@@ -14,6 +14,18 @@ void PhpLexer::Reset() {
     m_hereId.clear();
 }
 
+// How many bytes come before the first of `a`, `b` or `c`; `a` is the one expected soonest (the end of
+// the string or comment), so the others are looked for only before it. memchr finds each.
+static size_t Until(const uint8_t* data, size_t size, uint8_t a, uint8_t b, uint8_t c) {
+    const void* found = std::memchr(data, a, size);
+    size_t n = found ? static_cast<size_t>(static_cast<const uint8_t*>(found) - data) : size;
+    if ((found = std::memchr(data, b, n)))
+        n = static_cast<size_t>(static_cast<const uint8_t*>(found) - data);
+    if (c != b && (found = std::memchr(data, c, n)))
+        n = static_cast<size_t>(static_cast<const uint8_t*>(found) - data);
+    return n;
+}
+
 size_t PhpLexer::Skip(const uint8_t* data, size_t size) {
     size_t n = 0;
     switch (m_s) {
@@ -22,9 +34,7 @@ size_t PhpLexer::Skip(const uint8_t* data, size_t size) {
         return lt ? static_cast<size_t>(static_cast<const uint8_t*>(lt) - data) : size;
     }
     case S::LineComment:
-        while (n < size && data[n] != '\n' && data[n] != '?')
-            ++n;
-        return n;
+        return Until(data, size, '\n', '?', '?');
     case S::Block: {
         const void* star = std::memchr(data, '*', size);
         return star ? static_cast<size_t>(static_cast<const uint8_t*>(star) - data) : size;
@@ -40,14 +50,12 @@ size_t PhpLexer::Skip(const uint8_t* data, size_t size) {
             ++n;
         break;
     case S::Single:
-        while (n < size && data[n] != '\\' && data[n] != '\'')
-            ++n;
+        n = Until(data, size, '\'', '\\', '\\');
         break;
     case S::Double:
         if (m_inName)
             return 0;
-        while (n < size && data[n] != '\\' && data[n] != '"' && data[n] != '$')
-            ++n;
+        n = Until(data, size, '"', '\\', '$');
         break;
     default:
         return 0;
