@@ -21,6 +21,14 @@ static void Empty(Table& table) {
         table.clear();
 }
 
+// Where the variable's own name ends: its first '.' or '[' (npos for none). A plain loop: the names are short.
+static size_t NameEnd(const std::string& key) {
+    for (size_t i = 0; i < key.size(); ++i)
+        if (key[i] == '.' || key[i] == '[')
+            return i;
+    return std::string::npos;
+}
+
 void Analysis::Reset(ScriptLanguage language) {
     m_language = language;
     m_dialect = language == ScriptLanguage::Php ? Dialect::Php : language == ScriptLanguage::AspNet ? Dialect::C : Dialect::Vb;
@@ -342,7 +350,7 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
     auto it = m_vars.find(Key(key));
     if (it != m_vars.end())
         return it->second;
-    if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && key.find_first_of(".[") == std::string::npos &&
+    if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && NameEnd(key) == std::string::npos &&
         !In(key, {"$this", "$GLOBALS", "$argv", "$argc", "$php_errormsg", "$http_response_header"})) {
         if (m_extracted)
             return Source(key, at, kRequest);
@@ -362,7 +370,7 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         return;
     // $cmd = stripslashes($cmd) sets nothing new: the value is still the one register_globals gave.
     if (value.unset != key && !append)
-        MarkAssigned(key.substr(0, key.find_first_of(".[")));
+        MarkAssigned(key.substr(0, NameEnd(key)));
     if (value.known && value.text.size() > kMaxKnownText) {
         value.known = false;
         value.text.clear();
@@ -412,7 +420,7 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         it->second.alternatives = std::move(alternatives);
     }
     // An array item marks the whole array too.
-    const size_t bracket = k.find_first_of("[");
+    const size_t bracket = k.find('[');
     if (bracket != std::string::npos && bracket > 0) {
         const Value& item = m_vars.count(k) ? m_vars[k] : Value();
         if (item.flags & kTaint) {
