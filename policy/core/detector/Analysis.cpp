@@ -350,8 +350,9 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
     auto it = m_vars.find(Key(key));
     if (it != m_vars.end())
         return it->second;
+    static const NameSet builtIn{"$this", "$GLOBALS", "$argv", "$argc", "$php_errormsg", "$http_response_header"};
     if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && NameEnd(key) == std::string::npos &&
-        !In(key, {"$this", "$GLOBALS", "$argv", "$argc", "$php_errormsg", "$http_response_header"})) {
+        !builtIn.Has(key)) {
         if (m_extracted)
             return Source(key, at, kRequest);
         if (!m_assigned.count(key)) {

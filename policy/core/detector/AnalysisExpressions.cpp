@@ -523,7 +523,11 @@ Value Analysis::Primary(int depth) {
                 ++m_at;
                 return Postfix(Items(')', depth), std::string(), depth);
             }
-            if (In(w, {"include", "include_once", "require", "require_once"})) {
+            static const NameSet includes{"include", "include_once", "require", "require_once"};
+            static const NameSet statements{"echo", "print", "return", "clone",
+                                            "yield", "throw", "case", "global", "static", "const", "var", "public", "private",
+                                            "protected", "final", "abstract", "else", "do", "try", "goto"};
+            if (includes.Has(w)) {
                 m_includes = true;
                 Value path = Expr(depth + 1);
                 if ((path.flags & kRequest) && (path.flags & kLead))
@@ -532,9 +536,7 @@ Value Analysis::Primary(int depth) {
                     Sink(RuleId::PhpIncludesDataFile, Named(path, at), at);
                 return {};
             }
-            if (In(w, {"echo", "print", "return", "clone",
-                       "yield", "throw", "case", "global", "static", "const", "var", "public", "private",
-                       "protected", "final", "abstract", "else", "do", "try", "goto"}))
+            if (statements.Has(w))
                 return {};
             if (w == "as")
                 return {};
