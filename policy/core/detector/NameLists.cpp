@@ -31,10 +31,13 @@ NameSet::NameSet(std::initializer_list<std::string_view> names) {
     }
 }
 
+// From the length and three of the bytes, not all: cheap to compute, and a collision only costs a compare.
 size_t NameSet::Hash(std::string_view word) {
-    uint32_t h = 2166136261u;
-    for (char c : word)
-        h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    const size_t n = word.size();
+    uint32_t h = static_cast<uint32_t>(n) * 0x9E3779B1u;
+    h ^= (static_cast<uint32_t>(static_cast<uint8_t>(word[0])) | static_cast<uint32_t>(static_cast<uint8_t>(word[n / 2])) << 8 |
+          static_cast<uint32_t>(static_cast<uint8_t>(word[n - 1])) << 16) * 0x85EBCA6Bu;
+    h ^= h >> 15;
     return h;
 }
 
