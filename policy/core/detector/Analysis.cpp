@@ -336,7 +336,7 @@ void Analysis::UnsetSink(RuleId rule, const Value& value, size_t at, bool code) 
 }
 
 Value Analysis::Lookup(const std::string& key, size_t at) {
-    if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && IsSuperglobal(key.substr(1)))
+    if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && IsSuperglobal(std::string_view(key).substr(1)))
         return Source(key, at, kRequest);
     if (m_dialect != Dialect::Php) {
         const std::string lower = Lower(key);
@@ -347,7 +347,7 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
         if (In(LastPart(lower), {"responsetext", "responsebody", "responsestream"}))
             return Source(key, at, kRemote);
     }
-    auto it = m_vars.find(Key(key));
+    auto it = FindVar(key);
     if (it != m_vars.end())
         return it->second;
     static const NameSet builtIn{"$this", "$GLOBALS", "$argv", "$argc", "$php_errormsg", "$http_response_header"};

@@ -140,6 +140,10 @@ private:
     void Report(RuleId rule, size_t at, std::vector<DetectorStep> chain);
     DetectorStep StepAt(size_t at) const;
     std::string Key(const std::string& name) const;
+    // m_vars.find(Key(name)) without a copy of the name where the dialect keeps its case.
+    std::unordered_map<std::string, Value>::iterator FindVar(const std::string& name) {
+        return m_dialect == Dialect::Vb ? m_vars.find(Key(name)) : m_vars.find(name);
+    }
     void ParamSink(const Value& value, uint8_t sink);
     void CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at);
     RuleId UserSinkRule(uint8_t sink) const;

@@ -601,7 +601,7 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                 base.origin = path + "[" + index.text.substr(0, 64) + "]";
             if (!path.empty()) {
                 path += "[" + (index.known ? index.text.substr(0, 64) : std::string()) + "]";
-                auto it = m_vars.find(Key(path));
+                auto it = FindVar(path);
                 if (it != m_vars.end() && !(base.flags & kRequest))
                     base = it->second;
             }
@@ -630,7 +630,7 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             m_at = nameAt + 1;
             path += "." + n.text;
             if (!bare) {
-                auto it = m_vars.find(Key(path));
+                auto it = FindVar(path);
                 if (it != m_vars.end()) {
                     base = it->second;
                 } else if (m_dialect != Dialect::Php) {
@@ -657,7 +657,7 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                     object = Lookup(path.substr(0, dotAt), at);
                     r = &object;
                 }
-                auto held = m_vars.find(Key(path));
+                auto held = FindVar(path);
                 const std::string lowerPath = Lower(path);
                 if (m_decoderScopes.count(lowerPath) || m_functions.count(lowerPath))
                     held = m_vars.end();   // VB sets a function's result by its name: still the function

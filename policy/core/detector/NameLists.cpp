@@ -116,7 +116,7 @@ bool IsScriptName(const std::string& path) {
     return In(ext, {"php", "php3", "php4", "php5", "phtml", "asp", "aspx", "asa", "cer", "ashx", "jsp"});
 }
 
-bool IsSuperglobal(const std::string& name) {
+bool IsSuperglobal(std::string_view name) {
     static const NameSet names{"_GET", "_POST", "_REQUEST", "_COOKIE", "_FILES", "_SERVER", "HTTP_GET_VARS",
                                "HTTP_POST_VARS", "HTTP_COOKIE_VARS", "HTTP_RAW_POST_DATA", "HTTP_POST_FILES",
                                "HTTP_SERVER_VARS"};

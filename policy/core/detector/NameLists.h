@@ -32,7 +32,7 @@ bool IsCleaning(const std::string& name);
 bool HiddenCodeFile(const std::string& path);
 // A file name the server runs as a page.
 bool IsScriptName(const std::string& path);
-bool IsSuperglobal(const std::string& name);
+bool IsSuperglobal(std::string_view name);
 // Keys of $_SERVER the visitor writes.
 bool IsVisitorServerKey(const std::string& key);
 bool NamesShell(const std::string& lower);
