@@ -423,8 +423,9 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
     // An array item marks the whole array too.
     const size_t bracket = k.find('[');
     if (bracket != std::string::npos && bracket > 0) {
-        const Value& item = m_vars.count(k) ? m_vars[k] : Value();
-        if (item.flags & kTaint) {
+        const auto held = m_vars.find(k);
+        if (held != m_vars.end() && (held->second.flags & kTaint)) {
+            const Value& item = held->second;   // stays in place: the table's elements do not move
             auto base = m_vars.find(k.substr(0, bracket));
             if (base == m_vars.end() && m_vars.size() < kMaxVariables)
                 base = m_vars.emplace(k.substr(0, bracket), Value()).first;

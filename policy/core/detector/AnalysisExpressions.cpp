@@ -408,7 +408,12 @@ Value Analysis::Primary(int depth) {
         v.known = t.names.empty();
         if (v.known)
             v.text = t.text;
-        const std::string lower = Lower(std::string_view(t.text).substr(0, 256));
+        // The first 256 bytes lower-cased on the stack: every literal is looked at.
+        char lowered[256];
+        const size_t shown = std::min<size_t>(t.text.size(), sizeof lowered);
+        for (size_t k = 0; k < shown; ++k)
+            lowered[k] = static_cast<char>(t.text[k] | (static_cast<unsigned char>(t.text[k] - 'A') < 26 ? 0x20 : 0));
+        const std::string_view lower(lowered, shown);
         if (NamesShell(lower)) {
             v.flags |= kShellText;
             if (lower != "cmd")

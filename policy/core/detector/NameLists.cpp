@@ -126,7 +126,7 @@ bool IsVisitorServerKey(const std::string& key) {
     return key.rfind("HTTP_", 0) == 0 || In(key, {"QUERY_STRING", "REQUEST_URI", "PHP_AUTH_USER", "PHP_AUTH_PW",
                                                   "PATH_INFO", "PHP_SELF", "SCRIPT_URI"});
 }
-bool NamesShell(const std::string& lower) {
+bool NamesShell(std::string_view lower) {
     if (lower == "cmd" || lower.rfind("cmd /c", 0) == 0 || lower.rfind("cmd /k", 0) == 0)
         return true;
     // Each name is looked for only where its first character is (memchr skips the rest).

@@ -35,7 +35,7 @@ bool IsScriptName(const std::string& path);
 bool IsSuperglobal(std::string_view name);
 // Keys of $_SERVER the visitor writes.
 bool IsVisitorServerKey(const std::string& key);
-bool NamesShell(const std::string& lower);
+bool NamesShell(std::string_view lower);
 std::string LastPart(const std::string& path);
 bool HasPart(const std::string& lowerPath, const char* part);
 
