@@ -12,6 +12,16 @@ namespace policy::detector {
 
 using namespace analysis;
 
+// `text` is `lower` in any ASCII case.
+static bool SameWord(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((text[i] >= 'A' && text[i] <= 'Z' ? text[i] | 0x20 : text[i]) != lower[i])
+            return false;
+    return true;
+}
+
 std::vector<Value> Analysis::Args(uint8_t close, int depth) {
     std::vector<Value> args;
     while (m_at < m_end && !Is(m_at, static_cast<char>(close))) {
@@ -568,9 +578,8 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             return;
         bare = false;
         if (m_dialect == Dialect::Php) {
-            const std::string lowered = Lower(path);
-            const std::string_view lower = lowered;
-            if (path.find('.') == std::string::npos && lower != "true" && lower != "false" && lower != "null") {
+            if (path.find('.') == std::string::npos && !SameWord(path, "true") && !SameWord(path, "false") &&
+                !SameWord(path, "null")) {
                 base = Known(path);
                 return;
             }
