@@ -16,6 +16,24 @@ Analysis::Analysis() : m_admin(new RemoteAdmin) {}
 
 Analysis::~Analysis() = default;
 
+// Emptied for the next file. A table grown large by one file is let go rather than wiped bucket by bucket
+// at every file after it; only tables whose order nothing reads.
+template <class Table>
+static void Empty(Table& table) {
+    if (table.bucket_count() > 256)
+        Table().swap(table);
+    else
+        table.clear();
+}
+
+// Where the variable's own name ends: its first '.' or '[' (npos for none). A plain loop: the names are short.
+static size_t NameEnd(const std::string& key) {
+    for (size_t i = 0; i < key.size(); ++i)
+        if (key[i] == '.' || key[i] == '[')
+            return i;
+    return std::string::npos;
+}
+
 void Analysis::Reset(ScriptLanguage language) {
     m_admin->Reset();
     m_language = language;
@@ -25,14 +43,14 @@ void Analysis::Reset(ScriptLanguage language) {
         p.bytes = 0;
     }
     m_tokens.clear();
-    m_vars.clear();
-    m_functions.clear();
+    Empty(m_vars);
+    Empty(m_functions);
     m_laterCalls.clear();
     m_edges.clear();
-    m_decoderScopes.clear();
-    m_assigned.clear();
+    Empty(m_decoderScopes);
+    Empty(m_assigned);
     m_unsetSinks.clear();
-    m_validated.clear();
+    Empty(m_validated);
     m_includes = false;
     m_extractedAny = false;
     m_extractedRequest = false;
@@ -47,50 +65,53 @@ void Analysis::Reset(ScriptLanguage language) {
     m_weakFinding.reset();
 }
 
+// The token is this one character (text == "c" without building a string).
+static bool TextIs(const Token& token, char c) { return token.text.size() == 1 && token.text[0] == c; }
+
 void Analysis::Take(Token& token) {
     Statement& s = m_pending[static_cast<size_t>(m_dialect)];
-    bool brace = token.kind == TokenKind::Punct && (token.text == "{" || token.text == "}") && m_dialect != Dialect::Vb;
+    bool brace = token.kind == TokenKind::Punct && (TextIs(token, '{') || TextIs(token, '}')) && m_dialect != Dialect::Vb;
     // PHP braces inside an expression: ${'name'}, $s{0}, $o->{'name'}.
     if (brace && m_dialect == Dialect::Php) {
-        if (token.text == "{" && !s.tokens.empty()) {
+        if (TextIs(token, '{') && !s.tokens.empty()) {
             const Token& before = s.tokens.back();
-            if ((before.kind == TokenKind::Punct && (before.text == "$" || before.text == ">")) ||
-                before.kind == TokenKind::Variable || (before.kind == TokenKind::Punct && before.text == "]" && s.braces > 0)) {
-                if (before.text != ">" || (s.tokens.size() > 1 && s.tokens[s.tokens.size() - 2].text == "-")) {
+            if ((before.kind == TokenKind::Punct && (TextIs(before, '$') || TextIs(before, '>'))) ||
+                before.kind == TokenKind::Variable || (before.kind == TokenKind::Punct && TextIs(before, ']') && s.braces > 0)) {
+                if (!TextIs(before, '>') || (s.tokens.size() > 1 && TextIs(s.tokens[s.tokens.size() - 2], '-'))) {
                     ++s.braces;
                     brace = false;
                 }
             }
-        } else if (token.text == "}" && s.braces > 0) {
+        } else if (TextIs(token, '}') && s.braces > 0) {
             --s.braces;
             brace = false;
         }
     } else if (brace && m_dialect == Dialect::C) {
         // An object literal after '=', '(', ',', ':' or "return" is part of the statement.
-        if (token.text == "{" && !s.tokens.empty()) {
+        if (TextIs(token, '{') && !s.tokens.empty()) {
             const Token& before = s.tokens.back();
-            if ((before.kind == TokenKind::Punct && (before.text == "=" || before.text == "(" || before.text == "," ||
-                                                     before.text == ":" || before.text == "[")) ||
+            if ((before.kind == TokenKind::Punct && (TextIs(before, '=') || TextIs(before, '(') || TextIs(before, ',') ||
+                                                     TextIs(before, ':') || TextIs(before, '['))) ||
                 (before.kind == TokenKind::Word && before.text == "return")) {
                 ++s.braces;
                 brace = false;
             }
-        } else if (token.text == "}" && s.braces > 0) {
+        } else if (TextIs(token, '}') && s.braces > 0) {
             --s.braces;
             brace = false;
         }
     }
     if (token.kind == TokenKind::End || brace) {
         m_functionHead = false;
-        m_openBrace = brace && token.text == "{";
+        m_openBrace = brace && TextIs(token, '{');
         Run(s);
         m_openBrace = false;
         if (brace)
             StructureBrace(static_cast<uint8_t>(token.text[0]));
         return;
     }
-    if (token.kind == TokenKind::String && (m_dialect != Dialect::Php || !token.command) &&
-        LooksEncoded(token.text, token.length) && !m_blob) {
+    if (token.kind == TokenKind::String && !m_blob && (m_dialect != Dialect::Php || !token.command) &&
+        LooksEncoded(token.text, token.length)) {
         m_blob = true;
         m_blobOffset = token.offset;
         m_blobLine = token.line;
@@ -114,25 +135,6 @@ void Analysis::StructureBrace(uint8_t brace) {
     if (m_depth > 0)
         --m_depth;
 }
-
-bool Analysis::Is(size_t at, char punct) const {
-    return at < m_end && m_tokens[at].kind == TokenKind::Punct && m_tokens[at].text.size() == 1 && m_tokens[at].text[0] == punct;
-}
-
-bool Analysis::IsWord(size_t at, const char* lower) const {
-    if (at >= m_end || m_tokens[at].kind != TokenKind::Word)
-        return false;
-    const std::string& t = m_tokens[at].text;
-    const size_t n = std::strlen(lower);
-    if (t.size() != n)
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if ((t[i] >= 'A' && t[i] <= 'Z' ? t[i] | 0x20 : t[i]) != lower[i])
-            return false;
-    return true;
-}
-
-bool Analysis::AtEnd() const { return m_at >= m_end; }
 
 std::string Analysis::Key(const std::string& name) const {
     return m_dialect == Dialect::Vb ? Lower(name) : name;
@@ -355,7 +357,7 @@ void Analysis::UnsetSink(RuleId rule, const Value& value, size_t at, bool code) 
 }
 
 Value Analysis::Lookup(const std::string& key, size_t at) {
-    if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && IsSuperglobal(key.substr(1)))
+    if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && IsSuperglobal(std::string_view(key).substr(1)))
         return Source(key, at, kRequest);
     if (m_dialect != Dialect::Php) {
         const std::string lower = Lower(key);
@@ -366,11 +368,12 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
         if (In(LastPart(lower), {"responsetext", "responsebody", "responsestream"}))
             return Source(key, at, kRemote);
     }
-    auto it = m_vars.find(Key(key));
+    auto it = FindVar(key);
     if (it != m_vars.end())
         return it->second;
-    if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && key.find_first_of(".[") == std::string::npos &&
-        !In(key, {"$this", "$GLOBALS", "$argv", "$argc", "$php_errormsg", "$http_response_header"})) {
+    static const NameSet builtIn{"$this", "$GLOBALS", "$argv", "$argc", "$php_errormsg", "$http_response_header"};
+    if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && NameEnd(key) == std::string::npos &&
+        !builtIn.Has(key)) {
         if (m_extracted)
             return Source(key, at, kRequest);
         if (!m_assigned.count(key)) {
@@ -389,7 +392,7 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         return;
     // $cmd = stripslashes($cmd) sets nothing new: the value is still the one register_globals gave.
     if (value.unset != key && !append)
-        MarkAssigned(key.substr(0, key.find_first_of(".[")));
+        MarkAssigned(key.substr(0, NameEnd(key)));
     if (value.known && value.text.size() > kMaxKnownText) {
         value.known = false;
         value.text.clear();
@@ -439,10 +442,11 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         it->second.alternatives = std::move(alternatives);
     }
     // An array item marks the whole array too.
-    const size_t bracket = k.find_first_of("[");
+    const size_t bracket = k.find('[');
     if (bracket != std::string::npos && bracket > 0) {
-        const Value& item = m_vars.count(k) ? m_vars[k] : Value();
-        if (item.flags & kTaint) {
+        const auto held = m_vars.find(k);
+        if (held != m_vars.end() && (held->second.flags & kTaint)) {
+            const Value& item = held->second;   // stays in place: the table's elements do not move
             auto base = m_vars.find(k.substr(0, bracket));
             if (base == m_vars.end() && m_vars.size() < kMaxVariables)
                 base = m_vars.emplace(k.substr(0, bracket), Value()).first;

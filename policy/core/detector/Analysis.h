@@ -7,6 +7,7 @@
 #include "ShellDetector.h"
 #include "Token.h"
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,9 +114,25 @@ private:
     Value Lookup(const std::string& key, size_t at);
     void Assign(const std::string& key, Value value, bool append, size_t at);
     Value Source(const std::string& text, size_t at, uint32_t flags);
-    bool Is(size_t at, char punct) const;
-    bool IsWord(size_t at, const char* lower) const;
-    bool AtEnd() const;
+    // Asked at every token: inline.
+    bool Is(size_t at, char punct) const {
+        return at < m_end && m_tokens[at].kind == TokenKind::Punct && m_tokens[at].text.size() == 1 &&
+               m_tokens[at].text[0] == punct;
+    }
+    // The word at `at` in any ASCII case is `lower`.
+    bool IsWord(size_t at, const char* lower) const {
+        if (at >= m_end || m_tokens[at].kind != TokenKind::Word)
+            return false;
+        const std::string& t = m_tokens[at].text;
+        const size_t n = std::strlen(lower);
+        if (t.size() != n)
+            return false;
+        for (size_t i = 0; i < n; ++i)
+            if ((t[i] >= 'A' && t[i] <= 'Z' ? t[i] | 0x20 : t[i]) != lower[i])
+                return false;
+        return true;
+    }
+    bool AtEnd() const { return m_at >= m_end; }
 
     void Sink(RuleId rule, const Value& value, size_t at);
     void MarkAssigned(const std::string& key);
@@ -128,6 +145,10 @@ private:
     void Report(RuleId rule, size_t at, std::vector<DetectorStep> chain);
     DetectorStep StepAt(size_t at) const;
     std::string Key(const std::string& name) const;
+    // m_vars.find(Key(name)) without a copy of the name where the dialect keeps its case.
+    std::unordered_map<std::string, Value>::iterator FindVar(const std::string& name) {
+        return m_dialect == Dialect::Vb ? m_vars.find(Key(name)) : m_vars.find(name);
+    }
     void ParamSink(const Value& value, uint8_t sink);
     // Request data that is the whole start of the value, unchecked and not through an unknown function.
     bool VisitorLeads(const Value& value) const;

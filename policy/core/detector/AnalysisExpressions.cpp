@@ -12,11 +12,23 @@ namespace policy::detector {
 
 using namespace analysis;
 
+// `text` is `lower` in any ASCII case.
+static bool SameWord(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((text[i] >= 'A' && text[i] <= 'Z' ? text[i] | 0x20 : text[i]) != lower[i])
+            return false;
+    return true;
+}
+
 std::vector<Value> Analysis::Args(uint8_t close, int depth) {
     std::vector<Value> args;
     while (m_at < m_end && !Is(m_at, static_cast<char>(close))) {
         const size_t before = m_at;
         Value v = Expr(depth + 1);
+        if (args.empty())
+            args.reserve(4);   // one allocation for the usual few arguments
         if (args.size() < 32)
             args.push_back(std::move(v));
         if (Is(m_at, ','))
@@ -36,8 +48,11 @@ Value Analysis::Items(char close, int depth) {
     while (m_at < m_end && !Is(m_at, close)) {
         const size_t before = m_at;
         Value first = Expr(depth + 1);
-        Value item = first;
-        std::string key = std::to_string(next);
+        Value item;
+        // The key is written out only for the items kept.
+        const long long position = next;
+        bool named = false;
+        std::string key;
         const bool colon = m_dialect == Dialect::C && Is(m_at, ':') && !Is(m_at + 1, ':');
         if ((Is(m_at, '=') && Is(m_at + 1, '>')) || colon) {
             if (colon && !first.known && m_at > before && m_tokens[before].kind == TokenKind::Word) {
@@ -45,15 +60,18 @@ Value Analysis::Items(char close, int depth) {
             }
             m_at += colon ? 1 : 2;
             item = Expr(depth + 1);
-            if (first.known)
+            if (first.known) {
                 key = first.text.substr(0, 64);
+                named = true;
+            }
             if (first.number)
                 next = *first.number + 1;
         } else {
+            item = std::move(first);
             ++next;
         }
         if (item.known && list.items.size() < 256 && item.text.size() <= 256)
-            list.items.emplace_back(key, item.text);
+            list.items.emplace_back(named ? std::move(key) : std::to_string(position), item.text);
         Merge(list, item);
         if (Is(m_at, ','))
             ++m_at;
@@ -220,13 +238,16 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
     const bool concat = op == '.' || (op == '+' && m_dialect != Dialect::Php && !(v.number && r.number));
     if (concat) {
         const bool known = v.known && r.known && v.text.size() + r.text.size() <= kMaxTokenText;
-        std::string text = known ? v.text + r.text : std::string();
         // What a text starts with stays what it started with.
         const bool lead = (v.flags & kLead) || (v.known && v.text.empty() && (r.flags & kLead));
         Merge(v, r);
         v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
         v.known = known;
-        v.text = std::move(text);
+        // Appended in place: a long chain of pieces is not copied again at each one.
+        if (known)
+            v.text += r.text;
+        else
+            v.text.clear();
         v.number.reset();
         v.flags |= kBuilt;
         return v;
@@ -352,13 +373,12 @@ Value Analysis::Unary(int depth) {
         }
     }
     if (t.kind == TokenKind::Word) {
-        const std::string w = Lower(t.text);
-        if (w == "not") {
+        if (IsWord(m_at, "not")) {
             ++m_at;
             Unary(depth);
             return {};
         }
-        if (w == "new") {
+        if (IsWord(m_at, "new")) {
             ++m_at;
             std::string path;
             if (m_at < m_end && m_tokens[m_at].kind == TokenKind::Variable) {   // new $class(...)
@@ -398,7 +418,12 @@ Value Analysis::Primary(int depth) {
         v.known = t.names.empty();
         if (v.known)
             v.text = t.text;
-        const std::string lower = Lower(t.text.substr(0, 256));
+        // The first 256 bytes lower-cased on the stack: every literal is looked at.
+        char lowered[256];
+        const size_t shown = std::min<size_t>(t.text.size(), sizeof lowered);
+        for (size_t k = 0; k < shown; ++k)
+            lowered[k] = static_cast<char>(t.text[k] | (static_cast<unsigned char>(t.text[k] - 'A') < 26 ? 0x20 : 0));
+        const std::string_view lower(lowered, shown);
         if (NamesShell(lower)) {
             v.flags |= kShellText;
             if (lower != "cmd")
@@ -492,7 +517,8 @@ Value Analysis::Primary(int depth) {
         return {};
     }
     case TokenKind::Word: {
-        const std::string w = Lower(t.text);
+        const std::string lowered = Lower(t.text);
+        const std::string_view w = lowered;   // compared with literals without a library call
         ++m_at;
         if (m_dialect == Dialect::Php) {
             if (w == "function" || w == "fn") {   // a declaration or closure: its head, the body follows the brace
@@ -512,7 +538,11 @@ Value Analysis::Primary(int depth) {
                 ++m_at;
                 return Postfix(Items(')', depth), std::string(), depth);
             }
-            if (In(w, {"include", "include_once", "require", "require_once"})) {
+            static const NameSet includes{"include", "include_once", "require", "require_once"};
+            static const NameSet statements{"echo", "print", "return", "clone",
+                                            "yield", "throw", "case", "global", "static", "const", "var", "public", "private",
+                                            "protected", "final", "abstract", "else", "do", "try", "goto"};
+            if (includes.Has(w)) {
                 m_includes = true;
                 Value path = Expr(depth + 1);
                 if ((path.flags & kRequest) && (path.flags & kLead))
@@ -521,9 +551,7 @@ Value Analysis::Primary(int depth) {
                     Sink(RuleId::PhpIncludesDataFile, Named(path, at), at);
                 return {};
             }
-            if (In(w, {"echo", "print", "return", "clone",
-                       "yield", "throw", "case", "global", "static", "const", "var", "public", "private",
-                       "protected", "final", "abstract", "else", "do", "try", "goto"}))
+            if (statements.Has(w))
                 return {};
             if (w == "as")
                 return {};
@@ -550,8 +578,8 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             return;
         bare = false;
         if (m_dialect == Dialect::Php) {
-            const std::string lower = Lower(path);
-            if (path.find('.') == std::string::npos && lower != "true" && lower != "false" && lower != "null") {
+            if (path.find('.') == std::string::npos && !SameWord(path, "true") && !SameWord(path, "false") &&
+                !SameWord(path, "null")) {
                 base = Known(path);
                 return;
             }
@@ -587,7 +615,7 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                 base.origin = path + "[" + index.text.substr(0, 64) + "]";
             if (!path.empty()) {
                 path += "[" + (index.known ? index.text.substr(0, 64) : std::string()) + "]";
-                auto it = m_vars.find(Key(path));
+                auto it = FindVar(path);
                 if (it != m_vars.end() && !(base.flags & kRequest))
                     base = it->second;
             }
@@ -616,7 +644,7 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             m_at = nameAt + 1;
             path += "." + n.text;
             if (!bare) {
-                auto it = m_vars.find(Key(path));
+                auto it = FindVar(path);
                 if (it != m_vars.end()) {
                     base = it->second;
                 } else if (m_dialect != Dialect::Php) {
@@ -643,7 +671,7 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                     object = Lookup(path.substr(0, dotAt), at);
                     r = &object;
                 }
-                auto held = m_vars.find(Key(path));
+                auto held = FindVar(path);
                 const std::string lowerPath = Lower(path);
                 if (m_decoderScopes.count(lowerPath) || m_functions.count(lowerPath))
                     held = m_vars.end();   // VB sets a function's result by its name: still the function

@@ -90,9 +90,8 @@ std::string UrlDecode(std::string_view text) {
 
 std::string Lower(std::string_view text) {
     std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c | 0x20);
+    for (char& c : out)   // without a branch, so that the loop vectorizes
+        c = static_cast<char>(c | (static_cast<unsigned char>(c - 'A') < 26 ? 0x20 : 0));
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Fold.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace policy::detector::analysis {
@@ -15,42 +16,89 @@ bool In(std::string_view word, std::initializer_list<std::string_view> list) {
     return false;
 }
 
+NameSet::NameSet(std::initializer_list<std::string_view> names) {
+    size_t size = 16;
+    while (size < names.size() * 2)
+        size *= 2;
+    m_slots.resize(size);
+    for (std::string_view name : names) {
+        if (name.empty() || Has(name))
+            continue;
+        size_t i = Hash(name) & (size - 1);
+        while (!m_slots[i].empty())
+            i = (i + 1) & (size - 1);
+        m_slots[i] = name;
+    }
+}
+
+// From the length and three of the bytes, not all: cheap to compute, and a collision only costs a compare.
+size_t NameSet::Hash(std::string_view word) {
+    const size_t n = word.size();
+    uint32_t h = static_cast<uint32_t>(n) * 0x9E3779B1u;
+    h ^= (static_cast<uint32_t>(static_cast<uint8_t>(word[0])) | static_cast<uint32_t>(static_cast<uint8_t>(word[n / 2])) << 8 |
+          static_cast<uint32_t>(static_cast<uint8_t>(word[n - 1])) << 16) * 0x85EBCA6Bu;
+    h ^= h >> 15;
+    return h;
+}
+
+bool NameSet::Has(std::string_view word) const {
+    if (word.empty())
+        return false;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = Hash(word) & mask;; i = (i + 1) & mask) {
+        const std::string_view slot = m_slots[i];
+        if (slot.empty())
+            return false;
+        if (slot == word)
+            return true;
+    }
+}
+
 bool IsPhpCodeSink(const std::string& name) {
-    return In(name, {"eval", "assert", "create_function"});
+    static const NameSet names{"eval", "assert", "create_function"};
+    return names.Has(name);
 }
 bool IsPhpExecSink(const std::string& name) {
-    return In(name, {"system", "exec", "shell_exec", "passthru", "popen", "proc_open", "pcntl_exec", "expect_popen"});
+    static const NameSet names{"system", "exec", "shell_exec", "passthru", "popen", "proc_open", "pcntl_exec", "expect_popen"};
+    return names.Has(name);
 }
 int CallbackArg(const std::string& name) {
-    if (In(name, {"call_user_func", "call_user_func_array", "array_map", "register_shutdown_function",
-                  "register_tick_function", "ob_start", "forward_static_call", "forward_static_call_array",
-                  "header_register_callback", "set_exception_handler"}))
-        return 0;
-    if (In(name, {"array_filter", "array_walk", "array_walk_recursive", "usort", "uasort", "uksort", "array_reduce",
-                  "iterator_apply", "preg_replace_callback", "mb_ereg_replace_callback", "session_set_save_handler"}))
-        return 1;
+    static const NameSet first{"call_user_func", "call_user_func_array", "array_map", "register_shutdown_function",
+                               "register_tick_function", "ob_start", "forward_static_call", "forward_static_call_array",
+                               "header_register_callback", "set_exception_handler"};
+    static const NameSet second{"array_filter", "array_walk", "array_walk_recursive", "usort", "uasort", "uksort",
+                                "array_reduce", "iterator_apply", "preg_replace_callback", "mb_ereg_replace_callback",
+                                "session_set_save_handler"};
     // Comparison callbacks come last.
-    if (In(name, {"array_diff_ukey", "array_diff_uassoc", "array_intersect_ukey", "array_intersect_uassoc", "array_udiff",
-                  "array_udiff_assoc", "array_udiff_uassoc", "array_uintersect", "array_uintersect_assoc",
-                  "array_uintersect_uassoc"}))
+    static const NameSet last{"array_diff_ukey", "array_diff_uassoc", "array_intersect_ukey", "array_intersect_uassoc",
+                              "array_udiff", "array_udiff_assoc", "array_udiff_uassoc", "array_uintersect",
+                              "array_uintersect_assoc", "array_uintersect_uassoc"};
+    if (first.Has(name))
+        return 0;
+    if (second.Has(name))
+        return 1;
+    if (last.Has(name))
         return 100;
     return -1;
 }
 bool IsPhpDecoder(const std::string& name) {
-    return In(name, {"base64_decode", "gzinflate", "gzuncompress", "gzdecode", "bzdecompress", "str_rot13",
-                     "convert_uudecode", "hex2bin", "strrev", "pack", "lzf_decompress"});
+    static const NameSet names{"base64_decode", "gzinflate", "gzuncompress", "gzdecode", "bzdecompress", "str_rot13",
+                               "convert_uudecode", "hex2bin", "strrev", "pack", "lzf_decompress"};
+    return names.Has(name);
 }
 bool IsCleaning(const std::string& name) {
-    return In(name, {"intval", "floatval", "boolval", "count", "sizeof", "strlen", "isset", "empty", "is_numeric",
-                     "is_string", "is_array", "is_file", "is_dir", "file_exists", "md5", "sha1", "crc32", "hash",
-                     "escapeshellarg", "escapeshellcmd", "in_array", "array_key_exists", "strpos", "stripos",
-                     "preg_match", "function_exists", "password_verify", "filesize", "filemtime", "is_writable",
-                     "is_readable", "abs", "round", "ctype_digit", "ctype_alnum", "strcmp", "strcasecmp",
-                     "method_exists", "class_exists", "defined", "is_callable", "htmlspecialchars", "htmlentities",
-                     "addslashes", "mysql_real_escape_string", "mysqli_real_escape_string", "urlencode",
-                     "rawurlencode", "json_encode", "serialize", "var_export", "print_r", "number_format",
-                     "cint", "clng", "cbool", "len", "isnumeric", "isempty", "server.htmlencode", "server.urlencode",
-                     "int.parse", "convert.toint32", "string.isnullorempty"});
+    static const NameSet names{
+        "intval", "floatval", "boolval", "count", "sizeof", "strlen", "isset", "empty", "is_numeric",
+        "is_string", "is_array", "is_file", "is_dir", "file_exists", "md5", "sha1", "crc32", "hash",
+        "escapeshellarg", "escapeshellcmd", "in_array", "array_key_exists", "strpos", "stripos",
+        "preg_match", "function_exists", "password_verify", "filesize", "filemtime", "is_writable",
+        "is_readable", "abs", "round", "ctype_digit", "ctype_alnum", "strcmp", "strcasecmp",
+        "method_exists", "class_exists", "defined", "is_callable", "htmlspecialchars", "htmlentities",
+        "addslashes", "mysql_real_escape_string", "mysqli_real_escape_string", "urlencode",
+        "rawurlencode", "json_encode", "serialize", "var_export", "print_r", "number_format",
+        "cint", "clng", "cbool", "len", "isnumeric", "isempty", "server.htmlencode", "server.urlencode",
+        "int.parse", "convert.toint32", "string.isnullorempty"};
+    return names.Has(name);
 }
 bool HiddenCodeFile(const std::string& path) {
     const size_t dot = path.rfind('.');
@@ -68,19 +116,28 @@ bool IsScriptName(const std::string& path) {
     return In(ext, {"php", "php3", "php4", "php5", "phtml", "asp", "aspx", "asa", "cer", "ashx", "jsp"});
 }
 
-bool IsSuperglobal(const std::string& name) {
-    return In(name, {"_GET", "_POST", "_REQUEST", "_COOKIE", "_FILES", "_SERVER", "HTTP_GET_VARS", "HTTP_POST_VARS",
-                     "HTTP_COOKIE_VARS", "HTTP_RAW_POST_DATA", "HTTP_POST_FILES", "HTTP_SERVER_VARS"});
+bool IsSuperglobal(std::string_view name) {
+    static const NameSet names{"_GET", "_POST", "_REQUEST", "_COOKIE", "_FILES", "_SERVER", "HTTP_GET_VARS",
+                               "HTTP_POST_VARS", "HTTP_COOKIE_VARS", "HTTP_RAW_POST_DATA", "HTTP_POST_FILES",
+                               "HTTP_SERVER_VARS"};
+    return names.Has(name);
 }
 bool IsVisitorServerKey(const std::string& key) {
     return key.rfind("HTTP_", 0) == 0 || In(key, {"QUERY_STRING", "REQUEST_URI", "PHP_AUTH_USER", "PHP_AUTH_PW",
                                                   "PATH_INFO", "PHP_SELF", "SCRIPT_URI"});
 }
-bool NamesShell(const std::string& lower) {
-    return lower.find("cmd.exe") != std::string::npos || lower.find("/bin/sh") != std::string::npos ||
-           lower.find("/bin/bash") != std::string::npos || lower.find("powershell") != std::string::npos ||
-           lower == "cmd" || lower.rfind("cmd /c", 0) == 0 || lower.rfind("cmd /k", 0) == 0 ||
-           lower.find("command.com") != std::string::npos;
+bool NamesShell(std::string_view lower) {
+    if (lower == "cmd" || lower.rfind("cmd /c", 0) == 0 || lower.rfind("cmd /k", 0) == 0)
+        return true;
+    // Each name is looked for only where its first character is (memchr skips the rest).
+    const std::string_view s = lower;
+    for (size_t i = s.find('c'); i != std::string_view::npos; i = s.find('c', i + 1))
+        if (s.compare(i, 7, "cmd.exe") == 0 || s.compare(i, 11, "command.com") == 0)
+            return true;
+    for (size_t i = s.find("/bin/"); i != std::string_view::npos; i = s.find("/bin/", i + 1))
+        if (s.compare(i, 7, "/bin/sh") == 0 || s.compare(i, 9, "/bin/bash") == 0)
+            return true;
+    return s.find("powershell") != std::string_view::npos;
 }
 std::string LastPart(const std::string& path) {
     const size_t dot = path.rfind('.');

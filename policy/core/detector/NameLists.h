@@ -3,10 +3,24 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace policy::detector::analysis {
 
 bool In(std::string_view word, std::initializer_list<std::string_view> list);
+
+// A list of names hashed once, for the lists asked at every call: static const NameSet names{"a", "b"};
+// then names.Has(word). The names must outlive the set (string literals do).
+class NameSet {
+public:
+    NameSet(std::initializer_list<std::string_view> names);
+    bool Has(std::string_view word) const;
+
+private:
+    static size_t Hash(std::string_view word);
+    std::vector<std::string_view> m_slots;   // open addressing; a power of two, at most half full
+};
+
 bool IsPhpCodeSink(const std::string& name);
 bool IsPhpExecSink(const std::string& name);
 // Callback position of the functions that call a function given by name; -1 for none.
@@ -18,10 +32,10 @@ bool IsCleaning(const std::string& name);
 bool HiddenCodeFile(const std::string& path);
 // A file name the server runs as a page.
 bool IsScriptName(const std::string& path);
-bool IsSuperglobal(const std::string& name);
+bool IsSuperglobal(std::string_view name);
 // Keys of $_SERVER the visitor writes.
 bool IsVisitorServerKey(const std::string& key);
-bool NamesShell(const std::string& lower);
+bool NamesShell(std::string_view lower);
 std::string LastPart(const std::string& path);
 bool HasPart(const std::string& lowerPath, const char* part);
 

@@ -1,6 +1,7 @@
 #include "PhpLexer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace policy::detector {
@@ -13,39 +14,81 @@ void PhpLexer::Reset() {
     m_hereId.clear();
 }
 
+// How many bytes come before the first of `a`, `b` or `c`; `a` is the one expected soonest (the end of
+// the string or comment), so the others are looked for only before it. memchr finds each.
+static size_t Until(const uint8_t* data, size_t size, uint8_t a, uint8_t b, uint8_t c) {
+    const void* found = std::memchr(data, a, size);
+    size_t n = found ? static_cast<size_t>(static_cast<const uint8_t*>(found) - data) : size;
+    if ((found = std::memchr(data, b, n)))
+        n = static_cast<size_t>(static_cast<const uint8_t*>(found) - data);
+    if (c != b && (found = std::memchr(data, c, n)))
+        n = static_cast<size_t>(static_cast<const uint8_t*>(found) - data);
+    return n;
+}
+
 size_t PhpLexer::Skip(const uint8_t* data, size_t size) {
     size_t n = 0;
     switch (m_s) {
-    case S::Html:
-        while (n < size && data[n] != '<')
-            ++n;
-        return n;
+    case S::Html: {
+        const void* lt = std::memchr(data, '<', size);
+        return lt ? static_cast<size_t>(static_cast<const uint8_t*>(lt) - data) : size;
+    }
     case S::LineComment:
-        while (n < size && data[n] != '\n' && data[n] != '?')
+        return Until(data, size, '\n', '?', '?');
+    case S::Block: {
+        const void* star = std::memchr(data, '*', size);
+        return star ? static_cast<size_t>(static_cast<const uint8_t*>(star) - data) : size;
+    }
+    case S::Code:
+        while (n < size && IsSpace(data[n]))
             ++n;
         return n;
-    case S::Block:
-        while (n < size && data[n] != '*')
+    case S::Word:
+    case S::Var:
+    case S::Number:
+        while (n < size && IsWordByte(data[n]))
             ++n;
-        return n;
+        break;
     case S::Single:
-        while (n < size && data[n] != '\\' && data[n] != '\'')
-            ++n;
+        n = Until(data, size, '\'', '\\', '\\');
         break;
     case S::Double:
         if (m_inName)
             return 0;
-        while (n < size && data[n] != '\\' && data[n] != '"' && data[n] != '$')
-            ++n;
+        n = Until(data, size, '"', '\\', '$');
         break;
     default:
         return 0;
     }
-    // The inside of a string: its bytes as they are, up to the cap.
+    // The rest of a name or number, or the inside of a string: its bytes as they are, up to the cap.
     m_token.length += n;
     const size_t room = kMaxTokenText > m_token.text.size() ? kMaxTokenText - m_token.text.size() : 0;
     m_token.text.append(reinterpret_cast<const char*>(data), std::min(n, room));
     return n;
+}
+
+void PhpLexer::Feed(const uint8_t* data, size_t size, Position& position) {
+    size_t i = 0;
+    while (i < size) {
+        // Markup, comments, blanks, names and the insides of strings in one step.
+        const S before = m_s;
+        const size_t run = Skip(data + i, size - i);
+        if (run > 0) {
+            if (before != S::Word && before != S::Var && before != S::Number) {   // names hold no line end
+                const uint8_t* const end = data + i + run;
+                for (const uint8_t* p = data + i; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', end - p))); ++p)
+                    ++position.line;
+            }
+            position.offset += run;
+            i += run;
+            continue;
+        }
+        const uint8_t b = data[i++];
+        PhpLexer::Byte(b);
+        ++position.offset;
+        if (b == '\n')
+            ++position.line;
+    }
 }
 
 void PhpLexer::Break() {

@@ -11,9 +11,11 @@ public:
     void Reset() override;
     void Byte(uint8_t c) override;
     void Break() override;
-    // How many of the next bytes leave the state as it is (markup, a comment, the inside of a
-    // string), taken in at once; 0 when the next byte must go through Byte().
+    // How many of the next bytes leave the state as it is (markup, a comment, blanks, the rest of a
+    // name, the inside of a string), taken in at once; 0 when the next byte must go through Byte().
     size_t Skip(const uint8_t* data, size_t size);
+    // A block of the file, `position` (the one this lexer was made with) kept up to date.
+    void Feed(const uint8_t* data, size_t size, Position& position);
 
 private:
     enum class S : uint8_t {

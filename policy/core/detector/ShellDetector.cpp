@@ -97,24 +97,13 @@ void ShellDetector::Feed(const void* data, size_t size) {
         else
             s.firstLine.push_back(static_cast<char>(bytes[i]));
     }
+    if (s.language == ScriptLanguage::Php) {
+        s.php.Feed(bytes, size, s.position);
+        return;
+    }
     for (size_t i = 0; i < size; ++i) {
-        if (s.language == ScriptLanguage::Php) {
-            // Markup, comments and the insides of strings in one step.
-            const size_t run = s.php.Skip(bytes + i, size - i);
-            if (run > 0) {
-                for (const uint8_t* p = bytes + i; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', bytes + i + run - p)));
-                     ++p)
-                    ++s.position.line;
-                s.position.offset += run;
-                i += run - 1;
-                continue;
-            }
-        }
         const uint8_t b = bytes[i];
-        if (s.language == ScriptLanguage::Php)
-            s.php.Byte(b);
-        else
-            s.page.Byte(b);
+        s.page.Byte(b);
         ++s.position.offset;
         if (b == '\n')
             ++s.position.line;

@@ -87,10 +87,23 @@ protected:
     Token m_token;
 };
 
-inline bool IsWordByte(uint8_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
-}
+// The classes of a byte, looked up in a table: the lexers ask at every byte.
+enum : uint8_t { kWordByte = 1, kSpaceByte = 2 };
+struct ByteClasses {
+    uint8_t of[256] = {};
+    constexpr ByteClasses() {
+        for (int c = 0; c < 256; ++c) {
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80)
+                of[c] |= kWordByte;
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == 0)
+                of[c] |= kSpaceByte;
+        }
+    }
+};
+inline constexpr ByteClasses kByteClasses{};
+
+inline bool IsWordByte(uint8_t c) { return kByteClasses.of[c] & kWordByte; }
 inline bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-inline bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == 0; }
+inline bool IsSpace(uint8_t c) { return kByteClasses.of[c] & kSpaceByte; }
 
 } // namespace policy::detector
