@@ -393,7 +393,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             KeepChain(chain, StepAt(at));
             Report(RuleId::PhpRequestToFile, at, std::move(chain));
         }
-        m_admin->Call(n, args, at < m_end ? m_tokens[at].offset : 0, StepAt(at));
+        m_admin->Call(n, args, at < m_end ? m_tokens[at].offset : 0, [this, at] { return StepAt(at); });
         if (IsFolderListing(n) && !args.empty()) {
             if (VisitorLeads(args[0]))
                 Sink(RuleId::PhpVisitorFolderList, args[0], at);

@@ -10,12 +10,12 @@ using namespace analysis;
 
 namespace {
 
-Finding At(RuleId rule, uint64_t offset, const Value& value, const DetectorStep& step) {
+Finding At(RuleId rule, uint64_t offset, const Value& value, const RemoteAdmin::StepOf& step) {
     Finding f;
     f.rule = rule;
     f.offset = offset;
     f.chain = value.chain;
-    KeepChain(f.chain, step);
+    KeepChain(f.chain, step());
     return f;
 }
 
@@ -57,7 +57,7 @@ void RemoteAdmin::Reset() {
 }
 
 void RemoteAdmin::Call(const std::string& name, const std::vector<Value>& args, uint64_t offset,
-                       const DetectorStep& step) {
+                       const StepOf& step) {
     const int host = HostArg(name);
     if (host >= 0 && static_cast<size_t>(host) < args.size() && Visitors(args[host]) && !m_connect)
         m_connect = At(RuleId::PhpVisitorDatabase, offset, args[host], step);

@@ -3,6 +3,7 @@
 #pragma once
 #include "Analysis.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,10 @@ namespace policy::detector {
 class RemoteAdmin {
 public:
     void Reset();
-    // A PHP call by its lower-case name with its arguments as evaluated; `offset` and `step` where it is.
-    void Call(const std::string& name, const std::vector<Value>& args, uint64_t offset, const DetectorStep& step);
+    // A PHP call by its lower-case name with its arguments as evaluated; `offset` and `step` where it is
+    // (the step is only put together for a finding: most calls make none).
+    using StepOf = std::function<DetectorStep()>;
+    void Call(const std::string& name, const std::vector<Value>& args, uint64_t offset, const StepOf& step);
     // After the last statement; `includes`: the page includes other files (it is part of an application).
     std::optional<Finding> Judge(bool includes) const;
 
