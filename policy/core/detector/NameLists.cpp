@@ -7,15 +7,6 @@
 
 namespace policy::detector::analysis {
 
-bool In(std::string_view word, std::initializer_list<std::string_view> list) {
-    if (word.empty())
-        return false;
-    for (std::string_view item : list)
-        if (item.size() == word.size() && item[0] == word[0] && word == item)
-            return true;
-    return false;
-}
-
 NameSet::NameSet(std::initializer_list<std::string_view> names) {
     size_t size = 16;
     while (size < names.size() * 2)

@@ -7,7 +7,15 @@
 
 namespace policy::detector::analysis {
 
-bool In(std::string_view word, std::initializer_list<std::string_view> list);
+// Inline: with the list written out at the call, the compiler compares lengths before any bytes.
+inline bool In(std::string_view word, std::initializer_list<std::string_view> list) {
+    if (word.empty())
+        return false;
+    for (std::string_view item : list)
+        if (item.size() == word.size() && item[0] == word[0] && word == item)
+            return true;
+    return false;
+}
 
 // A list of names hashed once, for the lists asked at every call: static const NameSet names{"a", "b"};
 // then names.Has(word). The names must outlive the set (string literals do).
