@@ -27,7 +27,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         Merge(all, *receiver);
     all.known = false;
     all.flags &= kTaint | kBuilt | kUnset | kViaCall;
-    const std::string last = LastPart(name);
+    // Views: compared with literals at every call, inline and by length first.
+    const std::string lastName = LastPart(name);
+    const std::string_view last = lastName;
     const bool php = m_dialect == Dialect::Php;
 
 
@@ -89,7 +91,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     }
     if (php || m_dialect == Dialect::C || m_dialect == Dialect::Vb) {
         // strtr with three arguments maps characters: a custom alphabet.
-        const bool decoder = IsPhpDecoder(last) || last == "frombase64string" || last == "unescape" ||
+        const bool decoder = IsPhpDecoder(lastName) || last == "frombase64string" || last == "unescape" ||
                              (php && last == "strtr" && args.size() == 3) ||
                              (m_dialect == Dialect::Vb && In(last, {"strreverse"}));
         if (decoder) {
@@ -222,11 +224,11 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             if (!a.origin.empty() && m_validated.size() < 256)
                 m_validated.insert(a.origin);
     }
-    if (IsCleaning(last) || IsCleaning(name))
+    if (IsCleaning(lastName) || IsCleaning(name))
         return {};
 
     if (php) {
-        const std::string& n = name;
+        const std::string_view n = name;
         if (n == "create_function" && arg(0).known && arg(1).known && RunsParameter(arg(0).text, arg(1).text)) {
             Sink(RuleId::PhpRuntimeSinkName, Named(arg(1), at), at);
             return {};
@@ -281,7 +283,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             }
             return all;
         }
-        if (IsPhpExecSink(n)) {
+        if (IsPhpExecSink(name)) {
             if (n == "proc_open" || n == "popen" || n == "pcntl_exec")
                 m_process = true;
             Value command = arg(0);
@@ -299,7 +301,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             ParamSink(command, kExecSink);
             return all;
         }
-        const int cb = CallbackArg(n);
+        const int cb = CallbackArg(name);
         if (cb >= 0 && !args.empty()) {
             const Value& callback = arg(cb == 100 ? args.size() - 1 : static_cast<size_t>(cb));
             // array($object, $_GET['m']) picks a method of one object: how RPC servers dispatch.
@@ -315,10 +317,10 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         if (In(n, {"getallheaders", "apache_request_headers"}) ||
             (n == "getenv" && arg(0).known && IsVisitorServerKey(arg(0).text)))
-            return Source(n, at, kRequest);
+            return Source(name, at, kRequest);
         if (In(n, {"file_get_contents", "fopen", "file", "readfile"}) && arg(0).known &&
             Lower(arg(0).text).rfind("php://input", 0) == 0)
-            return Source(n, at, kRequest);
+            return Source(name, at, kRequest);
         if (In(n, {"extract", "parse_str", "mb_parse_str"}) && !(arg(0).flags & kRequest))
             m_extractedAny = true;
         if (In(n, {"extract", "import_request_variables"}) && ((arg(0).flags & kRequest) || n == "import_request_variables"))
@@ -342,7 +344,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 Sink(RuleId::PhpRequestListener, address, at);
                 return all;
             }
-            Value v = Source(n, at, kSocket);
+            Value v = Source(name, at, kSocket);
             return v;
         }
         // What a socket brings in is the remote side's: run, it makes a remote shell.
@@ -393,8 +395,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             KeepChain(chain, StepAt(at));
             Report(RuleId::PhpRequestToFile, at, std::move(chain));
         }
-        m_admin->Call(n, args, at < m_end ? m_tokens[at].offset : 0, [this, at] { return StepAt(at); });
-        if (IsFolderListing(n) && !args.empty()) {
+        m_admin->Call(name, args, at < m_end ? m_tokens[at].offset : 0, [this, at] { return StepAt(at); });
+        if (IsFolderListing(name) && !args.empty()) {
             if (VisitorLeads(args[0]))
                 Sink(RuleId::PhpVisitorFolderList, args[0], at);
             UnsetSink(RuleId::PhpVisitorFolderList, args[0], at, true);
@@ -402,7 +404,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 ParamSink(args[0], kListSink);
         }
         // An uploaded file's temporary copy is the visitor's own data, not a file of the server.
-        if (IsFileRead(n, args) && VisitorLeads(args[0]) && !FromUpload(args[0]))
+        if (IsFileRead(name, args) && VisitorLeads(args[0]) && !FromUpload(args[0]))
             Sink(RuleId::PhpVisitorFileRead, args[0], at);
         // register_globals: an upload arrives as $f (its temporary file) and $f_name (the name the visitor
         // gave); saved under that name, or a folder removed, with nothing in the file setting them.
@@ -410,19 +412,19 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
              args[1].unset == args[0].unset + "_name") ||
             (n == "rmdir" && !args.empty()))
             UnsetSink(RuleId::PhpRegisterGlobalsFile, args[0], at, true);
-        if (const int sql = SqlArgument(n, args.size()); sql >= 0 && static_cast<size_t>(sql) < args.size()) {
+        if (const int sql = SqlArgument(name, args.size()); sql >= 0 && static_cast<size_t>(sql) < args.size()) {
             UnsetSink(RuleId::PhpVisitorSql, args[sql], at, true);
             if (args[sql].flags & kLead)
                 ParamSink(args[sql], kSqlSink);
         }
-        CheckUserCall(n, args, at);
+        CheckUserCall(name, args, at);
         Value v = all;
         // What an unknown function makes of request data is not the data itself.
         if (v.flags & kRequest)
             v.flags |= kViaCall;
         v.flags &= ~kUnset;
         v.unset.clear();
-        if (m_decoderScopes.count(n))
+        if (m_decoderScopes.count(name))
             v.flags |= kDecoded;
         return v;
     }
@@ -522,9 +524,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             return all;
         }
     }
-    CheckUserCall(last, args, at);
+    CheckUserCall(lastName, args, at);
     Value v = all;
-    if (m_decoderScopes.count(last))
+    if (m_decoderScopes.count(lastName))
         v.flags |= kDecoded;
     return v;
 }
