@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -40,6 +41,43 @@ enum : uint32_t {
     kViaCall = 1u << 14,     // request data passed through a function not known here
 };
 
+// A text few values carry: one pointer, allocated only when set, so that making, moving and dropping
+// the many values that carry none costs next to nothing.
+class RareText {
+public:
+    RareText() = default;
+    RareText(const RareText& other) : m_text(other.m_text ? std::make_unique<std::string>(*other.m_text) : nullptr) {}
+    RareText(RareText&&) noexcept = default;
+    RareText& operator=(const RareText& other) {
+        if (this != &other)
+            m_text = other.m_text ? std::make_unique<std::string>(*other.m_text) : nullptr;
+        return *this;
+    }
+    RareText& operator=(RareText&&) noexcept = default;
+    RareText& operator=(std::string text) {
+        if (text.empty())
+            m_text.reset();
+        else
+            m_text = std::make_unique<std::string>(std::move(text));
+        return *this;
+    }
+    bool empty() const { return !m_text; }
+    void clear() { m_text.reset(); }
+    const std::string& str() const {
+        static const std::string none;
+        return m_text ? *m_text : none;
+    }
+    operator const std::string&() const { return str(); }
+    size_t size() const { return m_text ? m_text->size() : 0; }
+    size_t find(std::string_view part, size_t from = 0) const { return std::string_view(str()).find(part, from); }
+    friend bool operator==(const RareText& a, const std::string& b) { return a.str() == b; }
+    friend bool operator!=(const RareText& a, const std::string& b) { return a.str() != b; }
+    friend std::string operator+(const RareText& a, std::string_view b) { return a.str() + std::string(b); }
+
+private:
+    std::unique_ptr<std::string> m_text;   // never empty when set
+};
+
 struct Value {
     uint32_t flags = 0;
     bool known = false;          // text is the value
@@ -47,8 +85,8 @@ struct Value {
     std::optional<long long> number;
     uint32_t params = 0;         // which parameters of the current function flow here
     std::vector<std::pair<std::string, std::string>> items;   // known items of an array written out
-    std::string unset;           // the variable nothing had set when it was read
-    std::string origin;          // the request item it is, as written: $_GET[file]
+    RareText unset;              // the variable nothing had set when it was read
+    RareText origin;             // the request item it is, as written: $_GET[file]
     std::vector<std::string> alternatives;   // other constants the same variable was set to
     std::vector<DetectorStep> chain;
 };
