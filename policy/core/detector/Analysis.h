@@ -14,6 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace policy::detector {
@@ -78,16 +79,58 @@ private:
     std::unique_ptr<std::string> m_text;   // never empty when set
 };
 
+// A list few values carry, the same way.
+template <typename T>
+class RareList {
+public:
+    RareList() = default;
+    RareList(const RareList& other) : m_list(other.m_list ? std::make_unique<std::vector<T>>(*other.m_list) : nullptr) {}
+    RareList(RareList&&) noexcept = default;
+    RareList& operator=(const RareList& other) {
+        if (this != &other)
+            m_list = other.m_list ? std::make_unique<std::vector<T>>(*other.m_list) : nullptr;
+        return *this;
+    }
+    RareList& operator=(RareList&&) noexcept = default;
+    RareList& operator=(std::vector<T> list) {
+        if (list.empty())
+            m_list.reset();
+        else
+            m_list = std::make_unique<std::vector<T>>(std::move(list));
+        return *this;
+    }
+    const std::vector<T>& list() const {
+        static const std::vector<T> none;
+        return m_list ? *m_list : none;
+    }
+    operator const std::vector<T>&() const { return list(); }
+    bool empty() const { return !m_list || m_list->empty(); }
+    size_t size() const { return m_list ? m_list->size() : 0; }
+    void clear() { m_list.reset(); }
+    template <typename... A>
+    void emplace_back(A&&... a) {
+        if (!m_list)
+            m_list = std::make_unique<std::vector<T>>();
+        m_list->emplace_back(std::forward<A>(a)...);
+    }
+    void push_back(T item) { emplace_back(std::move(item)); }
+    const T* begin() const { return m_list ? m_list->data() : nullptr; }
+    const T* end() const { return m_list ? m_list->data() + m_list->size() : nullptr; }
+
+private:
+    std::unique_ptr<std::vector<T>> m_list;
+};
+
 struct Value {
     uint32_t flags = 0;
     bool known = false;          // text is the value
     std::string text;
     std::optional<long long> number;
     uint32_t params = 0;         // which parameters of the current function flow here
-    std::vector<std::pair<std::string, std::string>> items;   // known items of an array written out
+    RareList<std::pair<std::string, std::string>> items;   // known items of an array written out
     RareText unset;              // the variable nothing had set when it was read
     RareText origin;             // the request item it is, as written: $_GET[file]
-    std::vector<std::string> alternatives;   // other constants the same variable was set to
+    RareList<std::string> alternatives;   // other constants the same variable was set to
     std::vector<DetectorStep> chain;
 };
 
