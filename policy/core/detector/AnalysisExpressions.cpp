@@ -571,8 +571,7 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
     const size_t from = m_at > 0 ? m_at - 1 : 0;
     // A bare name in `path` with no value yet: a function to call, a constant, a VB or C variable.
     bool bare = !path.empty() && path[0] != '$';
-    Value receiver;
-    bool hasReceiver = false;
+    std::optional<Value> receiver;   // made only for a method call
     auto resolve = [&]() {
         if (!bare)
             return;
@@ -637,10 +636,8 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             const Token& n = m_tokens[nameAt];
             if (n.kind != TokenKind::Word && n.kind != TokenKind::Variable)
                 break;
-            if (!bare) {
+            if (!bare)
                 receiver = base;
-                hasReceiver = true;
-            }
             m_at = nameAt + 1;
             path += "." + n.text;
             if (!bare) {
@@ -665,11 +662,11 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             if (bare) {
                 bare = false;
                 const size_t dotAt = path.rfind('.');
-                Value object;
-                const Value* r = hasReceiver ? &receiver : nullptr;
+                std::optional<Value> object;
+                const Value* r = receiver ? &*receiver : nullptr;
                 if (!r && dotAt != std::string::npos && m_dialect != Dialect::Php) {
                     object = Lookup(path.substr(0, dotAt), at);
-                    r = &object;
+                    r = &*object;
                 }
                 auto held = FindVar(path);
                 const std::string lowerPath = Lower(path);
@@ -687,13 +684,13 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                     base = Call(Lower(path), r, args, false, from, nullptr);
                 }
             } else if (!path.empty() && path.find('.') != std::string::npos) {
-                base = Call(Lower(path), hasReceiver ? &receiver : nullptr, args, false, from, nullptr);
+                base = Call(Lower(path), receiver ? &*receiver : nullptr, args, false, from, nullptr);
             } else {
-                Value callee = base;
+                const Value callee = std::move(base);
                 base = Call(callee.known ? Lower(callee.text) : std::string(), nullptr, args, true, from, &callee);
             }
             path.clear();
-            hasReceiver = false;
+            receiver.reset();
             continue;
         }
         // Assignment to what was read: "x = ...", "x .= ...".
