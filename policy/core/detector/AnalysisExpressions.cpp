@@ -681,7 +681,7 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                         base = held->second;   // VB reads an array item with brackets: a(i)
                     }
                 } else {
-                    base = Call(Lower(path), r, args, false, from, nullptr);
+                    base = Call(lowerPath, r, args, false, from, nullptr);
                 }
             } else if (!path.empty() && path.find('.') != std::string::npos) {
                 base = Call(Lower(path), receiver ? &*receiver : nullptr, args, false, from, nullptr);
