@@ -24,6 +24,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_laterCalls.clear();
     m_edges.clear();
     m_decoderScopes.clear();
+    m_pageFunctions.clear();
     m_assigned.clear();
     m_unsetSinks.clear();
     m_validated.clear();
@@ -37,6 +38,8 @@ void Analysis::Reset(ScriptLanguage language) {
     m_functionHead = false;
     m_blob = m_decoder = m_dynamicCode = m_socket = m_process = m_shellText = m_started = m_requestOpened = false;
     m_startInfo.clear();
+    m_laterDecoded.clear();
+    m_xsltScript = m_xsltShell = false;
     m_finding.reset();
 }
 
@@ -62,9 +65,15 @@ void Analysis::Take(Token& token) {
         // An object literal after '=', '(', ',', ':' or "return" is part of the statement.
         if (token.text == "{" && !s.tokens.empty()) {
             const Token& before = s.tokens.back();
+            // An array written out: new object[] { ... }.
+            bool array = false;
+            if (before.kind == TokenKind::Punct && before.text == "]")
+                for (size_t back = 1; back <= 8 && back <= s.tokens.size(); ++back)
+                    array = array || (s.tokens[s.tokens.size() - back].kind == TokenKind::Word &&
+                                      s.tokens[s.tokens.size() - back].text == "new");
             if ((before.kind == TokenKind::Punct && (before.text == "=" || before.text == "(" || before.text == "," ||
                                                      before.text == ":" || before.text == "[")) ||
-                (before.kind == TokenKind::Word && before.text == "return")) {
+                (before.kind == TokenKind::Word && before.text == "return") || array) {
                 ++s.braces;
                 brace = false;
             }
@@ -81,6 +90,17 @@ void Analysis::Take(Token& token) {
         if (brace)
             StructureBrace(static_cast<uint8_t>(token.text[0]));
         return;
+    }
+    if (token.kind == TokenKind::String && m_dialect != Dialect::Php && token.text.size() >= 12) {
+        const std::string lower = Lower(token.text.substr(0, 4096));
+        if (!m_xsltScript && lower.find("msxsl:script") != std::string::npos) {
+            m_xsltScript = true;
+            m_xsltOffset = token.offset;
+            m_xsltLine = token.line;
+        }
+        m_xsltShell = m_xsltShell || lower.find("wscript.shell") != std::string::npos ||
+                      lower.find("shell.application") != std::string::npos ||
+                      lower.find("process.start") != std::string::npos || lower.find("processstartinfo") != std::string::npos;
     }
     if (token.kind == TokenKind::String && (m_dialect != Dialect::Php || !token.command) &&
         LooksEncoded(token.text, token.length) && !m_blob) {
@@ -340,6 +360,8 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
         const std::string lower = Lower(key);
         if (HasPart(lower, "request"))
             return Source(key, at, kRequest);
+        if (HasPart(lower, "session") || HasPart(lower, "application"))
+            return Source(key, at, kStored);
         if (m_language == ScriptLanguage::AspNet && LastPart(lower) == "text" && lower.find('.') != std::string::npos)
             return Source(key, at, kControl);
         if (In(LastPart(lower), {"responsetext", "responsebody", "responsestream"}))
@@ -366,9 +388,24 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
 void Analysis::Assign(const std::string& key, Value value, bool append, size_t at) {
     if (key.empty())
         return;
+    // Session("x") = v is kept for a later request: what is read back is the stored value.
+    if (m_dialect != Dialect::Php && (HasPart(Lower(key), "session") || HasPart(Lower(key), "application")))
+        return;
     // $cmd = stripslashes($cmd) sets nothing new: the value is still the one register_globals gave.
+    // $cmd = '' clears it after use: still the visitor's where it was read before.
+    const bool cleared = m_dialect == Dialect::Php && !append && value.known && value.text.empty() && !value.flags &&
+                         key.find_first_of(".[") == std::string::npos && !m_assigned.count(key) && !m_scopes.size();
+    if (cleared) {
+        value.flags |= kUnset;
+        value.unset = key;
+    }
     if (value.unset != key && !append)
         MarkAssigned(key.substr(0, key.find_first_of(".[")));
+    if (append && m_dialect == Dialect::Php) {
+        auto old = m_vars.find(key);
+        if (old != m_vars.end() && old->second.unset == key)
+            MarkAssigned(key);   // built from the cleared value: the page's own now
+    }
     if (value.known && value.text.size() > kMaxKnownText) {
         value.known = false;
         value.text.clear();
@@ -392,8 +429,14 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
     if (it == m_vars.end()) {
         if (m_vars.size() >= kMaxVariables)
             return;
-        if (append)
+        if (append) {
             value.known = false, value.text.clear();
+            // $cmd .= ' 2>&1' keeps what $cmd was: the visitor's after extract() or register_globals.
+            if (m_dialect == Dialect::Php && k.find_first_of(".[") == std::string::npos) {
+                Value before = Lookup(k, at);
+                Merge(value, before);
+            }
+        }
         m_vars.emplace(k, std::move(value));
     } else if (append) {
         Value& old = it->second;
@@ -473,6 +516,10 @@ void Analysis::Finish() {
             }
         }
     }
+    for (auto& [name, finding] : m_laterDecoded) {
+        if (!m_finding && m_decoderScopes.count(name))
+            m_finding = finding;
+    }
     if ((!m_includes && !m_extractedAny) || m_extractedRequest) {
         for (auto& [name, finding] : m_unsetSinks) {
             if (!m_finding && !m_assigned.count(name))
@@ -487,6 +534,14 @@ void Analysis::Finish() {
         f.offset = m_blobOffset;
         f.chain.push_back({m_blobLine, "a long encoded literal"});
         f.chain.push_back({m_dynamicLine, "code run from a computed value"});
+        m_finding = f;
+        return;
+    }
+    if (m_xsltScript && m_xsltShell) {
+        Finding f;
+        f.rule = RuleId::AspXsltScript;
+        f.offset = m_xsltOffset;
+        f.chain.push_back({m_xsltLine, "an XSLT script element that makes a shell or starts a process"});
         m_finding = f;
         return;
     }

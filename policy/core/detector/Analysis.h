@@ -34,6 +34,9 @@ enum : uint32_t {
     kUnset = 1u << 12,       // a PHP variable nothing before set
     kLead = 1u << 13,        // the marked value starts the text (nothing constant in front)
     kViaCall = 1u << 14,     // request data passed through a function not known here
+    kStored = 1u << 15,      // read back from the ASP Session or Application
+    kLoadMethod = 1u << 16,  // Assembly.Load fetched by reflection (GetMethod("Load"))
+    kPreload = 1u << 17,     // names LD_PRELOAD
 };
 
 struct Value {
@@ -46,6 +49,7 @@ struct Value {
     std::string unset;           // the variable nothing had set when it was read
     std::string origin;          // the request item it is, as written: $_GET[file]
     std::vector<std::string> alternatives;   // other constants the same variable was set to
+    std::string call;            // returned by this function of the page, which may be read later
     std::vector<DetectorStep> chain;
 };
 
@@ -126,6 +130,9 @@ private:
     void ParamSink(const Value& value, uint8_t sink);
     void CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at);
     RuleId UserSinkRule(uint8_t sink) const;
+    // Code from a function of the page not read yet: judged at the end, when it is known to decode.
+    void LaterDecoded(const Value& code, size_t at);
+    void SqlSink(const Value& sql, size_t at);
     // create_function(params, body): whether the body runs a parameter as code or a command.
     bool RunsParameter(const std::string& params, const std::string& body);
 
@@ -142,6 +149,7 @@ private:
     std::unordered_map<std::string, std::pair<uint32_t, Finding>> m_laterCalls;
     // Functions that build text from character codes or decoders: what they return is decoded.
     std::unordered_set<std::string> m_decoderScopes;
+    std::unordered_set<std::string> m_pageFunctions;   // VB functions of the page, read so far
     // A caller's parameter passed to a callee as an argument.
     struct Edge {
         std::string caller;
@@ -180,6 +188,12 @@ private:
     bool m_process = false;
     bool m_shellText = false;
     std::vector<Finding> m_startInfo;   // StartInfo fed by the request, waiting for a Start()
+    // Code run from what a function returns, the function read later: a finding if it decodes.
+    std::vector<std::pair<std::string, Finding>> m_laterDecoded;
+    bool m_xsltScript = false;      // an XSLT stylesheet with a script element in a string
+    bool m_xsltShell = false;       // a string naming a shell object or a process start
+    uint64_t m_xsltOffset = 0;
+    uint64_t m_xsltLine = 0;
     bool m_started = false;
 
     std::optional<Finding> m_finding;

@@ -82,6 +82,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         Value v = known ? Known(text, kBuilt) : all;
         v.flags |= kBuilt | (all.flags & kTaint);
+        // A character made from a computed code: text decoded by a loop.
+        if (!known && !args.empty() && !(all.flags & (kRequest | kControl)))
+            v.flags |= kDecoded;
         if (!m_scopes.empty() && m_decoderScopes.size() < kMaxFunctions)
             m_decoderScopes.insert(m_scopes.back().function);
         return v;
@@ -236,13 +239,15 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             if (n != "create_function")
                 NestedSink(code, true, at);
             if (code.flags & kRemote)
-                Sink(RuleId::PhpSocketShell, code, at);
+                Sink(m_socket ? RuleId::PhpSocketShell : RuleId::PhpRemoteCode, code, at);
             if (code.flags & (kRequest | kControl))
                 Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToEval, code, at);
             else if (code.flags & kDecoded)
                 Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpDecodedToEval, code, at);
             else if (dynamic)
                 Sink(RuleId::PhpRuntimeSinkName, code, at);
+            else if (n == "eval")
+                LaterDecoded(code, at);
             ParamSink(code, kCodeSink);
             if (!code.known && !m_dynamicCode && (n != "assert" || (code.flags & kBuilt))) {
                 m_dynamicCode = true;
@@ -272,6 +277,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                     Sink(RuleId::PhpDecodedToEval, code, at);
                 else if (pattern.flags & kBuilt)
                     Sink(RuleId::PhpRuntimeSinkName, pattern, at);
+                else
+                    NestedSink(arg(1), true, at);
                 ParamSink(code, kCodeSink);
             }
             return all;
@@ -283,7 +290,11 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             if (n == "proc_open")
                 command.flags |= arg(1).flags & kSocket;   // the socket as the process's streams
             if (command.flags & (kRemote | kSocket)) {
-                Sink(RuleId::PhpSocketShell, command, at);
+                Sink(m_socket ? RuleId::PhpSocketShell : RuleId::PhpRemoteCode, command, at);
+                return all;
+            }
+            if (n == "proc_open" && (arg(4).flags & kPreload)) {
+                Sink(RuleId::PhpLdPreload, arg(4), at);
                 return all;
             }
             UnsetSink(RuleId::PhpRequestGlobalToSink, command, at, false);
@@ -314,6 +325,14 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (In(n, {"file_get_contents", "fopen", "file", "readfile"}) && arg(0).known &&
             Lower(arg(0).text).rfind("php://input", 0) == 0)
             return Source(n, at, kRequest);
+        // What another server sends.
+        if (In(n, {"file_get_contents", "file", "curl_exec", "stream_get_contents"}) && arg(0).known && IsUrl(arg(0).text))
+            return Source(n, at, kRemote);
+        // LD_PRELOAD for a process started next: a library injected.
+        if ((n == "putenv" && (arg(0).flags & kPreload)) || (n == "proc_open" && (arg(4).flags & kPreload))) {
+            Sink(RuleId::PhpLdPreload, n == "putenv" ? arg(0) : arg(4), at);
+            return all;
+        }
         if (In(n, {"extract", "parse_str", "mb_parse_str"}) && !(arg(0).flags & kRequest))
             m_extractedAny = true;
         if (In(n, {"extract", "import_request_variables"}) && ((arg(0).flags & kRequest) || n == "import_request_variables"))
@@ -382,7 +401,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             KeepChain(chain, StepAt(at));
             Report(RuleId::PhpRequestToFile, at, std::move(chain));
         }
-        CheckUserCall(n, args, at);
+        // $this->run($x), $o->run($x): the method of the page's classes of that name.
+        CheckUserCall(n.find('.') != std::string::npos ? LastPart(n) : n, args, at);
         Value v = all;
         // What an unknown function makes of request data is not the data itself.
         if (v.flags & kRequest)
@@ -391,6 +411,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         v.unset.clear();
         if (m_decoderScopes.count(n))
             v.flags |= kDecoded;
+        else if (!dynamic && !receiver)
+            v.call = n;
         return v;
     }
 
@@ -399,6 +421,11 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     // Request("x"), Request.Form("x"), Request.Headers.Get("x"): what the visitor sent.
     if (HasPart(name, "request") && name.rfind("new ", 0) != 0)
         return Source(name, at, kRequest);
+    if ((HasPart(name, "session") || HasPart(name, "application")) && name.rfind("new ", 0) != 0)
+        return Source(name, at, kStored);
+    // Server.MapPath("x.asp") keeps the name it maps.
+    if (last == "mappath")
+        return arg(0);
     if (In(last, {"execute", "executeglobal", "eval", "addcode", "executestatement"}) &&
         (name == last || name.rfind("window.", 0) != 0)) {
         const Value& code = arg(0);
@@ -408,6 +435,10 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             Sink(net ? RuleId::NetRequestToEval : RuleId::AspRequestToExecute, code, at);
         else if ((code.flags & kDecoded) || (code.known && (code.flags & kBuilt)))
             Sink(RuleId::AspDecodedToExecute, code, at);
+        else if (code.flags & kStored)
+            Sink(RuleId::AspStoredToExecute, code, at);
+        else
+            LaterDecoded(code, at);
         ParamSink(code, kCodeSink);
         if (!code.known && !m_dynamicCode) {
             m_dynamicCode = true;
@@ -434,10 +465,29 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         return v;
     }
+    // What a stream is given to write is in the stream: a download kept in an ADODB.Stream.
+    if (In(last, {"write", "writetext"}) && m_dialect == Dialect::Vb && name.find('.') != std::string::npos &&
+        (arg(0).flags & kRemote)) {
+        auto stream = m_vars.find(name.substr(0, name.rfind('.')));
+        if (stream != m_vars.end()) {
+            stream->second.flags |= kRemote;
+            stream->second.chain = arg(0).chain;
+        }
+    }
+    // A page fetched from elsewhere saved as a script: a dropper.
+    if ((last == "savetofile" && receiver && (receiver->flags & kRemote) && arg(0).known && IsScriptName(arg(0).text)) ||
+        (last == "downloadfile" && args.size() >= 2 && arg(1).known && IsScriptName(arg(1).text))) {
+        const Value& to = last == "savetofile" ? arg(0) : arg(1);
+        Value both = Named(to, at);
+        if (receiver)
+            both.chain = receiver->chain, KeepChain(both.chain, StepAt(at));
+        Sink(net ? RuleId::NetDownloadPlanted : RuleId::AspDownloadPlanted, both, at);
+        return all;
+    }
     if (In(last, {"createtextfile", "savetofile", "opentextfile", "copyfile", "movefile", "writealltext",
                   "writeallbytes", "saveas"}) &&
-        (arg(last == "savetofile" || last == "copyfile" || last == "movefile" ? args.size() - (args.empty() ? 0 : 1) : 0).flags &
-         kLead) &&
+        // The target: the first argument, the second of a copy or a move.
+        (arg((last == "copyfile" || last == "movefile") && args.size() >= 2 ? 1 : 0).flags & kLead) &&
         (all.flags & (kRequest | kControl))) {
         Sink(net ? RuleId::NetRequestToFile : RuleId::AspRequestToFile, all, at);
         return all;
@@ -453,6 +503,44 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         return all;
     }
     if (net || m_dialect == Dialect::C) {
+        // Written to a process's standard input: the commands a shell runs.
+        if (In(last, {"write", "writeline"}) && HasPart(name, "standardinput") && (all.flags & (kRequest | kControl))) {
+            Sink(RuleId::NetRequestToProcess, all, at);
+            return all;
+        }
+        // A database command that is all the visitor's, or runs xp_cmdshell with the visitor's text.
+        const std::string cls = name.substr(name.find_last_of(". ") + 1);   // the class a "new" makes
+        if (name.rfind("new ", 0) == 0 &&
+            In(cls, {"sqlcommand", "oledbcommand", "odbccommand", "sqldataadapter", "oledbdataadapter", "odbcdataadapter"})) {
+            SqlSink(arg(0), at);
+            return {};
+        }
+        // A file the visitor names opened for writing; the visitor's text written to it.
+        if (((name.rfind("new ", 0) == 0 && In(cls, {"streamwriter", "filestream"})) ||
+             (In(last, {"createtext", "appendtext", "create"}) && HasPart(name, "file"))) &&
+            (arg(0).flags & (kRequest | kControl)) && (arg(0).flags & kLead) && !m_requestOpened) {
+            m_requestOpened = true;
+            m_requestOpenedAt = {RuleId::NetRequestToFile, at < m_end ? m_tokens[at].offset : 0, arg(0).chain};
+            KeepChain(m_requestOpenedAt.chain, StepAt(at));
+        }
+        if (In(last, {"write", "writeline"}) && m_requestOpened && (arg(0).flags & (kRequest | kControl))) {
+            std::vector<DetectorStep> chain = m_requestOpenedAt.chain;
+            for (const DetectorStep& step : arg(0).chain)
+                KeepChain(chain, step);
+            KeepChain(chain, StepAt(at));
+            Report(RuleId::NetRequestToFile, at, std::move(chain));
+        }
+        // Assembly.Load fetched by reflection and invoked with the request's bytes.
+        if (last == "getmethod" && arg(0).known && Lower(arg(0).text) == "load") {
+            Value v;
+            v.flags = kLoadMethod;
+            KeepChain(v.chain, StepAt(at));
+            return v;
+        }
+        if (last == "invoke" && receiver && (receiver->flags & kLoadMethod) && (all.flags & (kRequest | kDecoded | kControl))) {
+            Sink(RuleId::NetRequestToAssembly, all, at);
+            return all;
+        }
         const bool start = (last == "start" && (HasPart(name, "process") || (receiver && (receiver->flags & kProcessInfo)))) ||
                            name == "new processstartinfo" || name == "new system.diagnostics.processstartinfo";
         if (start) {
@@ -493,7 +581,25 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     Value v = all;
     if (m_decoderScopes.count(last))
         v.flags |= kDecoded;
+    else if (name == last)
+        v.call = last;
     return v;
+}
+
+void Analysis::LaterDecoded(const Value& code, size_t at) {
+    if (code.call.empty() || m_laterDecoded.size() >= 32)
+        return;
+    Finding f;
+    f.rule = m_language == ScriptLanguage::Php ? RuleId::PhpDecodedToEval : RuleId::AspDecodedToExecute;
+    f.offset = at < m_end ? m_tokens[at].offset : 0;
+    f.chain = code.chain;
+    KeepChain(f.chain, StepAt(at));
+    m_laterDecoded.emplace_back(code.call, std::move(f));
+}
+
+void Analysis::SqlSink(const Value& sql, size_t at) {
+    if ((sql.flags & (kRequest | kControl)) && (sql.flags & (kLead | kShellText)))
+        Sink(RuleId::NetRequestToSql, sql, at);
 }
 
 } // namespace policy::detector

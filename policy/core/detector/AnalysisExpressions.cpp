@@ -54,6 +54,7 @@ Value Analysis::Items(char close, int depth) {
         }
         if (item.known && list.items.size() < 256 && item.text.size() <= 256)
             list.items.emplace_back(key, item.text);
+        list.flags |= first.flags & kPreload;   // array('LD_PRELOAD' => ...)
         Merge(list, item);
         if (Is(m_at, ','))
             ++m_at;
@@ -245,6 +246,9 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
     }
     if (op == 'L' || op == '!')
         return {};
+    // VBScript's & between two strings in a page read as C#: the text it means.
+    if (m_dialect == Dialect::C && op == '&' && v.known && r.known && !v.number && !r.number)
+        return Apply('.', std::move(v), r);
     if (m_dialect == Dialect::Php && (op == '^' || op == '|' || op == '&') && v.known && r.known && !v.number && !r.number) {
         // Strings combined byte by byte: a favourite of shells written without letters.
         const std::string& a = v.text;
@@ -309,6 +313,14 @@ Value Analysis::Unary(int depth) {
             ++m_at;
             Unary(depth);
             return {};
+        }
+        // ++$i, --$i: a counter.
+        if ((c == '+' || c == '-') && Is(m_at + 1, c) && m_at + 2 < m_end && m_tokens[m_at + 2].kind == TokenKind::Variable &&
+            m_dialect == Dialect::Php) {
+            const std::string name = "$" + m_tokens[m_at + 2].text;
+            m_at += 3;
+            Assign(name, Value(), false, m_at - 1);
+            return Postfix(Lookup(name, m_at - 1), name, depth);
         }
         if (c == '@' || c == '-' || c == '+' || c == '~' || c == '&' || c == '\\') {
             ++m_at;
@@ -399,6 +411,8 @@ Value Analysis::Primary(int depth) {
         if (v.known)
             v.text = t.text;
         const std::string lower = Lower(t.text.substr(0, 256));
+        if (m_dialect == Dialect::Php && t.text.rfind("LD_PRELOAD", 0) == 0)
+            v.flags |= kPreload;
         if (NamesShell(lower)) {
             v.flags |= kShellText;
             if (lower != "cmd")
@@ -562,6 +576,9 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
         const std::string lower = Lower(path);
         if (!base.flags && !base.known && In(lower, {"eval", "execute", "executeglobal"}))
             base = Known(lower);   // the function itself, kept to be called later
+        // JScript's eval handed on as a value (return eval, x = eval): called later under another name.
+        if (m_dialect == Dialect::C && lower == "eval" && !Is(m_at, '(') && !Is(m_at, ':'))
+            Report(RuleId::AspEvalAlias, m_at ? m_at - 1 : 0, {StepAt(m_at ? m_at - 1 : 0)});
         if (lower == "sockettype.raw" || lower == "system.net.sockets.sockettype.raw")
             Report(RuleId::NetSocketShell, m_at ? m_at - 1 : 0, {StepAt(m_at ? m_at - 1 : 0)});
     };
@@ -617,6 +634,10 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             path += "." + n.text;
             if (!bare) {
                 auto it = m_vars.find(Key(path));
+                // $o->x read outside the class: what the class's own methods set $this->x to.
+                if (it == m_vars.end() && arrow && n.kind == TokenKind::Word && path.rfind("$this.", 0) != 0 &&
+                    std::count(path.begin(), path.end(), '.') == 1)
+                    it = m_vars.find("$this." + n.text);
                 if (it != m_vars.end()) {
                     base = it->second;
                 } else if (m_dialect != Dialect::Php) {
@@ -645,8 +666,13 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                 }
                 auto held = m_vars.find(Key(path));
                 const std::string lowerPath = Lower(path);
-                if (m_decoderScopes.count(lowerPath) || m_functions.count(lowerPath))
-                    held = m_vars.end();   // VB sets a function's result by its name: still the function
+                // VB sets a function's result by its name: still the function, returning that value.
+                Value returned;
+                const bool function = m_dialect == Dialect::Vb && held != m_vars.end() && m_pageFunctions.count(lowerPath);
+                if (function)
+                    returned = held->second;
+                if (m_decoderScopes.count(lowerPath) || m_functions.count(lowerPath) || function)
+                    held = m_vars.end();
                 if (held != m_vars.end() && m_dialect != Dialect::Php) {
                     if (held->second.known && held->second.text.size() < 64) {
                         // A function kept in a variable or object: obj.E(x) with E = eval.
@@ -657,6 +683,8 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                     }
                 } else {
                     base = Call(Lower(path), r, args, false, from, nullptr);
+                    if (returned.flags & kTaint)
+                        Merge(base, returned);
                 }
             } else if (!path.empty() && path.find('.') != std::string::npos) {
                 base = Call(Lower(path), hasReceiver ? &receiver : nullptr, args, false, from, nullptr);
@@ -667,6 +695,15 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             path.clear();
             hasReceiver = false;
             continue;
+        }
+        // $i++, $i--: a counter, no longer the constant it started as.
+        if (m_dialect != Dialect::Vb && !path.empty() && path[0] == '$' &&
+            ((Is(m_at, '+') && Is(m_at + 1, '+')) || (Is(m_at, '-') && Is(m_at + 1, '-')))) {
+            m_at += 2;
+            Assign(path, Value(), false, at);
+            base.known = false;
+            base.number.reset();
+            break;
         }
         // Assignment to what was read: "x = ...", "x .= ...".
         if (m_dialect != Dialect::Vb && !path.empty() && m_at < m_end && m_tokens[m_at].kind == TokenKind::Punct) {
@@ -683,6 +720,8 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                         Sink(RuleId::NetRequestToProcess, value, at);
                     ParamSink(value, kExecSink);
                 }
+                if (m_language == ScriptLanguage::AspNet && lower == "commandtext")
+                    SqlSink(value, at);
                 Assign(path, value, compound && (c == '.' || c == '+'), at);
                 return value;
             }

@@ -140,8 +140,8 @@ void Analysis::RunPhp(size_t&) {
         }
         return;
     }
-    if (IsWord(m_at, "global") || IsWord(m_at, "static") || IsWord(m_at, "catch") || IsWord(m_at, "list") ||
-        IsWord(m_at, "unset")) {
+    // unset($x) sets nothing: what $x held before was still the visitor's.
+    if (IsWord(m_at, "global") || IsWord(m_at, "static") || IsWord(m_at, "catch") || IsWord(m_at, "list")) {
         for (size_t q = m_at; q < m_end; ++q)
             if (m_tokens[q].kind == TokenKind::Variable)
                 MarkAssigned("$" + m_tokens[q].text);
@@ -242,6 +242,8 @@ void Analysis::RunVb() {
             if (Is(q - 1, '(') || Is(q - 1, ',') || (q >= 1 && In(Lower(m_tokens[q - 1].text), {"byval", "byref", "optional"})))
                 params.push_back(m_tokens[q].text);
         }
+        if (m_pageFunctions.size() < kMaxFunctions)
+            m_pageFunctions.insert(Lower(m_tokens[m_at + 1].text));
         if (m_scopes.size() < 32) {
             Scope scope;
             scope.function = Lower(m_tokens[m_at + 1].text);
@@ -322,6 +324,8 @@ void Analysis::RunVb() {
                 Sink(RuleId::NetRequestToProcess, value, at);
             ParamSink(value, kExecSink);
         }
+        if (last == "commandtext" && m_language == ScriptLanguage::AspNet)
+            SqlSink(value, at);
         Assign(key, value, false, at);
         return;
     }

@@ -68,6 +68,11 @@ bool IsScriptName(const std::string& path) {
     return In(ext, {"php", "php3", "php4", "php5", "phtml", "asp", "aspx", "asa", "cer", "ashx", "jsp"});
 }
 
+bool IsUrl(const std::string& text) {
+    const std::string head = Lower(text.substr(0, 8));
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0 || head.rfind("ftp://", 0) == 0;
+}
+
 bool IsSuperglobal(const std::string& name) {
     return In(name, {"_GET", "_POST", "_REQUEST", "_COOKIE", "_FILES", "_SERVER", "HTTP_GET_VARS", "HTTP_POST_VARS",
                      "HTTP_COOKIE_VARS", "HTTP_RAW_POST_DATA", "HTTP_POST_FILES", "HTTP_SERVER_VARS"});
@@ -80,7 +85,7 @@ bool NamesShell(const std::string& lower) {
     return lower.find("cmd.exe") != std::string::npos || lower.find("/bin/sh") != std::string::npos ||
            lower.find("/bin/bash") != std::string::npos || lower.find("powershell") != std::string::npos ||
            lower == "cmd" || lower.rfind("cmd /c", 0) == 0 || lower.rfind("cmd /k", 0) == 0 ||
-           lower.find("command.com") != std::string::npos;
+           lower.find("command.com") != std::string::npos || lower.find("xp_cmdshell") != std::string::npos;
 }
 std::string LastPart(const std::string& path) {
     const size_t dot = path.rfind('.');

@@ -34,6 +34,14 @@ enum class RuleId : uint8_t {
     NetRequestToFile,
     NetShellProcess,
     NetSocketShell,
+    AspStoredToExecute,
+    AspDownloadPlanted,
+    NetDownloadPlanted,
+    AspUtf7Page,
+    AspXsltScript,
+    NetRequestToSql,
+    PhpRemoteCode,
+    PhpLdPreload,
     Count,
 };
 

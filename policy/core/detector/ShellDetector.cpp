@@ -123,6 +123,13 @@ std::optional<DetectorFinding> ShellDetector::Finish() {
         f.offset = s.page.EncodedOffset();
         found = f;
     }
+    if (!found && s.language != ScriptLanguage::Php && s.page.Utf7()) {
+        Finding f;
+        f.rule = RuleId::AspUtf7Page;
+        f.offset = s.page.Utf7Offset();
+        f.chain.push_back({0, "the page is declared UTF-7 (codepage 65000)"});
+        found = f;
+    }
     s.language = ScriptLanguage::Unknown;
     if (!found)
         return std::nullopt;
