@@ -39,6 +39,10 @@ void Analysis::Reset(ScriptLanguage language) {
     m_blob = m_decoder = m_dynamicCode = m_socket = m_process = m_shellText = m_started = m_requestOpened = false;
     m_startInfo.clear();
     m_laterDecoded.clear();
+    m_default.clear();
+    m_defaultLeft = 0;
+    m_magicSink.reset();
+    m_unserialized.reset();
     m_xsltScript = m_xsltShell = false;
     m_finding.reset();
 }
@@ -225,6 +229,12 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
                 if (args[i].params & (1u << p))
                     m_edges.push_back({m_scopes.back().function, static_cast<uint8_t>(p), name, static_cast<uint8_t>(i)});
         }
+        // What a socket brought in, run by a function of the page: a bot's or a back-connect's commands.
+        if ((args[i].flags & kRemote) && m_socket && m_language == ScriptLanguage::Php && it != m_functions.end() &&
+            i < it->second.sinks.size() && it->second.sinks[i] != kNoSink) {
+            Sink(RuleId::PhpSocketShell, args[i], at);
+            return;
+        }
         if (!(args[i].flags & (kRequest | kControl)))
             continue;
         if (it != m_functions.end() && i < it->second.sinks.size() && it->second.sinks[i] != kNoSink) {
@@ -393,8 +403,10 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         return;
     // $cmd = stripslashes($cmd) sets nothing new: the value is still the one register_globals gave.
     // $cmd = '' clears it after use: still the visitor's where it was read before.
-    const bool cleared = m_dialect == Dialect::Php && !append && value.known && value.text.empty() && !value.flags &&
-                         key.find_first_of(".[") == std::string::npos && !m_assigned.count(key) && !m_scopes.size();
+    // "if (!$cmd) $cmd = 'ls /';" gives a default: otherwise it is still the visitor's.
+    const bool cleared = m_dialect == Dialect::Php && !append && value.known && !(value.flags & kTaint) &&
+                         (value.text.empty() || key == m_default) && key.find_first_of(".[") == std::string::npos &&
+                         !m_assigned.count(key) && !m_scopes.size();
     if (cleared) {
         value.flags |= kUnset;
         value.unset = key;
@@ -515,6 +527,13 @@ void Analysis::Finish() {
                 m_finding = f;
             }
         }
+    }
+    if (m_magicSink && m_unserialized && !m_finding) {
+        Finding f = *m_unserialized;
+        f.rule = m_magicSink->rule;
+        for (const DetectorStep& step : m_magicSink->chain)
+            KeepChain(f.chain, step);
+        m_finding = f;
     }
     for (auto& [name, finding] : m_laterDecoded) {
         if (!m_finding && m_decoderScopes.count(name))

@@ -37,6 +37,7 @@ enum : uint32_t {
     kStored = 1u << 15,      // read back from the ASP Session or Application
     kLoadMethod = 1u << 16,  // Assembly.Load fetched by reflection (GetMethod("Load"))
     kPreload = 1u << 17,     // names LD_PRELOAD
+    kProperty = 1u << 18,    // a property of $this in a magic method, which an unserialized object fills
 };
 
 struct Value {
@@ -133,6 +134,7 @@ private:
     // Code from a function of the page not read yet: judged at the end, when it is known to decode.
     void LaterDecoded(const Value& code, size_t at);
     void SqlSink(const Value& sql, size_t at);
+    void MagicSink(const Value& value, uint8_t sink, size_t at);
     // create_function(params, body): whether the body runs a parameter as code or a command.
     bool RunsParameter(const std::string& params, const std::string& body);
 
@@ -190,6 +192,10 @@ private:
     std::vector<Finding> m_startInfo;   // StartInfo fed by the request, waiting for a Start()
     // Code run from what a function returns, the function read later: a finding if it decodes.
     std::vector<std::pair<std::string, Finding>> m_laterDecoded;
+    std::string m_default;          // "if (!$x)" just read: an assignment to $x next is a default
+    int m_defaultLeft = 0;
+    std::optional<Finding> m_magicSink;   // a sink fed by $this->x in __destruct, __wakeup ...
+    std::optional<Finding> m_unserialized;   // unserialize() of request data
     bool m_xsltScript = false;      // an XSLT stylesheet with a script element in a string
     bool m_xsltShell = false;       // a string naming a shell object or a process start
     uint64_t m_xsltOffset = 0;

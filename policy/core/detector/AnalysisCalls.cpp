@@ -236,6 +236,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             else
                 code = arg(0);
             UnsetSink(RuleId::PhpRequestGlobalToSink, code, at, true);
+            MagicSink(code, kCodeSink, at);
             if (n != "create_function")
                 NestedSink(code, true, at);
             if (code.flags & kRemote)
@@ -298,6 +299,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 return all;
             }
             UnsetSink(RuleId::PhpRequestGlobalToSink, command, at, false);
+            MagicSink(command, kExecSink, at);
             if (command.flags & (kRequest | kControl))
                 Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToExec, command, at);
             else if (dynamic)
@@ -318,6 +320,14 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (n == "new reflectionfunction" && (arg(0).flags & kRequest)) {
             Sink(RuleId::PhpRequestToFunctionName, arg(0), at);
             return all;
+        }
+        // An object the visitor serialized: its properties are the visitor's.
+        if (n == "unserialize" && (arg(0).flags & kRequest) && !m_unserialized) {
+            Finding f;
+            f.offset = at < m_end ? m_tokens[at].offset : 0;
+            f.chain = arg(0).chain;
+            KeepChain(f.chain, StepAt(at));
+            m_unserialized = f;
         }
         if (In(n, {"getallheaders", "apache_request_headers"}) ||
             (n == "getenv" && arg(0).known && IsVisitorServerKey(arg(0).text)))
@@ -595,6 +605,17 @@ void Analysis::LaterDecoded(const Value& code, size_t at) {
     f.chain = code.chain;
     KeepChain(f.chain, StepAt(at));
     m_laterDecoded.emplace_back(code.call, std::move(f));
+}
+
+void Analysis::MagicSink(const Value& value, uint8_t sink, size_t at) {
+    if (!(value.flags & kProperty) || m_magicSink)
+        return;
+    Finding f;
+    f.rule = UserSinkRule(sink);
+    f.offset = at < m_end ? m_tokens[at].offset : 0;
+    f.chain = value.chain;
+    KeepChain(f.chain, StepAt(at));
+    m_magicSink = f;
 }
 
 void Analysis::SqlSink(const Value& sql, size_t at) {

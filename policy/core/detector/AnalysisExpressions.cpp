@@ -527,7 +527,7 @@ Value Analysis::Primary(int depth) {
                 return Postfix(Items(')', depth), std::string(), depth);
             }
             if (In(w, {"include", "include_once", "require", "require_once"})) {
-                m_includes = true;
+                m_includes = m_includes || m_scopes.empty();   // a function's include sets its own locals
                 Value path = Expr(depth + 1);
                 if ((path.flags & kRequest) && (path.flags & kLead))
                     Sink(RuleId::PhpRequestToInclude, path, at);
@@ -640,6 +640,12 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                     it = m_vars.find("$this." + n.text);
                 if (it != m_vars.end()) {
                     base = it->second;
+                } else if (m_dialect == Dialect::Php && path.rfind("$this.", 0) == 0 && !m_scopes.empty() &&
+                           In(m_scopes.back().function, {"__destruct", "__wakeup", "__tostring", "__unserialize", "__call",
+                                                         "__get", "__set", "__invoke"})) {
+                    base = Value();
+                    base.flags = kProperty;
+                    KeepChain(base.chain, StepAt(at));
                 } else if (m_dialect != Dialect::Php) {
                     Value looked = Lookup(path, at);
                     if (looked.flags)

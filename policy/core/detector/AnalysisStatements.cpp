@@ -21,6 +21,8 @@ void Analysis::Run(Statement& statement) {
     m_end = m_tokens.size();
     if (m_end == 0)
         return;
+    if (m_defaultLeft > 0 && --m_defaultLeft == 0)
+        m_default.clear();
 
     // A function's head: its parameters are marked so that a sink reached from them is known.
     auto openScope = [&](std::string name, std::vector<std::string> params, int depth) {
@@ -33,8 +35,8 @@ void Analysis::Run(Statement& statement) {
             Value v;
             v.flags = kParam;
             v.params = 1u << i;
+            // A parameter is the function's own: a global of that name read before is not set by it.
             m_vars[Key(params[i])] = v;
-            MarkAssigned(Key(params[i]));
             scope.params.push_back(params[i]);
         }
         m_scopes.push_back(std::move(scope));
@@ -114,6 +116,20 @@ void Analysis::Run(Statement& statement) {
 }
 
 void Analysis::RunPhp(size_t&) {
+    // if (!$x), if (empty($x)), if (!isset($x)): what is assigned to $x next is a default.
+    if (m_at == 0 && IsWord(0, "if") && Is(1, '(')) {
+        size_t v = 2;
+        if (Is(v, '!'))
+            ++v;
+        const bool call = IsWord(v, "isset") || IsWord(v, "empty");
+        if (call && Is(v + 1, '('))
+            v += 2;
+        if (v < m_end && m_tokens[v].kind == TokenKind::Variable && Is(v + 1, ')') && (!call || Is(v + 2, ')')) &&
+            (Is(2, '!') || IsWord(2, "empty"))) {
+            m_default = "$" + m_tokens[v].text;
+            m_defaultLeft = 2;
+        }
+    }
     if (IsWord(m_at, "foreach") && Is(m_at + 1, '(')) {
         m_at += 2;
         Value source = Expr(0);
@@ -147,7 +163,7 @@ void Analysis::RunPhp(size_t&) {
                 MarkAssigned("$" + m_tokens[q].text);
     }
     if (IsWord(m_at, "include") || IsWord(m_at, "include_once") || IsWord(m_at, "require") || IsWord(m_at, "require_once"))
-        m_includes = true;
+        m_includes = m_includes || m_scopes.empty();
     Expr(0);
     if (Is(m_at, ',') || Is(m_at, ')') || Is(m_at, ']') || Is(m_at, ':'))
         ++m_at;
