@@ -39,6 +39,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_blob = m_decoder = m_dynamicCode = m_socket = m_process = m_shellText = m_started = m_requestOpened = false;
     m_startInfo.clear();
     m_laterDecoded.clear();
+    m_namedSinks.clear();
     m_default.clear();
     m_defaultLeft = 0;
     m_magicSink.reset();
@@ -223,6 +224,15 @@ void Analysis::ParamSink(const Value& value, uint8_t sink) {
 void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at) {
     auto it = m_functions.find(name);
     for (size_t i = 0; i < args.size() && i < kMaxParams; ++i) {
+        // sqlsec('assert') with function sqlsec($a) { $a($_POST['x']); }: judged at the end.
+        if (m_language == ScriptLanguage::Php && args[i].known && args[i].text.size() < 32 && m_namedSinks.size() < 32 &&
+            (IsPhpCodeSink(Lower(args[i].text)) || IsPhpExecSink(Lower(args[i].text)))) {
+            Finding f;
+            f.rule = RuleId::PhpCallbackSink;
+            f.offset = at < m_end ? m_tokens[at].offset : 0;
+            f.chain.push_back(StepAt(at));
+            m_namedSinks.push_back({name, i, std::move(f)});
+        }
         // A parameter passed on: the caller's parameter reaches whatever the callee's reaches.
         if ((args[i].flags & kParam) && !m_scopes.empty() && m_edges.size() < 1024) {
             for (size_t p = 0; p < kMaxParams; ++p)
@@ -527,6 +537,11 @@ void Analysis::Finish() {
                 m_finding = f;
             }
         }
+    }
+    for (const NamedSink& s : m_namedSinks) {
+        auto it = m_functions.find(s.function);
+        if (!m_finding && it != m_functions.end() && s.arg < 32 && (it->second.callees & (1u << s.arg)))
+            m_finding = s.finding;
     }
     if (m_magicSink && m_unserialized && !m_finding) {
         Finding f = *m_unserialized;

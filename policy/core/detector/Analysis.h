@@ -38,6 +38,7 @@ enum : uint32_t {
     kLoadMethod = 1u << 16,  // Assembly.Load fetched by reflection (GetMethod("Load"))
     kPreload = 1u << 17,     // names LD_PRELOAD
     kProperty = 1u << 18,    // a property of $this in a magic method, which an unserialized object fills
+    kConstHead = 1u << 19,   // built text that starts with constant text ('on_' . $action)
 };
 
 struct Value {
@@ -72,6 +73,7 @@ public:
     struct Function {
         // Parameter index -> the sink it reaches (0: none).
         std::vector<uint8_t> sinks;
+        uint32_t callees = 0;   // parameters called as functions
     };
 
 private:
@@ -192,6 +194,13 @@ private:
     std::vector<Finding> m_startInfo;   // StartInfo fed by the request, waiting for a Start()
     // Code run from what a function returns, the function read later: a finding if it decodes.
     std::vector<std::pair<std::string, Finding>> m_laterDecoded;
+    // A code or command function's name passed to a function of the page: (function, argument, finding).
+    struct NamedSink {
+        std::string function;
+        size_t arg;
+        Finding finding;
+    };
+    std::vector<NamedSink> m_namedSinks;
     std::string m_default;          // "if (!$x)" just read: an assignment to $x next is a default
     int m_defaultLeft = 0;
     std::optional<Finding> m_magicSink;   // a sink fed by $this->x in __destruct, __wakeup ...

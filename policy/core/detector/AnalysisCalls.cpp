@@ -40,6 +40,18 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             Sink(RuleId::PhpRuntimeSinkName, Named(*callee, at), at);
             return all;
         }
+        // A function name put together at run time and called with what the visitor sent ('on_' . $action
+        // is a dispatch to the page's handlers).
+        if (callee && !callee->known && (callee->flags & kBuilt) && !(callee->flags & (kTaint | kList | kConstHead)) &&
+            (all.flags & kRequest) && !(all.flags & kViaCall)) {
+            Sink(RuleId::PhpRuntimeSinkName, *callee, at);
+            return all;
+        }
+        // A parameter called as a function: what a caller passes there is run.
+        if (callee && (callee->flags & kParam) && callee->params && !m_scopes.empty() && m_functions.size() < kMaxFunctions) {
+            Function& f = m_functions[m_scopes.back().function];
+            f.callees |= callee->params;
+        }
         if (callee && !callee->known) {
             if (!m_dynamicCode) {
                 m_dynamicCode = true;
@@ -145,7 +157,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     // Text functions of known text, for names put together at run time.
     if (In(last, {"strtolower", "strtoupper", "lcase", "ucase", "tolower", "toupper", "trim", "ltrim", "rtrim",
                   "ucfirst", "urldecode", "rawurldecode", "str_replace", "replace", "substr", "mid", "left", "right",
-                  "stripslashes", "implode", "join", "sprintf", "str_ireplace"})) {
+                  "stripslashes", "implode", "join", "sprintf", "str_ireplace", "substr_replace"})) {
         Value v = all;
         const Value& a = arg(0);
         if (a.known) {
@@ -181,6 +193,13 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                     out += s.substr(p, f - p) + arg(2).text;
                 out += s.substr(p);
                 v.text = out.size() <= kMaxTokenText ? out : std::string();
+            } else if (last == "substr_replace" && arg(1).known && arg(2).number && *arg(2).number >= 0 &&
+                       static_cast<size_t>(*arg(2).number) <= a.text.size()) {
+                const size_t from = static_cast<size_t>(*arg(2).number);
+                size_t len = a.text.size() - from;
+                if (arg(3).number && *arg(3).number >= 0)
+                    len = std::min(len, static_cast<size_t>(*arg(3).number));
+                v.text = a.text.substr(0, from) + arg(1).text + a.text.substr(from + len);
             } else if ((last == "substr" || last == "mid") && arg(1).number) {
                 long long from = *arg(1).number - (last == "mid" ? 1 : 0);
                 long long len = arg(2).number ? *arg(2).number : static_cast<long long>(a.text.size());

@@ -224,8 +224,10 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
         std::string text = known ? v.text + r.text : std::string();
         // What a text starts with stays what it started with.
         const bool lead = (v.flags & kLead) || (v.known && v.text.empty() && (r.flags & kLead));
+        const bool head = (v.known && !v.text.empty()) || (v.flags & kConstHead);
         Merge(v, r);
         v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
+        v.flags = head ? v.flags | kConstHead : v.flags & ~kConstHead;
         v.known = known;
         v.text = std::move(text);
         v.number.reset();

@@ -139,6 +139,7 @@ void Analysis::RunPhp(size_t&) {
             Value item = source;
             item.known = false;
             item.text.clear();
+            item.flags &= ~kList;   // an item of the list, not the list
             for (const auto& [key, text] : source.items)
                 if (IsSuperglobal(text))
                     item.flags |= kNamesRequest;
