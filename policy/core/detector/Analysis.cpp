@@ -38,10 +38,12 @@ void Analysis::Reset(ScriptLanguage language) {
     m_functionHead = false;
     m_blob = m_decoder = m_dynamicCode = m_socket = m_process = m_shellText = m_started = m_requestOpened = false;
     m_startInfo.clear();
+    m_visitorFile = false;
     m_laterDecoded.clear();
     m_namedSinks.clear();
     m_default.clear();
     m_defaultLeft = 0;
+    m_vbIf = 0;
     m_magicSink.reset();
     m_unserialized.reset();
     m_xsltScript = m_xsltShell = false;
@@ -471,6 +473,12 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         }
         Merge(old, value);
     } else {
+        // Set inside an If (If file = "" Then file = "c:\"): it may still hold what it held.
+        if (m_dialect == Dialect::Vb && m_vbIf > 0 && (it->second.flags & kTaint) && !(value.flags & kTaint)) {
+            value.flags |= it->second.flags & (kTaint | kLead);
+            value.chain = it->second.chain;
+            value.origin = it->second.origin;
+        }
         // A name set to one constant here and another there may be either: both are kept.
         std::vector<std::string> alternatives;
         const Value& old = it->second;

@@ -65,6 +65,7 @@ class Analysis : public TokenSink {
 public:
     void Reset(ScriptLanguage language);
     void SetDialect(Dialect dialect) { m_dialect = dialect; }
+    void ReadAsNet() { m_language = ScriptLanguage::AspNet; }
     void Take(Token& token) override;
     // After the last token: the rules that look at the whole file.
     void Finish();
@@ -186,6 +187,8 @@ private:
     uint64_t m_dynamicLine = 0;
     bool m_requestOpened = false;   // fopen of a path the visitor names, for writing
     Finding m_requestOpenedAt{};
+    bool m_visitorFile = false;     // an ASP.NET FileInfo on a path the visitor names
+    Finding m_visitorFileAt{};
     bool m_socket = false;
     uint64_t m_socketOffset = 0;
     uint64_t m_socketLine = 0;
@@ -201,6 +204,7 @@ private:
         Finding finding;
     };
     std::vector<NamedSink> m_namedSinks;
+    int m_vbIf = 0;                 // VB If blocks open
     std::string m_default;          // "if (!$x)" just read: an assignment to $x next is a default
     int m_defaultLeft = 0;
     std::optional<Finding> m_magicSink;   // a sink fed by $this->x in __destruct, __wakeup ...

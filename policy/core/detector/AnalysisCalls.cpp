@@ -552,6 +552,17 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             m_requestOpenedAt = {RuleId::NetRequestToFile, at < m_end ? m_tokens[at].offset : 0, arg(0).chain};
             KeepChain(m_requestOpenedAt.chain, StepAt(at));
         }
+        // new FileInfo(path the visitor names).CreateText(): the same file opened for writing.
+        if (name.rfind("new ", 0) == 0 && cls == "fileinfo" && (arg(0).flags & (kRequest | kControl)) && (arg(0).flags & kLead) &&
+            !m_visitorFile) {
+            m_visitorFile = true;
+            m_visitorFileAt = {RuleId::NetRequestToFile, at < m_end ? m_tokens[at].offset : 0, arg(0).chain};
+            KeepChain(m_visitorFileAt.chain, StepAt(at));
+        }
+        if (In(last, {"createtext", "appendtext", "openwrite"}) && m_visitorFile && !m_requestOpened) {
+            m_requestOpened = true;
+            m_requestOpenedAt = m_visitorFileAt;
+        }
         if (In(last, {"write", "writeline"}) && m_requestOpened && (arg(0).flags & (kRequest | kControl))) {
             std::vector<DetectorStep> chain = m_requestOpenedAt.chain;
             for (const DetectorStep& step : arg(0).chain)

@@ -230,7 +230,9 @@ void Analysis::RunVb() {
                 m_tokens.swap(rest);
                 m_at = 0;
                 m_end = m_tokens.size();
+                ++m_vbIf;
                 RunVb();
+                --m_vbIf;
                 return;
             }
             break;
@@ -278,8 +280,12 @@ void Analysis::RunVb() {
     if (first == "end") {
         if ((IsWord(m_at + 1, "function") || IsWord(m_at + 1, "sub")) && !m_scopes.empty() && m_scopes.back().depth == -1)
             m_scopes.pop_back();
+        if (IsWord(m_at + 1, "if") && m_vbIf > 0)
+            --m_vbIf;
         return;
     }
+    if (first == "if" && IsWord(m_end - 1, "then") && m_vbIf < 64)
+        ++m_vbIf;   // a block If: what it assigns may not happen
     if (first == "for" && IsWord(m_at + 1, "each")) {
         size_t in = m_at + 2;
         while (in < m_end && !IsWord(in, "in"))

@@ -46,6 +46,9 @@ struct ShellDetector::State : AspPageListener, TokenSink {
         analysis.SetDialect(language == ScriptLanguage::Php ? Dialect::Php
                             : current == CodeLanguage::VbScript || current == CodeLanguage::VbNet ? Dialect::Vb
                                                                                                   : Dialect::C);
+        // C# is ASP.NET whatever the page's name says.
+        if (language == ScriptLanguage::ClassicAsp && current == CodeLanguage::CSharp)
+            analysis.ReadAsNet();
         analysis.Take(token);
     }
     Lexer& LexerOf(CodeLanguage language) {

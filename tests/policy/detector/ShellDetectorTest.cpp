@@ -225,7 +225,20 @@ TEST(ShellDetector, AspPagesFollowedThroughTheirOwnMachinery) {
         {"aspx", "<%@ Page Language=\"C#\" %><% byte[] d = Convert.FromBase64String(Request[\"p\"]);\n"
                  "object a = typeof(System.Reflection.Assembly).GetMethod(\"Load\", new Type[] { typeof(byte[]) })"
                  ".Invoke(null, new object[] { d }); %>", "aspx.request-to-assembly"},
+        {"aspx", "<%@ Page Language=\"C#\" %><script runat=\"server\">void Save() {\n"
+                 "System.IO.FileInfo f = new System.IO.FileInfo(T1.Text); System.IO.StreamWriter w = f.CreateText();\n"
+                 "w.Write(T2.Text); }</script>", "aspx.request-to-file"},
+        // C# in a page named .asp is ASP.NET.
+        {"asp", "<%@ Page Language=\"C#\" %><script runat=\"server\">void Save() {\n"
+                "var w = new StreamWriter(this.txtPath.Text, true); w.Write(this.txtBody.Text); }</script>",
+         "aspx.request-to-file"},
+        // What an If block assigns may not happen: the request's value stays possible.
+        {"asp", "<%\nf = Request(\"file\")\nIf f = \"\" Then\n  f = \"c:\\\"\nEnd If\n"
+                "Set o = CreateObject(\"Scripting.FileSystemObject\")\no.CreateTextFile(f)\n%>", "asp.request-to-file"},
         // Look-alikes.
+        {"asp", "<%\nf = Request(\"file\")\nf = \"c:\\log.txt\"\n"
+                "Set o = CreateObject(\"Scripting.FileSystemObject\")\no.CreateTextFile(f)\n%>", ""},
+        {"aspx", "<%@ Page Language=\"C#\" %><% var f = new FileInfo(Request[\"p\"]); Response.Write(f.Length); %>", ""},
         {"asp", "<% Session(\"user\") = Request(\"u\")\nResponse.Write Session(\"user\") %>", ""},
         {"asp", "<% Execute(Build(\"x\")) : Function Build(s) : Build = \"Call \" & s : End Function %>", ""},
         {"asp", "<% Set s = CreateObject(\"ADODB.Stream\")\ns.Write(Request.BinaryRead(Request.TotalBytes))\n"
