@@ -380,6 +380,8 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
         return Source(key, at, kRequest);
     if (m_dialect != Dialect::Php) {
         const std::string lower = Lower(key);
+        if (m_language == ScriptLanguage::AspNet && In(LastPart(lower), {"physicalpath", "physicalapplicationpath"}))
+            return Source(key, at, kPageFolder);
         if (HasPart(lower, "request"))
             return Source(key, at, kRequest);
         if (HasPart(lower, "session") || HasPart(lower, "application"))
@@ -392,6 +394,18 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
     auto it = m_vars.find(Key(key));
     if (it != m_vars.end())
         return it->second;
+    // A member of a marked object (file.FileName, info.DirectoryName): marked too.
+    if (m_dialect == Dialect::C && key.find('.') != std::string::npos) {
+        auto object = m_vars.find(Key(key.substr(0, key.find('.'))));
+        if (object != m_vars.end() && (object->second.flags & (kTaint | kPageFolder))) {
+            Value v = object->second;
+            v.known = false;
+            v.text.clear();
+            v.number.reset();
+            v.flags &= kTaint | kPageFolder | kLead;
+            return v;
+        }
+    }
     if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && key.find_first_of(".[") == std::string::npos &&
         !In(key, {"$this", "$GLOBALS", "$argv", "$argc", "$php_errormsg", "$http_response_header"})) {
         if (m_extracted)

@@ -37,6 +37,7 @@ enum : uint32_t {
     kStored = 1u << 15,      // read back from the ASP Session or Application
     kLoadMethod = 1u << 16,  // Assembly.Load fetched by reflection (GetMethod("Load"))
     kPreload = 1u << 17,     // names LD_PRELOAD
+    kPageFolder = 1u << 20,  // the running page's own path or folder (Request.PhysicalPath)
     kProperty = 1u << 18,    // a property of $this in a magic method, which an unserialized object fills
     kConstHead = 1u << 19,   // built text that starts with constant text ('on_' . $action)
 };

@@ -25,7 +25,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     if (receiver && (receiver->flags & (kRequest | kControl | kDecoded | kRemote)))
         Merge(all, *receiver);
     all.known = false;
-    all.flags &= kTaint | kBuilt | kUnset | kViaCall;
+    all.flags &= kTaint | kBuilt | kUnset | kViaCall | kPageFolder;
     const std::string last = LastPart(name);
     const bool php = m_dialect == Dialect::Php;
 
@@ -542,6 +542,13 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (name.rfind("new ", 0) == 0 &&
             In(cls, {"sqlcommand", "oledbcommand", "odbccommand", "sqldataadapter", "oledbdataadapter", "odbcdataadapter"})) {
             SqlSink(arg(0), at);
+            return {};
+        }
+        // A file saved in the page's own folder under a name the visitor gives: an uploader that plants pages.
+        if (((name.rfind("new ", 0) == 0 && In(cls, {"streamwriter", "filestream"})) ||
+             In(last, {"saveas", "writeallbytes", "writealltext", "copy", "move", "create"})) &&
+            (arg(In(last, {"copy", "move"}) ? 1 : 0).flags & kPageFolder) && (arg(In(last, {"copy", "move"}) ? 1 : 0).flags & kRequest)) {
+            Sink(RuleId::NetUploadPlanted, arg(In(last, {"copy", "move"}) ? 1 : 0), at);
             return {};
         }
         // A file the visitor names opened for writing; the visitor's text written to it.

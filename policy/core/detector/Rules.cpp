@@ -110,6 +110,9 @@ static const Rule kRules[] = {
     {"php.ld-preload", "process-start",
      "LD_PRELOAD set for a process the page starts (putenv, proc_open's environment): a library "
      "injected into sendmail or a shell to get round disabled functions; no application does that."},
+    {"aspx.upload-planted", "request-to-sink",
+     "A file saved in the running page's own folder (Request.PhysicalPath) under a name the visitor gives: "
+     "an uploader that plants pages beside itself; applications keep uploads in a folder of their own."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

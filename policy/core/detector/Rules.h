@@ -42,6 +42,7 @@ enum class RuleId : uint8_t {
     NetRequestToSql,
     PhpRemoteCode,
     PhpLdPreload,
+    NetUploadPlanted,
     Count,
 };
 

@@ -228,6 +228,12 @@ TEST(ShellDetector, AspPagesFollowedThroughTheirOwnMachinery) {
         {"aspx", "<%@ Page Language=\"C#\" %><script runat=\"server\">void Save() {\n"
                  "System.IO.FileInfo f = new System.IO.FileInfo(T1.Text); System.IO.StreamWriter w = f.CreateText();\n"
                  "w.Write(T2.Text); }</script>", "aspx.request-to-file"},
+        {"aspx", "<%@ Page Language=\"C#\" %><script runat=\"server\">void Up() { HttpPostedFile f = Request.Files[0];\n"
+                 "FileInfo me = new FileInfo(Request.PhysicalPath);\n"
+                 "using (FileStream s = new FileStream(Path.Combine(me.DirectoryName, Path.GetFileName(f.FileName)), "
+                 "FileMode.Create)) { s.Write(b, 0, b.Length); } }</script>", "aspx.upload-planted"},
+        {"aspx", "<%@ Page Language=\"C#\" %><script runat=\"server\">void Up() { HttpPostedFile f = Request.Files[0];\n"
+                 "f.SaveAs(Path.Combine(Server.MapPath(\"~/uploads\"), Path.GetFileName(f.FileName))); }</script>", ""},
         // C# in a page named .asp is ASP.NET.
         {"asp", "<%@ Page Language=\"C#\" %><script runat=\"server\">void Save() {\n"
                 "var w = new StreamWriter(this.txtPath.Text, true); w.Write(this.txtBody.Text); }</script>",
