@@ -138,6 +138,9 @@ private:
     // Code from a function of the page not read yet: judged at the end, when it is known to decode.
     void LaterDecoded(const Value& code, size_t at);
     void SqlSink(const Value& sql, size_t at);
+    // A call on an ASP or ASP.NET object the rules know (AnalysisObjects.cpp): its value when handled.
+    std::optional<Value> ObjectCall(const std::string& name, const std::string& last, const Value* receiver,
+                                    const std::vector<Value>& args, const Value& all, size_t at);
     void MagicSink(const Value& value, uint8_t sink, size_t at);
     // create_function(params, body): whether the body runs a parameter as code or a command.
     bool RunsParameter(const std::string& params, const std::string& body);

@@ -1,6 +1,8 @@
 // The web-shell detector on small pages written here: per family the shells it must name, beside
 // the ordinary code that looks like them and must stay clean; the chain explain shows; and the
 // verdict whatever the blocks it is fed in.
+#include "Fold.h"
+#include "Inflate.h"
 #include "Rules.h"
 #include "ShellDetector.h"
 
@@ -310,6 +312,38 @@ TEST(ShellDetector, PhpValuesFollowedToTheirSink) {
         {"php", "<?php $page = file_get_contents('http://example.com/feed.xml'); echo htmlspecialchars($page);", ""},
         {"php", "<?php class V { function get() { return $this->name; } } $o = new V(); system($o->path);", ""},
         {"php", "<?php putenv('LANG=C'); exec('locale', $out);", ""},
+    });
+}
+
+// DEFLATE of known text: stored, fixed and dynamic blocks, the zlib and gzip wrappers, and the ways
+// data can be broken or too big.
+TEST(ShellDetector, InflateOpensWhatGzinflateWould) {
+    using detector::Base64Decode;
+    EXPECT_EQ(detector::Inflate(Base64Decode("AQ0A8v9oZWxsbywgc3RvcmVk"), 1024), "hello, stored");
+    EXPECT_EQ(detector::Inflate(Base64Decode("K8goyMxLy9fQtC6AswA="), 1024), "phpinfo();phpinfo();");
+    const std::string dynamic = Base64Decode(
+        "dVXBTsMwDL37K3zgYB8RiEs+AiS4TxsrCGkwaa2Q4etpY9eus3BZG9d5fn5+yQ77cXi43x2H1/NxANyP43CZCIrA+DNOwycM3/tTudk9"
+        "PT6/4GGbnBbvvx9fb6f9NBTEwqIwKcNiyJ66IMs4XXaX83R7p+U0yYO1uhb3WIQKOFageh53YlCsQa22QGmgJK4KL+z7RCOMDITAkLJJghK"
+        "IF1VgX877TFIPSRYIFMLaran6W6ToCzVqsdaI8sGYo8O57la7kGXupTfYgFvetkQAl0hKZutbH03PSzYRaZS5IAsIGpaTMhIc0vlLZypWcGV"
+        "OlaN3DXXNABLSiFAhoTCLbg3LVpFqZiVs0zfTAxj/9eHFKA+sUT5pfmWLnu5xFvRrNpnuk41KaTJE2U3FwexIqYH+8R6UTsnGbEsfmXBIAdu"
+        "uIiyNFECWuA6x6Xgek31h4DrIzkVSLyRAxr5Lls8x2qDiMXdOblZlTIdv3XuFnzwXwPlgwJpZmonZRdhRvPoPsbZulwUlv0Q/yV70/8WsKLi"
+        "t3B9y4+I4PvNfAaeGO8TtqBj1Qold2hy44Sq75dLkjDf+AQ==");
+    const std::optional<std::string> out = detector::Inflate(dynamic, 1 << 16);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->size(), 1696u);
+    EXPECT_EQ(out->rfind("base64_decode\n assert(\n;x\nsystem\neval;$_", 0), 0u);
+    EXPECT_FALSE(detector::Inflate(dynamic, 1000)) << "more than the limit";
+    EXPECT_FALSE(detector::Inflate(dynamic.substr(0, dynamic.size() / 2), 1 << 16)) << "cut short";
+    EXPECT_FALSE(detector::Inflate("", 1024));
+    EXPECT_FALSE(detector::Inflate("\x07", 1024)) << "block type 3";
+    EXPECT_FALSE(detector::Inflate(Base64Decode("AQ0A8v9oZWxs"), 1024)) << "stored block longer than the data";
+    EXPECT_EQ(detector::InflateZlib(Base64Decode("eNorriwuSc0FAAl0AqY="), 64), "system");
+    EXPECT_EQ(detector::InflateGzip(Base64Decode("H4sIAAAAAAACAyuuLC5JzQUAixFNyQYAAAA="), 64), "system");
+    EXPECT_FALSE(detector::InflateZlib(Base64Decode("K8goyMxLy9fQtC6AswA="), 64)) << "no zlib header";
+    ExpectCases({
+        {"php", "<?php eval(gzinflate(base64_decode('K64sLknN1VCJd3cNiVZKVorVtAYA')));", "php.request-to-exec"},
+        {"php", "<?php $z = gzuncompress(base64_decode('eJxLTEpOSU1Lz8jMys7JzcsvKCwqLiktK6+orEosLk4tKkmkUB4AtyMpFA=='));\n"
+                "$f = $z[26] . $z[27] . $z[28] . $z[29] . $z[30] . $z[31]; $f($x);", "php.runtime-sink-name"},
     });
 }
 
