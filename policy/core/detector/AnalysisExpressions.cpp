@@ -602,6 +602,9 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             }
             if (m_dialect == Dialect::Php && path == "$_SERVER" && index.known && !IsVisitorServerKey(index.text))
                 base = Value();
+            // this["ev" + "al"]: JScript's eval fetched by a name put together.
+            if (m_dialect == Dialect::C && index.known && Lower(index.text) == "eval")
+                Report(RuleId::AspEvalAlias, at, {StepAt(at)});
             if ((base.flags & kRequest) && base.origin.empty() && index.known)
                 base.origin = path + "[" + index.text.substr(0, 64) + "]";
             if (!path.empty()) {

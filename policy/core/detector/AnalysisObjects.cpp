@@ -36,6 +36,14 @@ std::optional<Value> Analysis::ObjectCall(const std::string& name, const std::st
         Sink(net ? RuleId::NetDownloadPlanted : RuleId::AspDownloadPlanted, both, at);
         return Value(all);
     }
+    // JScript's new Function(text): eval under another name.
+    if (name == "new function" && m_dialect == Dialect::C) {
+        if (all.flags & (kRequest | kControl | kRemote))
+            Sink(net ? RuleId::NetRequestToEval : RuleId::AspRequestToExecute, all, at);
+        else if (all.flags & kDecoded)
+            Sink(RuleId::AspDecodedToExecute, all, at);
+        return Value(all);
+    }
     if (m_language == ScriptLanguage::AspNet || m_dialect == Dialect::C) {
         // Written to a process's standard input: the commands a shell runs.
         if (In(last, {"write", "writeline"}) && HasPart(name, "standardinput") && (all.flags & (kRequest | kControl))) {

@@ -212,6 +212,12 @@ TEST(ShellDetector, AspPagesFollowedThroughTheirOwnMachinery) {
                 "</msxsl:script></xsl:stylesheet>\"\nd.loadxml(x)\n%>", "asp.xslt-script"},
         {"asp", "<%@LANGUAGE=\"javascript\"%><%_()(_(1));function _(a){if(a){return Request('_')+''}else{return eval\n}}%>",
          "asp.eval-alias"},
+        {"aspx", "<%@ Page Language=\"Jscript\" %><% var x = Request.Item[\"z\"]; var f = this[\"ev\" + \"al\"]; f(x); %>",
+         "asp.eval-alias"},
+        {"aspx", "<%@ Page Language=\"Jscript\" %><% var f = new Function(Request.Form(\"c\")); f(); %>",
+         "aspx.request-to-eval"},
+        {"asp", "<%\nClass Sh\nPublic Sub X(c)\nSet o = Server.CreateObject(\"WScript.Shell\")\no.Run c, 0\nEnd Sub\nEnd Class\n"
+                "Set k = New Sh\nk.X Request.Form(\"c\")\n%>", "asp.request-to-shell"},
         {"aspx", "<% set ms = server.CreateObject(\"MSScriptControl.ScriptControl\")\n"
                  "ms.ExecuteStatement(\"ev\"&\"al(request(\"\"z\"\"))\") %>", "asp.decoded-to-execute"},
         {"ashx", "<%@ WebHandler Language=\"C#\" Class=\"H\" %>\nclass H { void P(HttpContext c) { string x = c.Request[\"x\"];\n"
@@ -254,6 +260,8 @@ TEST(ShellDetector, AspPagesFollowedThroughTheirOwnMachinery) {
         {"asp", "<%@ Language=VBScript CodePage=65001 %><% Response.Write \"hi\" %>", ""},
         {"asp", "<% x = \"<xsl:stylesheet><xsl:template match=\"\"/\"\"><b>cmd.exe</b></xsl:template></xsl:stylesheet>\" %>", ""},
         {"asp", "<script runat=server language=jscript>var o = {eval: 1}; Response.Write(o.eval);</script>", ""},
+        {"asp", "<script runat=server language=jscript>var o = {}; o[\"name\"] = 1; var f = new Function(\"return 1\");</script>",
+         ""},
         {"aspx", "<%@ Page Language=\"C#\" %><script runat=\"server\">void Find() {\n"
                  "var c = new SqlCommand(\"select * from t where name = @n\", conn);\n"
                  "c.Parameters.AddWithValue(\"@n\", txtName.Text); c.ExecuteReader();\n"
