@@ -44,6 +44,18 @@ std::optional<Value> Analysis::ObjectCall(const std::string& name, const std::st
             Sink(RuleId::AspDecodedToExecute, all, at);
         return Value(all);
     }
+    if (net) {
+        // Source compiled at run time (CodeDom), JScript evaluated from VB or C#, VB's Shell(): code or a
+        // command from the visitor under other names.
+        if (In(last, {"compileassemblyfromsource", "jscriptevaluate", "shell"}) &&
+            (last != "shell" || HasPart(name, "interaction") || name == last) && (all.flags & (kRequest | kControl | kDecoded))) {
+            Sink(last == "compileassemblyfromsource" ? RuleId::NetRequestToAssembly
+                 : last == "shell"                    ? RuleId::NetRequestToProcess
+                                                      : RuleId::NetRequestToEval,
+                 all, at);
+            return Value(all);
+        }
+    }
     if (m_language == ScriptLanguage::AspNet || m_dialect == Dialect::C) {
         // Written to a process's standard input: the commands a shell runs.
         if (In(last, {"write", "writeline"}) && HasPart(name, "standardinput") && (all.flags & (kRequest | kControl))) {

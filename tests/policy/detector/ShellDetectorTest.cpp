@@ -218,6 +218,14 @@ TEST(ShellDetector, AspPagesFollowedThroughTheirOwnMachinery) {
          "aspx.request-to-eval"},
         {"asp", "<%\nClass Sh\nPublic Sub X(c)\nSet o = Server.CreateObject(\"WScript.Shell\")\no.Run c, 0\nEnd Sub\nEnd Class\n"
                 "Set k = New Sh\nk.X Request.Form(\"c\")\n%>", "asp.request-to-shell"},
+        {"aspx", "<%@ Page Language=\"C#\" %><script runat=\"server\">void Go() {\n"
+                 "CompilerResults r = new CSharpCodeProvider().CompileAssemblyFromSource(new CompilerParameters(), txtCode.Text);\n"
+                 "}</script>", "aspx.request-to-assembly"},
+        {"aspx", "<%@ Page Language=\"VB\" %><script runat=\"server\">Sub Go()\n"
+                 "Dim r = Microsoft.JScript.Eval.JScriptEvaluate(Request(\"c\"), VsaEngine.CreateEngine())\nEnd Sub</script>",
+         "aspx.request-to-eval"},
+        {"aspx", "<%@ Page Language=\"VB\" %><script runat=\"server\">Sub Go()\nShell(\"cmd.exe /c \" & Request(\"c\"))\n"
+                 "End Sub</script>", "aspx.request-to-process"},
         {"aspx", "<% set ms = server.CreateObject(\"MSScriptControl.ScriptControl\")\n"
                  "ms.ExecuteStatement(\"ev\"&\"al(request(\"\"z\"\"))\") %>", "asp.decoded-to-execute"},
         {"ashx", "<%@ WebHandler Language=\"C#\" Class=\"H\" %>\nclass H { void P(HttpContext c) { string x = c.Request[\"x\"];\n"
@@ -271,6 +279,8 @@ TEST(ShellDetector, AspPagesFollowedThroughTheirOwnMachinery) {
          ""},
         {"aspx", "<%@ Page Language=\"C#\" %><% var m = typeof(Helper).GetMethod(\"Load\"); m.Invoke(null, new object[] { 1 }); %>",
          ""},
+        {"aspx", "<%@ Page Language=\"C#\" %><% var r = new CSharpCodeProvider().CompileAssemblyFromSource(new CompilerParameters(),\n"
+                 "File.ReadAllText(Server.MapPath(\"~/App_Code/x.cs\"))); %>", ""},
     });
 }
 
