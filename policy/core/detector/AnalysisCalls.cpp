@@ -43,7 +43,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         // A function name put together at run time and called with what the visitor sent ('on_' . $action
         // is a dispatch to the page's handlers).
-        if (callee && !callee->known && (callee->flags & kBuilt) && !(callee->flags & (kTaint | kList | kConstHead)) &&
+        if (callee && !callee->known && (callee->flags & kBuilt) &&
+            !(callee->flags & ((kTaint & ~kDecoded) | kList | kConstHead)) &&
             (all.flags & kRequest) && !(all.flags & kViaCall)) {
             Sink(RuleId::PhpRuntimeSinkName, *callee, at);
             return all;

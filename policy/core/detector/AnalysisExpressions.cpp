@@ -224,7 +224,8 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
         std::string text = known ? v.text + r.text : std::string();
         // What a text starts with stays what it started with.
         const bool lead = (v.flags & kLead) || (v.known && v.text.empty() && (r.flags & kLead));
-        const bool head = (v.known && !v.text.empty()) || (v.flags & kConstHead);
+        // Led by a literal ('on_' . $action), not by a piece folded out of something else.
+        const bool head = (v.known && !v.text.empty() && !(v.flags & kBuilt)) || (v.flags & kConstHead);
         Merge(v, r);
         v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
         v.flags = head ? v.flags | kConstHead : v.flags & ~kConstHead;
@@ -526,7 +527,24 @@ Value Analysis::Primary(int depth) {
             }
             if ((w == "array" || w == "list") && Is(m_at, '(')) {
                 ++m_at;
-                return Postfix(Items(')', depth), std::string(), depth);
+                const size_t from = m_at;
+                Value items = Items(')', depth);
+                // list($a, $b) = ...: each variable may take any of the values.
+                if (w == "list" && Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>')) {
+                    const size_t to = m_at;
+                    ++m_at;
+                    Value value = Expr(depth + 1);
+                    Value each = value;
+                    each.known = false;
+                    each.text.clear();
+                    each.items.clear();
+                    each.flags &= ~kList;
+                    for (size_t q = from; q < to; ++q)
+                        if (m_tokens[q].kind == TokenKind::Variable)
+                            Assign("$" + m_tokens[q].text, each, false, q);
+                    return value;
+                }
+                return Postfix(std::move(items), std::string(), depth);
             }
             if (In(w, {"include", "include_once", "require", "require_once"})) {
                 m_includes = m_includes || m_scopes.empty();   // a function's include sets its own locals
@@ -607,15 +625,27 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                 Report(RuleId::AspEvalAlias, at, {StepAt(at)});
             if ((base.flags & kRequest) && base.origin.empty() && index.known)
                 base.origin = path + "[" + index.text.substr(0, 64) + "]";
+            bool item = false;
             if (!path.empty()) {
+                const std::string array = path;
                 path += "[" + (index.known ? index.text.substr(0, 64) : std::string()) + "]";
                 auto it = m_vars.find(Key(path));
-                if (it != m_vars.end() && !(base.flags & kRequest))
+                if (it != m_vars.end() && !(base.flags & kRequest)) {
                     base = it->second;
+                    item = true;
+                    // $a[$i] = f($a[$i]) in a loop: any item may have been rewritten.
+                    auto any = m_vars.find(Key(array + "[]"));
+                    if (any != m_vars.end() && any != it) {
+                        base.known = false;
+                        base.text.clear();
+                        Merge(base, any->second);
+                    }
+                }
             }
             base.alternatives.clear();
             // An item of a known string: one character.
-            if (base.known && index.number && *index.number >= 0 && static_cast<size_t>(*index.number) < base.text.size()) {
+            if (item) {
+            } else if (base.known && index.number && *index.number >= 0 && static_cast<size_t>(*index.number) < base.text.size()) {
                 base = Known(std::string(1, base.text[static_cast<size_t>(*index.number)]), kBuilt);
             } else if (base.known) {
                 base.known = false;
@@ -636,6 +666,14 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                 hasReceiver = true;
             }
             m_at = nameAt + 1;
+            // A::$f, self::$f: the static property, kept under its own name.
+            if (colons && m_dialect == Dialect::Php && n.kind == TokenKind::Variable) {
+                path = "$" + n.text;
+                base = Lookup(path, nameAt);
+                bare = false;
+                hasReceiver = false;
+                continue;
+            }
             path += "." + n.text;
             if (!bare) {
                 auto it = m_vars.find(Key(path));
@@ -701,6 +739,10 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                 base = Call(Lower(path), hasReceiver ? &receiver : nullptr, args, false, from, nullptr);
             } else {
                 Value callee = base;
+                // $f = function ($x) { ... }; $f($c): the closure read as a function named $f.
+                if (m_dialect == Dialect::Php && !callee.known && path.size() > 1 && path[0] == '$' &&
+                    path.find_first_of(".[") == std::string::npos)
+                    CheckUserCall(Lower(path), args, from);
                 base = Call(callee.known ? Lower(callee.text) : std::string(), nullptr, args, true, from, &callee);
             }
             path.clear();

@@ -50,6 +50,8 @@ void Analysis::Run(Statement& statement) {
             size_t p = k + 1;
             if (p < m_end && m_tokens[p].kind == TokenKind::Word)
                 name = m_tokens[p++].text;
+            else if (k >= 2 && Is(k - 1, '=') && m_tokens[k - 2].kind == TokenKind::Variable)
+                name = "$" + m_tokens[k - 2].text;   // $f = function (...): called as $f(...)
             if (p < m_end && Is(p, '&'))
                 ++p;
             std::vector<std::string> params;

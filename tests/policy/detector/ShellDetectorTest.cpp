@@ -316,7 +316,15 @@ TEST(ShellDetector, PhpValuesFollowedToTheirSink) {
         {"php", "<?php function run($a) { $a($_POST['x']); }\nrun('assert');", "php.callback-sink"},
         {"php", "<?php run('system'); function run($a) { $a($_GET['c']); }", "php.callback-sink"},
         {"php", "<?php $s = ''; foreach (array($_GET['id']) as $v) { $s .= $v; } ob_start($s);", "php.request-function-name"},
+        {"php", "<?php class A { static $f = 'assert'; } $g = A::$f; $g($_POST['x']);", "php.runtime-sink-name"},
+        {"php", "<?php list($a, $b) = array($_POST['a'], 'x'); system($a);", "php.request-to-exec"},
+        {"php", "<?php $c = $_POST['c']; $f = function ($x) { return system($x); }; echo $f($c);", "php.request-to-exec"},
+        {"php", "<?php $arr = array('system', 'x'); $arr[0]($_GET['c']);", "php.runtime-sink-name"},
+        {"php", "<?php $fc = array('73797374656d'); for ($i = 0; $i < 1; $i++) $fc[$i] = hex2bin($fc[$i]);\n"
+                "$fc[0]($_GET['c']);", "php.runtime-sink-name"},
         // Look-alikes.
+        {"php", "<?php $f = function ($t) { return strtoupper($t); }; echo $f($_GET['x']);\n"
+                "list($a, $b) = explode(',', $_GET['p']); echo htmlspecialchars($a); $m = array('a', 'b'); echo $m[0];", ""},
         {"php", "<?php $h = 'on_' . $action; $h($_POST);", ""},
         {"php", "<?php function run($a, $b) { $a($b); } run('strtoupper', $_GET['x']);", ""},
         {"php", "<?php foreach (array($_GET['id']) as $v) { echo intval($v); }", ""},
