@@ -48,6 +48,9 @@ struct ShellDetector::State : AspPageListener, TokenSink {
         analysis.SetDialect(language == ScriptLanguage::Php ? Dialect::Php
                             : current == CodeLanguage::VbScript || current == CodeLanguage::VbNet ? Dialect::Vb
                                                                                                   : Dialect::C);
+        // C# is ASP.NET whatever the page's name says.
+        if (language == ScriptLanguage::ClassicAsp && current == CodeLanguage::CSharp)
+            analysis.ReadAsNet();
         analysis.Take(token);
     }
     Lexer& LexerOf(CodeLanguage language) {
@@ -130,6 +133,13 @@ std::optional<DetectorFinding> ShellDetector::Finish() {
         Finding f;
         f.rule = RuleId::AspEncodedScript;
         f.offset = s.page.EncodedOffset();
+        found = f;
+    }
+    if (!found && s.language != ScriptLanguage::Php && s.page.Utf7()) {
+        Finding f;
+        f.rule = RuleId::AspUtf7Page;
+        f.offset = s.page.Utf7Offset();
+        f.chain.push_back({0, "the page is declared UTF-7 (codepage 65000)"});
         found = f;
     }
     s.language = ScriptLanguage::Unknown;
