@@ -23,5 +23,8 @@ enum class IndexRead {
 };
 // rules: the lists the index was taken under; nullopt for a legacy index.
 IndexRead ReadIndexText(const std::string& text, BaselineIndex& index, std::optional<policy::RuleSet>& rules);
+// Whether the text would read as Checked or Legacy, without building the index: a check that holds
+// is taken for a whole index (only the guard writes one).
+bool IndexWhole(const std::string& text);
 
 } // namespace guard

@@ -335,9 +335,7 @@ bool BaselineStore::SaveIndex(const std::string& text) const
             return true;
         // Only a whole index becomes the previous generation: a damaged one never pushes out the
         // generation the guard fell back to.
-        BaselineIndex index;
-        std::optional<policy::RuleSet> rules;
-        if (ReadIndexText(stored, index, rules) != IndexRead::Damaged)
+        if (IndexWhole(stored))
             MoveFileExW(policy::WidePath(path).c_str(), policy::WidePath(m_folder + "\\" + kPreviousIndexName).c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     }

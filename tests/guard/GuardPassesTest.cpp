@@ -487,10 +487,15 @@ TEST(IndexFile, ItsCheckHoldsOnlyForTheTextItWasWrittenFor)
         {"a rule added", std::string(text).insert(text.find("rule "), "rule 1 asp\n")},
         {"empty", ""},
     };
-    for (const auto& d : damaged)
+    EXPECT_TRUE(IndexWhole(text));
+    for (const auto& d : damaged) {
         EXPECT_EQ(ReadIndexText(d.text, back, backRules), IndexRead::Damaged) << d.what;
+        EXPECT_FALSE(IndexWhole(d.text)) << d.what;
+    }
     EXPECT_EQ(ReadIndexText(index.Serialize(), back, backRules), IndexRead::Legacy);
     EXPECT_FALSE(backRules);
+    EXPECT_TRUE(IndexWhole(index.Serialize()));
+    EXPECT_FALSE(IndexWhole(index.Serialize().substr(0, 30))) << "a legacy index cut short";
 }
 
 namespace {
