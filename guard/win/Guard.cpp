@@ -412,9 +412,12 @@ void Guard::TakePublishRequest()
         return;
     std::string text;
     PublishAnswer answer;
-    std::optional<PublishRequest> parsed;
-    if (ReadSmallFile(request, text, 64ull << 20))
-        parsed = ParsePublishRequest(text);
+    // Not readable yet: the tool's rename may still hold it (its handle has delete access, which our
+    // read does not share). Looked at again at the next turn of the loop; the tool takes back a
+    // request that gets no answer.
+    if (!ReadSmallFile(request, text, 64ull << 20))
+        return;
+    const std::optional<PublishRequest> parsed = ParsePublishRequest(text);
     if (parsed) {
         answer = m_passes->Publish(*parsed);
     } else {
