@@ -99,6 +99,7 @@ private:
     GuardStatus m_status;
     uint64_t m_copiedAtStart = 0;
     bool m_statusDirty = false;
+    std::string m_indexText;   // the saved index's text, its memory used again at each save
     std::vector<Digest> m_copiesToVerify;
     bool m_copiesOwed = false;   // handed out and not answered yet
 };

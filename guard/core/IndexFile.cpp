@@ -35,15 +35,21 @@ size_t CheckAt(const std::string& text)
 
 std::string IndexText(const BaselineIndex& index, const policy::RuleSet& rules)
 {
-    std::string text = kHeader;
+    std::string text;
+    WriteIndexText(index, rules, text);
+    return text;
+}
+
+void WriteIndexText(const BaselineIndex& index, const policy::RuleSet& rules, std::string& text)
+{
+    text = kHeader;
     for (size_t list = 0; list < rules.lists.size(); ++list)
         for (const std::string& entry : rules.lists[list])
             if (entry.find('\n') == std::string::npos)
                 text += kRule + std::to_string(list) + " " + entry + "\n";
     // The entries as BaselineIndex writes them, without its own header.
-    text += index.Serialize().substr(sizeof(kLegacyIndexHeader) - 1);
+    index.AppendEntries(text);
     text += kCheck + ToHex(Sha256Of(text.data(), text.size())) + "\n";
-    return text;
 }
 
 IndexRead ReadIndexText(const std::string& text, BaselineIndex& index, std::optional<policy::RuleSet>& rules)

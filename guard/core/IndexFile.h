@@ -15,6 +15,8 @@ namespace guard {
 inline constexpr char kLegacyIndexHeader[] = "qelFileMon baseline 1\n";
 
 std::string IndexText(const BaselineIndex& index, const policy::RuleSet& rules);
+// The same into text, whose memory is used again: a large fresh buffer is slow to fill under Wine.
+void WriteIndexText(const BaselineIndex& index, const policy::RuleSet& rules, std::string& text);
 
 enum class IndexRead {
     Checked,   // whole, and its check holds

@@ -328,8 +328,9 @@ StoredState BaselineStore::ReadState() const
 bool BaselineStore::SaveIndex(const std::string& text) const
 {
     const std::string path = m_folder + "\\" + kIndexName;
-    // A restart over an unchanged site finds the index as it would write it.
-    std::string stored;
+    // A restart over an unchanged site finds the index as it would write it. Read into memory used
+    // again: a large fresh buffer is slow to fill under Wine.
+    std::string& stored = m_indexRead;
     if (ReadSmallFile(path, stored, (1ull << 31) - 1)) {
         if (stored == text)
             return true;
