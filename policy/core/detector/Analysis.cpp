@@ -48,6 +48,8 @@ void Analysis::Reset(ScriptLanguage language) {
 }
 
 void Analysis::Take(Token& token) {
+    if (token.kind == TokenKind::String && m_dialect == Dialect::Php)
+        m_admin->FormText(token.text);
     Statement& s = m_pending[static_cast<size_t>(m_dialect)];
     bool brace = token.kind == TokenKind::Punct && (token.text == "{" || token.text == "}") && m_dialect != Dialect::Vb;
     // PHP braces inside an expression: ${'name'}, $s{0}, $o->{'name'}.
@@ -527,6 +529,8 @@ void Analysis::Finish() {
         m_finding = std::move(m_weakFinding);
     else if (m_language == ScriptLanguage::Php)
         m_finding = m_admin->Judge(m_includes);
+    if (!m_finding && m_language == ScriptLanguage::Php && !m_includes && !m_extractedAny)
+        m_finding = m_admin->JudgeGlobals(m_assigned);
 }
 
 } // namespace policy::detector

@@ -404,6 +404,17 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         // An uploaded file's temporary copy is the visitor's own data, not a file of the server.
         if (IsFileRead(n, args) && VisitorLeads(args[0]) && !FromUpload(args[0]))
             Sink(RuleId::PhpVisitorFileRead, args[0], at);
+        if ((IsFileRead(n, args) || In(n, {"fopen", "unlink"})) && !args.empty() && (args[0].flags & kUnset) &&
+            !args[0].unset.empty()) {
+            Finding f;
+            f.rule = RuleId::PhpRegisterGlobalsFile;
+            f.offset = at < m_end ? m_tokens[at].offset : 0;
+            f.chain = args[0].chain;
+            KeepChain(f.chain, DetectorStep{at < m_end ? m_tokens[at].line : 0,
+                                            args[0].unset + " is set nowhere in the file; the page's form posts it"});
+            KeepChain(f.chain, StepAt(at));
+            m_admin->UnsetFileUse(args[0].unset, std::move(f));
+        }
         // register_globals: an upload arrives as $f (its temporary file) and $f_name (the name the visitor
         // gave); saved under that name, or a folder removed, with nothing in the file setting them.
         if ((In(n, {"copy", "move_uploaded_file"}) && args.size() >= 2 && !args[0].unset.empty() &&

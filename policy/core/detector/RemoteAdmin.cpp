@@ -4,6 +4,8 @@
 #include "Fold.h"
 #include "NameLists.h"
 
+#include <cctype>
+
 namespace policy::detector {
 
 using namespace analysis;
@@ -54,6 +56,37 @@ void RemoteAdmin::Reset() {
     m_connect.reset();
     m_query.reset();
     m_mail.reset();
+    m_unsetFiles.clear();
+    m_fields.clear();
+}
+
+void RemoteAdmin::UnsetFileUse(const std::string& variable, Finding at) {
+    if (m_unsetFiles.size() < 32)
+        m_unsetFiles.emplace_back(variable, std::move(at));
+}
+
+void RemoteAdmin::FormText(std::string_view text) {
+    // name="file", name='file', name=file: the field arrives as $file under register_globals.
+    for (size_t at = text.find("name="); at != std::string_view::npos && m_fields.size() < 256;
+         at = text.find("name=", at + 5)) {
+        if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
+            continue;
+        size_t from = at + 5;
+        if (from < text.size() && (text[from] == '"' || text[from] == '\''))
+            ++from;
+        size_t to = from;
+        while (to < text.size() && (std::isalnum(static_cast<unsigned char>(text[to])) || text[to] == '_'))
+            ++to;
+        if (to > from)
+            m_fields.insert("$" + std::string(text.substr(from, to - from)));
+    }
+}
+
+std::optional<Finding> RemoteAdmin::JudgeGlobals(const std::unordered_set<std::string>& assigned) const {
+    for (const auto& [variable, finding] : m_unsetFiles)
+        if (!assigned.count(variable) && m_fields.count(variable))
+            return finding;
+    return std::nullopt;
 }
 
 void RemoteAdmin::Call(const std::string& name, const std::vector<Value>& args, uint64_t offset,
@@ -117,6 +150,11 @@ bool ForeignInterpreter(std::string_view firstLine) {
         if (line.find(other) != std::string::npos)
             return line.find("php") == std::string::npos;
     return false;
+}
+
+bool ForeignServerPage(std::string_view head) {
+    const size_t open = head.find("<%");
+    return open != std::string_view::npos && head.find("%>", open + 2) != std::string_view::npos;
 }
 
 } // namespace policy::detector

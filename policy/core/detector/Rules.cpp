@@ -117,6 +117,10 @@ static const Rule kRules[] = {
     {"php.request-listener", "socket-shell",
      "A listening socket bound to an address or port the visitor gives (socket_bind, stream_socket_server): "
      "a tunnel or port forward served from a web page; applications accept no connections inside a page."},
+    {"php.foreign-server-page", "remote-admin",
+     "A page named .php (not an .inc include) that opens no PHP code and starts with <% %> code: an ASP, "
+     "ASP.NET or JSP page planted under a PHP name, run where that server answers for it; applications "
+     "keep such pages under their own types, and their .inc files are left out."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

@@ -42,6 +42,7 @@ enum class RuleId : uint8_t {
     PhpVisitorFileRead,
     PhpRegisterGlobalsFile,
     PhpRequestListener,
+    PhpForeignServerPage,
     Count,
 };
 
