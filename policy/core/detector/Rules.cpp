@@ -112,8 +112,9 @@ static const Rule kRules[] = {
     {"php.register-globals-file", "remote-admin",
      "With register_globals, in a file that includes no other and sets neither variable: an upload copied "
      "from $f to a name built from $f_name (the uploader of old file managers: the visitor's file under the "
-     "visitor's name), or a folder removed (rmdir) by a path the visitor names; applications name their "
-     "files themselves."},
+     "visitor's name), a folder removed (rmdir) by a path the visitor names, or a file read, opened or "
+     "deleted by a variable that a form the page itself writes out posts (name=\"file\", then $file); "
+     "applications name their files themselves, and a view fed by its controller writes no such form."},
     {"php.request-listener", "socket-shell",
      "A listening socket bound to an address or port the visitor gives (socket_bind, stream_socket_server): "
      "a tunnel or port forward served from a web page; applications accept no connections inside a page."},
