@@ -273,7 +273,7 @@ void Analysis::SkipBalanced() {
 Value Analysis::Source(const std::string& text, size_t at, uint32_t flags) {
     (void)text;
     Value v;
-    v.flags = flags | kLead;
+    v.flags = flags | kLead | kTail;
     KeepChain(v.chain, StepAt(at));
     return v;
 }

@@ -37,6 +37,9 @@ enum : uint32_t {
     kUnset = 1u << 12,       // a PHP variable nothing before set
     kLead = 1u << 13,        // the marked value starts the text (nothing constant in front)
     kViaCall = 1u << 14,     // request data passed through a function not known here
+    kTail = 1u << 15,        // the marked value ends the text (nothing constant after it)
+    kSeparatorEnd = 1u << 16,   // known text ending in '/' or '\\' ends the value
+    kWholeName = 1u << 17,   // with kTail: the marked value is all of the last path segment
 };
 
 struct Value {

@@ -13,6 +13,16 @@ namespace policy::detector {
 
 using namespace analysis;
 
+namespace {
+
+// The visitor names the file: the path starts with request data, or its last segment is request data
+// whole ("uploads/" . $name: the visitor picks the type; "uploads/" . $id . ".txt" is the page's).
+bool WholeName(const Value& path) {
+    return (path.flags & kLead) || ((path.flags & kTail) && (path.flags & kWholeName));
+}
+
+} // namespace
+
 Value Analysis::Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
                      const Value* callee) {
     auto arg = [&](size_t i) -> const Value& {
@@ -365,7 +375,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         // A file the visitor names, filled with what the visitor sends: a file manager's editor.
         if ((n == "file_put_contents" || n == "copy" || n == "move_uploaded_file") && (arg(0).flags & kRequest) &&
             !m_validated.count(arg(0).origin) &&
-            (arg(1).flags & kRequest) && (arg(n == "file_put_contents" ? 0 : 1).flags & kLead) && n != "move_uploaded_file") {
+            (arg(1).flags & kRequest) && (n == "file_put_contents" ? (arg(0).flags & kLead) != 0 : WholeName(arg(1))) && n != "move_uploaded_file") {
             Value both = arg(1);
             Merge(both, arg(0));
             Sink(RuleId::PhpRequestToFile, both, at);
@@ -373,12 +383,13 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         // An upload kept under the name the visitor gives, or as a script of a fixed name.
         if (n == "move_uploaded_file" && args.size() >= 2) {
             const Value& to = arg(1);
-            if (((to.flags & kRequest) && (to.flags & kLead) && !(to.flags & kViaCall) && !m_validated.count(to.origin)) ||
+            if (((to.flags & kRequest) && WholeName(to) && !(to.flags & kViaCall) && !m_validated.count(to.origin)) ||
                 (to.known && IsScriptName(to.text)))
                 Sink(RuleId::PhpUploadPlanted, to.known ? Named(to, at) : to, at);
         }
-        // A file the visitor names opened for writing, and the visitor's text written to a file.
-        if (n == "fopen" && (arg(0).flags & kRequest) && (arg(0).flags & kLead) && !(arg(0).flags & kViaCall) &&
+        // A file the visitor names opened for writing, and the visitor's text written to a file. The visitor
+        // names it when the path starts with the request data, or ends with it (the visitor picks the type).
+        if (n == "fopen" && (arg(0).flags & kRequest) && (arg(0).flags & (kLead | kTail)) && !(arg(0).flags & kViaCall) &&
             !m_validated.count(arg(0).origin) && arg(1).known && arg(1).text.find_first_of("wax") != std::string::npos &&
             !m_requestOpened) {
             m_requestOpened = true;

@@ -223,8 +223,21 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
         std::string text = known ? v.text + r.text : std::string();
         // What a text starts with stays what it started with.
         const bool lead = (v.flags & kLead) || (v.known && v.text.empty() && (r.flags & kLead));
+        const bool tail = (r.flags & kTail) || (r.known && r.text.empty() && (v.flags & kTail));
+        // "dir/" . $_FILES['f']['name']: the visitor names the whole file, its type too.
+        auto endsInSeparator = [](const Value& x) {
+            return x.known ? !x.text.empty() && (x.text.back() == '/' || x.text.back() == '\\')
+                           : (x.flags & kSeparatorEnd) != 0;
+        };
+        const bool rEmpty = r.known && r.text.empty();
+        const bool separator = rEmpty ? endsInSeparator(v) : endsInSeparator(r);
+        const bool whole = rEmpty ? (v.flags & kWholeName) != 0
+                                  : (r.flags & kTail) && (endsInSeparator(v) || (r.flags & kWholeName));
         Merge(v, r);
         v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
+        v.flags = tail ? v.flags | kTail : v.flags & ~kTail;
+        v.flags = separator ? v.flags | kSeparatorEnd : v.flags & ~kSeparatorEnd;
+        v.flags = whole && tail ? v.flags | kWholeName : v.flags & ~kWholeName;
         v.known = known;
         v.text = std::move(text);
         v.number.reset();
@@ -419,6 +432,7 @@ Value Analysis::Primary(int depth) {
                 start = space + 1;
             }
             v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
+            v.flags &= ~(kTail | kWholeName | kSeparatorEnd);
             // Text around the variables: the value is built, not the variable itself.
             if (t.text.size() != t.names.size())
                 v.flags |= kBuilt;
