@@ -566,7 +566,8 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
         if (m_dialect == Dialect::Php) {
             const std::string lower = Lower(path);
             if (path.find('.') == std::string::npos && lower != "true" && lower != "false" && lower != "null") {
-                base = Known(path);
+                // The one constant of a path's text: '/' or '\\', a separator either way.
+                base = Known(path == "DIRECTORY_SEPARATOR" ? "/" : path);
                 return;
             }
             base = Value();

@@ -67,6 +67,9 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
          "php.request-to-file"},
         {"php", "<?php $to = 'files/' . $_FILES['u']['name']; move_uploaded_file($_FILES['u']['tmp_name'], $to);",
          "php.upload-planted"},
+        {"php", "<?php $n = $_FILES['u']['name'];\n"
+                "move_uploaded_file($_FILES['u']['tmp_name'], realpath($d) . DIRECTORY_SEPARATOR . $n);",
+         "php.upload-planted"},
         {"php", "<?php $to = $_POST['dir'] . '/' . $_FILES['u']['name'];\nmove_uploaded_file($_FILES['u']['tmp_name'], $to);",
          "php.upload-planted"},
         {"php", "<?php move_uploaded_file($userfile, 'img' . '.php');", "php.upload-planted"},
