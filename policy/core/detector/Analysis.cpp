@@ -30,6 +30,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_laterCalls.clear();
     m_edges.clear();
     m_decoderScopes.clear();
+    m_fetcherScopes.clear();
     m_assigned.clear();
     m_unsetSinks.clear();
     m_validated.clear();

@@ -40,6 +40,8 @@ enum : uint32_t {
     kTail = 1u << 15,        // the marked value ends the text (nothing constant after it)
     kSeparatorEnd = 1u << 16,   // known text ending in '/' or '\\' ends the value
     kWholeName = 1u << 17,   // with kTail: the marked value is all of the last path segment
+    kScriptEnd = 1u << 18,   // known text naming a script (".php", ".asp") ends the value
+    kFetched = 1u << 19,     // text fetched from another server (curl_exec, file_get_contents of a URL)
 };
 
 struct Value {
@@ -152,6 +154,7 @@ private:
     std::unordered_map<std::string, std::pair<uint32_t, Finding>> m_laterCalls;
     // Functions that build text from character codes or decoders: what they return is decoded.
     std::unordered_set<std::string> m_decoderScopes;
+    std::unordered_set<std::string> m_fetcherScopes;   // functions that fetch from another server
     // A caller's parameter passed to a callee as an argument.
     struct Edge {
         std::string caller;

@@ -446,6 +446,16 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         v.unset.clear();
         if (m_decoderScopes.count(n))
             v.flags |= kDecoded;
+        // What another server sent, directly or from the page's own function that fetches it.
+        v.flags &= ~kFetched;
+        if (n == "curl_exec" || (In(n, {"file_get_contents", "file"}) && arg(0).known &&
+                                 (arg(0).text.rfind("http://", 0) == 0 || arg(0).text.rfind("https://", 0) == 0))) {
+            v.flags |= kFetched;
+            if (!m_scopes.empty() && m_fetcherScopes.size() < kMaxFunctions)
+                m_fetcherScopes.insert(m_scopes.back().function);
+        }
+        if (m_fetcherScopes.count(n))
+            v.flags |= kFetched;
         return v;
     }
 

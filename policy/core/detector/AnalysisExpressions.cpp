@@ -233,9 +233,12 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
         const bool separator = rEmpty ? endsInSeparator(v) : endsInSeparator(r);
         const bool whole = rEmpty ? (v.flags & kWholeName) != 0
                                   : (r.flags & kTail) && (endsInSeparator(v) || (r.flags & kWholeName));
+        const bool script = rEmpty ? (v.known ? IsScriptName(v.text) : (v.flags & kScriptEnd) != 0)
+                                   : r.known ? IsScriptName(r.text) : (r.flags & kScriptEnd) != 0;
         Merge(v, r);
         v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
         v.flags = tail ? v.flags | kTail : v.flags & ~kTail;
+        v.flags = script ? v.flags | kScriptEnd : v.flags & ~kScriptEnd;
         v.flags = separator ? v.flags | kSeparatorEnd : v.flags & ~kSeparatorEnd;
         v.flags = whole && tail ? v.flags | kWholeName : v.flags & ~kWholeName;
         v.known = known;

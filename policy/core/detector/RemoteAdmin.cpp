@@ -56,6 +56,8 @@ void RemoteAdmin::Reset() {
     m_connect.reset();
     m_query.reset();
     m_mail.reset();
+    m_scriptOpened = false;
+    m_dropped.reset();
     m_unsetFiles.clear();
     m_fields.clear();
 }
@@ -104,6 +106,15 @@ void RemoteAdmin::Call(const std::string& name, const std::vector<Value>& args, 
         if (Visitors(text) && (text.flags & kLead) && !(text.flags & kViaCall) && !m_query)
             m_query = At(RuleId::PhpVisitorSql, offset, text, step);
     }
+    auto script = [](const Value& path) {
+        return (path.known && IsScriptName(path.text)) || (!path.known && (path.flags & kScriptEnd));
+    };
+    if (name == "fopen" && args.size() >= 2 && script(args[0]) && args[1].known &&
+        args[1].text.find_first_of("wax") != std::string::npos)
+        m_scriptOpened = true;
+    if (!m_dropped && args.size() >= 2 && (args[1].flags & kFetched) &&
+        ((In(name, {"fwrite", "fputs"}) && m_scriptOpened) || (name == "file_put_contents" && script(args[0]))))
+        m_dropped = At(RuleId::PhpFetchedScriptWritten, offset, args[1], step);
     if (name == "mail" && args.size() >= 3 && Visitors(args[0]) && (Visitors(args[1]) || Visitors(args[2])) &&
         !m_mail) {
         Value both = args[0];
@@ -113,6 +124,8 @@ void RemoteAdmin::Call(const std::string& name, const std::vector<Value>& args, 
 }
 
 std::optional<Finding> RemoteAdmin::Judge(bool includes) const {
+    if (m_dropped)
+        return m_dropped;
     if (m_query)
         return m_query;
     if (includes)

@@ -31,6 +31,8 @@ private:
     std::optional<Finding> m_connect;   // a database server the visitor names
     std::optional<Finding> m_query;     // SQL text the visitor sends, sent whole
     std::optional<Finding> m_mail;      // mail to the visitor's recipients with the visitor's text
+    bool m_scriptOpened = false;        // a file named as a script opened for writing
+    std::optional<Finding> m_dropped;   // text fetched from another server written as a script
     std::vector<std::pair<std::string, Finding>> m_unsetFiles;   // by variable, "$file"
     std::unordered_set<std::string> m_fields;                    // form fields the page writes out, "$file"
 };

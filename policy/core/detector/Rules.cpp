@@ -122,6 +122,10 @@ static const Rule kRules[] = {
      "A page named .php (not an .inc include) that opens no PHP code and starts with <% %> code: an ASP, "
      "ASP.NET or JSP page planted under a PHP name, run where that server answers for it; applications "
      "keep such pages under their own types, and their .inc files are left out."},
+    {"php.fetched-script-written", "decoded-to-sink",
+     "Text fetched from another server (curl_exec, file_get_contents of a URL, directly or through the page's "
+     "own function) written to a file named as a script (.php, .asp): a dropper planting pages it downloads; "
+     "applications save what they fetch as data, and install code from archives they check."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

@@ -43,6 +43,7 @@ enum class RuleId : uint8_t {
     PhpRegisterGlobalsFile,
     PhpRequestListener,
     PhpForeignServerPage,
+    PhpFetchedScriptWritten,
     Count,
 };
 
