@@ -50,6 +50,7 @@ void Analysis::Reset(ScriptLanguage language) {
     Empty(m_decoderScopes);
     m_pageFunctions.clear();
     Empty(m_assigned);
+    m_fetcherScopes.clear();
     m_unsetSinks.clear();
     Empty(m_validated);
     m_includes = false;
@@ -79,6 +80,8 @@ void Analysis::Reset(ScriptLanguage language) {
 static bool TextIs(const Token& token, char c) { return token.text.size() == 1 && token.text[0] == c; }
 
 void Analysis::Take(Token& token) {
+    if (token.kind == TokenKind::String && m_dialect == Dialect::Php)
+        m_admin->FormText(token.text);
     Statement& s = m_pending[static_cast<size_t>(m_dialect)];
     bool brace = token.kind == TokenKind::Punct && (TextIs(token, '{') || TextIs(token, '}')) && m_dialect != Dialect::Vb;
     // PHP braces inside an expression: ${'name'}, $s{0}, $o->{'name'}.
@@ -315,7 +318,7 @@ void Analysis::SkipBalanced() {
 Value Analysis::Source(const std::string& text, size_t at, uint32_t flags) {
     (void)text;
     Value v;
-    v.flags = flags | kLead;
+    v.flags = flags | kLead | kTail;
     KeepChain(v.chain, StepAt(at));
     return v;
 }
@@ -642,6 +645,8 @@ void Analysis::Finish() {
         m_finding = std::move(m_weakFinding);
     else if (m_language == ScriptLanguage::Php)
         m_finding = m_admin->Judge(m_includes);
+    if (!m_finding && m_language == ScriptLanguage::Php && !m_includes && !m_extractedAny)
+        m_finding = m_admin->JudgeGlobals(m_assigned);
 }
 
 } // namespace policy::detector

@@ -44,6 +44,11 @@ enum : uint32_t {
     kPageFolder = 1u << 20,  // the running page's own path or folder (Request.PhysicalPath)
     kProperty = 1u << 18,    // a property of $this in a magic method, which an unserialized object fills
     kConstHead = 1u << 19,   // built text that starts with constant text ('on_' . $action)
+    kTail = 1u << 21,        // the marked value ends the text (nothing constant after it)
+    kSeparatorEnd = 1u << 22,   // known text ending in '/' or '\\' ends the value
+    kWholeName = 1u << 23,   // with kTail: the marked value is all of the last path segment
+    kScriptEnd = 1u << 24,   // known text naming a script (".php", ".asp") ends the value
+    kFetched = 1u << 25,     // text fetched from another server (curl_exec, file_get_contents of a URL)
 };
 
 struct Value {
@@ -187,6 +192,7 @@ private:
     // Functions that build text from character codes or decoders: what they return is decoded.
     std::unordered_set<std::string> m_decoderScopes;
     std::unordered_set<std::string> m_pageFunctions;   // VB functions of the page, read so far
+    std::unordered_set<std::string> m_fetcherScopes;   // functions that fetch from another server
     // A caller's parameter passed to a callee as an argument.
     struct Edge {
         std::string caller;

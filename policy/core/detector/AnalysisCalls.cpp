@@ -14,6 +14,16 @@ namespace policy::detector {
 
 using namespace analysis;
 
+namespace {
+
+// The visitor names the file: the path starts with request data, or its last segment is request data
+// whole ("uploads/" . $name: the visitor picks the type; "uploads/" . $id . ".txt" is the page's).
+bool WholeName(const Value& path) {
+    return (path.flags & kLead) || ((path.flags & kTail) && (path.flags & kWholeName));
+}
+
+} // namespace
+
 Value Analysis::Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
                      const Value* callee) {
     auto arg = [&](size_t i) -> const Value& {
@@ -422,7 +432,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         // A file the visitor names, filled with what the visitor sends: a file manager's editor.
         if ((n == "file_put_contents" || n == "copy" || n == "move_uploaded_file") && (arg(0).flags & kRequest) &&
             !m_validated.count(arg(0).origin) &&
-            (arg(1).flags & kRequest) && (arg(n == "file_put_contents" ? 0 : 1).flags & kLead) && n != "move_uploaded_file") {
+            (arg(1).flags & kRequest) && (n == "file_put_contents" ? (arg(0).flags & kLead) != 0 : WholeName(arg(1))) && n != "move_uploaded_file") {
             Value both = arg(1);
             Merge(both, arg(0));
             Sink(RuleId::PhpRequestToFile, both, at);
@@ -430,12 +440,13 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         // An upload kept under the name the visitor gives, or as a script of a fixed name.
         if (n == "move_uploaded_file" && args.size() >= 2) {
             const Value& to = arg(1);
-            if (((to.flags & kRequest) && (to.flags & kLead) && !(to.flags & kViaCall) && !m_validated.count(to.origin)) ||
+            if (((to.flags & kRequest) && WholeName(to) && !(to.flags & kViaCall) && !m_validated.count(to.origin)) ||
                 (to.known && IsScriptName(to.text)))
                 Sink(RuleId::PhpUploadPlanted, to.known ? Named(to, at) : to, at);
         }
-        // A file the visitor names opened for writing, and the visitor's text written to a file.
-        if (n == "fopen" && (arg(0).flags & kRequest) && (arg(0).flags & kLead) && !(arg(0).flags & kViaCall) &&
+        // A file the visitor names opened for writing, and the visitor's text written to a file. The visitor
+        // names it when the path starts with the request data, or ends with it (the visitor picks the type).
+        if (n == "fopen" && (arg(0).flags & kRequest) && (arg(0).flags & (kLead | kTail)) && !(arg(0).flags & kViaCall) &&
             !m_validated.count(arg(0).origin) && arg(1).known && arg(1).text.find_first_of("wax") != std::string::npos &&
             !m_requestOpened) {
             m_requestOpened = true;
@@ -461,6 +472,17 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         // An uploaded file's temporary copy is the visitor's own data, not a file of the server.
         if (IsFileRead(n, args) && VisitorLeads(args[0]) && !FromUpload(args[0]))
             Sink(RuleId::PhpVisitorFileRead, args[0], at);
+        if ((IsFileRead(n, args) || In(n, {"fopen", "unlink"})) && !args.empty() && (args[0].flags & kUnset) &&
+            !args[0].unset.empty()) {
+            Finding f;
+            f.rule = RuleId::PhpRegisterGlobalsFile;
+            f.offset = at < m_end ? m_tokens[at].offset : 0;
+            f.chain = args[0].chain;
+            KeepChain(f.chain, DetectorStep{at < m_end ? m_tokens[at].line : 0,
+                                            args[0].unset + " is set nowhere in the file; the page's form posts it"});
+            KeepChain(f.chain, StepAt(at));
+            m_admin->UnsetFileUse(args[0].unset, std::move(f));
+        }
         // register_globals: an upload arrives as $f (its temporary file) and $f_name (the name the visitor
         // gave); saved under that name, or a folder removed, with nothing in the file setting them.
         if ((In(n, {"copy", "move_uploaded_file"}) && args.size() >= 2 && !args[0].unset.empty() &&
@@ -483,6 +505,16 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             v.flags |= kDecoded;
         else if (!dynamic && !receiver)
             v.call = n;
+        // What another server sent, directly or from the page's own function that fetches it.
+        v.flags &= ~kFetched;
+        if (n == "curl_exec" || (In(n, {"file_get_contents", "file"}) && arg(0).known &&
+                                 (arg(0).text.rfind("http://", 0) == 0 || arg(0).text.rfind("https://", 0) == 0))) {
+            v.flags |= kFetched;
+            if (!m_scopes.empty() && m_fetcherScopes.size() < kMaxFunctions)
+                m_fetcherScopes.insert(m_scopes.back().function);
+        }
+        if (m_fetcherScopes.count(n))
+            v.flags |= kFetched;
         return v;
     }
 

@@ -243,9 +243,25 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
         const bool lead = (v.flags & kLead) || (v.known && v.text.empty() && (r.flags & kLead));
         // Led by a literal ('on_' . $action), not by a piece folded out of something else.
         const bool head = (v.known && !v.text.empty() && !(v.flags & kBuilt)) || (v.flags & kConstHead);
+        const bool tail = (r.flags & kTail) || (r.known && r.text.empty() && (v.flags & kTail));
+        // "dir/" . $_FILES['f']['name']: the visitor names the whole file, its type too.
+        auto endsInSeparator = [](const Value& x) {
+            return x.known ? !x.text.empty() && (x.text.back() == '/' || x.text.back() == '\\')
+                           : (x.flags & kSeparatorEnd) != 0;
+        };
+        const bool rEmpty = r.known && r.text.empty();
+        const bool separator = rEmpty ? endsInSeparator(v) : endsInSeparator(r);
+        const bool whole = rEmpty ? (v.flags & kWholeName) != 0
+                                  : (r.flags & kTail) && (endsInSeparator(v) || (r.flags & kWholeName));
+        const bool script = rEmpty ? (v.known ? IsScriptName(v.text) : (v.flags & kScriptEnd) != 0)
+                                   : r.known ? IsScriptName(r.text) : (r.flags & kScriptEnd) != 0;
         Merge(v, r);
         v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
         v.flags = head ? v.flags | kConstHead : v.flags & ~kConstHead;
+        v.flags = tail ? v.flags | kTail : v.flags & ~kTail;
+        v.flags = script ? v.flags | kScriptEnd : v.flags & ~kScriptEnd;
+        v.flags = separator ? v.flags | kSeparatorEnd : v.flags & ~kSeparatorEnd;
+        v.flags = whole && tail ? v.flags | kWholeName : v.flags & ~kWholeName;
         v.known = known;
         // Appended in place: a long chain of pieces is not copied again at each one.
         if (known)
@@ -461,6 +477,7 @@ Value Analysis::Primary(int depth) {
                 start = space + 1;
             }
             v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
+            v.flags &= ~(kTail | kWholeName | kSeparatorEnd);
             // Text around the variables: the value is built, not the variable itself.
             if (t.text.size() != t.names.size())
                 v.flags |= kBuilt;
@@ -614,7 +631,8 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
         if (m_dialect == Dialect::Php) {
             if (path.find('.') == std::string::npos && !SameWord(path, "true") && !SameWord(path, "false") &&
                 !SameWord(path, "null")) {
-                base = Known(path);
+                // The one constant of a path's text: '/' or '\\', a separator either way.
+                base = Known(path == "DIRECTORY_SEPARATOR" ? "/" : path);
                 return;
             }
             base = Value();

@@ -112,8 +112,9 @@ static const Rule kRules[] = {
     {"php.register-globals-file", "remote-admin",
      "With register_globals, in a file that includes no other and sets neither variable: an upload copied "
      "from $f to a name built from $f_name (the uploader of old file managers: the visitor's file under the "
-     "visitor's name), or a folder removed (rmdir) by a path the visitor names; applications name their "
-     "files themselves."},
+     "visitor's name), a folder removed (rmdir) by a path the visitor names, or a file read, opened or "
+     "deleted by a variable that a form the page itself writes out posts (name=\"file\", then $file); "
+     "applications name their files themselves, and a view fed by its controller writes no such form."},
     {"php.request-listener", "socket-shell",
      "A listening socket bound to an address or port the visitor gives (socket_bind, stream_socket_server): "
      "a tunnel or port forward served from a web page; applications accept no connections inside a page."},
@@ -146,6 +147,14 @@ static const Rule kRules[] = {
     {"aspx.upload-planted", "request-to-sink",
      "A file saved in the running page's own folder (Request.PhysicalPath) under a name the visitor gives: "
      "an uploader that plants pages beside itself; applications keep uploads in a folder of their own."},
+    {"php.foreign-server-page", "remote-admin",
+     "A page named .php (not an .inc include) that opens no PHP code and starts with <% %> code: an ASP, "
+     "ASP.NET or JSP page planted under a PHP name, run where that server answers for it; applications "
+     "keep such pages under their own types, and their .inc files are left out."},
+    {"php.fetched-script-written", "decoded-to-sink",
+     "Text fetched from another server (curl_exec, file_get_contents of a URL, directly or through the page's "
+     "own function) written to a file named as a script (.php, .asp): a dropper planting pages it downloads; "
+     "applications save what they fetch as data, and install code from archives they check."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

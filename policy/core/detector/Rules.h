@@ -51,6 +51,8 @@ enum class RuleId : uint8_t {
     PhpRemoteCode,
     PhpLdPreload,
     NetUploadPlanted,
+    PhpForeignServerPage,
+    PhpFetchedScriptWritten,
     Count,
 };
 

@@ -62,6 +62,16 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
         {"php", "<?php $h = fopen($_POST['path'], 'w');\nfwrite($h, stripslashes($_POST['text'])); fclose($h);",
          "php.request-to-file"},
         {"php", "<?php move_uploaded_file($_FILES['f']['tmp_name'], $_FILES['f']['name']);", "php.upload-planted"},
+        // The path ends with the visitor's text: the visitor picks the file's type, so can plant a script.
+        {"php", "<?php $f = realpath(dirname(__FILE__) . '/../') . $_POST['z1'];\n$h = fopen($f, 'w');"
+                " fwrite($h, $_POST['z2']);", "php.request-to-file"},
+        {"php", "<?php copy($HTTP_POST_FILES['u']['tmp_name'], $dir . '/' . $HTTP_POST_FILES['u']['name']);",
+         "php.request-to-file"},
+        {"php", "<?php $to = 'files/' . $_FILES['u']['name']; move_uploaded_file($_FILES['u']['tmp_name'], $to);",
+         "php.upload-planted"},
+        {"php", "<?php $n = $_FILES['u']['name'];\n"
+                "move_uploaded_file($_FILES['u']['tmp_name'], realpath($d) . DIRECTORY_SEPARATOR . $n);",
+         "php.upload-planted"},
         {"php", "<?php $to = $_POST['dir'] . '/' . $_FILES['u']['name'];\nmove_uploaded_file($_FILES['u']['tmp_name'], $to);",
          "php.upload-planted"},
         {"php", "<?php move_uploaded_file($userfile, 'img' . '.php');", "php.upload-planted"},
@@ -172,6 +182,11 @@ TEST(ShellDetector, LookAlikesStayClean) {
         {"php", "<?php move_uploaded_file($_FILES['f']['tmp_name'], $dir . '/' . md5($_FILES['f']['name']) . '.jpg');", ""},
         {"php", "<?php $h = fopen('data/' . $_GET['file'], 'r'); echo fread($h, 100); fwrite($log, $_POST['note']);", ""},
         {"php", "<?php $h = fopen('cache/' . $_GET['id'] . '.txt', 'w'); fwrite($h, $_POST['text']);", ""},
+        // The visitor's part of the name is inside it, passed through a function, or set in a string.
+        {"php", "<?php move_uploaded_file($_FILES['f']['tmp_name'], 'cache/blog_' . $_FILES['f']['name']);", ""},
+        {"php", "<?php copy($_FILES['f']['tmp_name'], \"up/{$_FILES['f']['name']}\");", ""},
+        {"php", "<?php $p = $dir . '/' . $_GET['f']; $h = fopen($p . '.log', 'a'); fwrite($h, $_POST['t']);", ""},
+        {"php", "<?php file_put_contents($root . '/' . $_GET['file'], fetch($_GET['url']));", ""},
         {"asp", "<% Set fso = Server.CreateObject(\"Scripting.FileSystemObject\")\n"
                 "Set f = fso.CreateTextFile(Server.MapPath(\"logs/\") & Request(\"name\") & \".txt\") %>", ""},
         {"asp", "<% Response.Write(\"<script>eval(x)</script>\") %>", ""},
