@@ -379,8 +379,11 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             Lower(arg(0).text).rfind("php://input", 0) == 0)
             return Source(n, at, kRequest);
         // What another server sends.
-        if (In(n, {"file_get_contents", "file", "curl_exec", "stream_get_contents"}) && arg(0).known && IsUrl(arg(0).text))
-            return Source(n, at, kRemote);
+        if (In(n, {"file_get_contents", "file", "curl_exec", "stream_get_contents"}) && arg(0).known && IsUrl(arg(0).text)) {
+            if (!m_scopes.empty() && m_fetcherScopes.size() < kMaxFunctions)
+                m_fetcherScopes.insert(m_scopes.back().function);
+            return Source(n, at, kRemote | kFetched);
+        }
         // LD_PRELOAD for a process started next: a library injected.
         if ((n == "putenv" && (arg(0).flags & kPreload)) || (n == "proc_open" && (arg(4).flags & kPreload))) {
             Sink(RuleId::PhpLdPreload, n == "putenv" ? arg(0) : arg(4), at);
