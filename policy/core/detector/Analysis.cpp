@@ -257,7 +257,8 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
         if ((args[i].flags & kParam) && !m_scopes.empty() && m_edges.size() < 1024) {
             for (size_t p = 0; p < kMaxParams; ++p)
                 if (args[i].params & (1u << p))
-                    m_edges.push_back({m_scopes.back().function, static_cast<uint8_t>(p), name, static_cast<uint8_t>(i)});
+                    m_edges.push_back({m_scopes.back().function, static_cast<uint8_t>(p), name, static_cast<uint8_t>(i),
+                                       (args[i].flags & kLead) && args[i].params == (1u << p)});
         }
         // What a socket brought in, run by a function of the page: a bot's or a back-connect's commands.
         if ((args[i].flags & kRemote) && m_socket && m_language == ScriptLanguage::Php && it != m_functions.end() &&
@@ -561,7 +562,7 @@ void Analysis::Finish() {
         for (const Edge& e : m_edges) {
             auto callee = m_functions.find(e.callee);
             if (callee == m_functions.end() || e.arg >= callee->second.sinks.size() ||
-                callee->second.sinks[e.arg] == kNoSink)
+                callee->second.sinks[e.arg] == kNoSink || (IsWeakSink(callee->second.sinks[e.arg]) && !e.led))
                 continue;
             if (m_functions.size() >= kMaxFunctions && !m_functions.count(e.caller))
                 continue;

@@ -199,6 +199,7 @@ private:
         uint8_t param;
         std::string callee;
         uint8_t arg;
+        bool led;   // the argument starts with this parameter and holds no other: only then a weak sink goes on
     };
     std::vector<Edge> m_edges;
     std::vector<Scope> m_scopes;

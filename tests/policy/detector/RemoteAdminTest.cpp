@@ -50,6 +50,12 @@ TEST(RemoteAdmin, DatabaseClientsAndQueryBoxes) {
         {"<?php function run_sql($type, $q) { if ($type == 'mysql') return mysql_query($q); }\n"
          "$r = run_sql('mysql', $_POST['query']);", "php.visitor-sql"},
         {"<?php function by_id($id) { return mysql_query('SELECT * FROM t WHERE id=' . $id); } by_id($_GET['id']);", ""},
+        {"<?php function q($s) { return mysql_query($s); } function run($sql) { return q($sql); } run($_POST['sql']);",
+         "php.visitor-sql"},
+        // A statement the page builds, the visitor's names inside it after its own verb.
+        {"<?php function q($s) { return mysql_query($s); }\n"
+         "function apply($verb, $names) { foreach ($names as $n) q(\"$verb \" . quote($n)); }\n"
+         "function drop_views($v) { return apply('DROP VIEW', $v); } drop_views($_POST['views']);", ""},
         {"<?php if ($query) { $r = mysql_query($query); }", "php.visitor-sql"},
         // Installers save the connection they are given, as values or as a page of settings.
         {"<?php $db = mysqli_connect($_POST['host'], $_POST['user'], $_POST['pass']);\n"
