@@ -1,4 +1,4 @@
-// The whole detector on any bytes, read as PHP, classic ASP or ASP.NET (the first byte chooses):
+// The whole detector on any bytes, read as a .php, .asp or .aspx page (the first byte chooses):
 // no failure, and the same finding whether the content comes in one block or in blocks of sizes
 // the input chooses.
 #include "ShellDetector.h"
@@ -24,19 +24,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    static const policy::ScriptLanguage languages[] = {policy::ScriptLanguage::Php, policy::ScriptLanguage::ClassicAsp,
-                                                       policy::ScriptLanguage::AspNet};
-    const policy::ScriptLanguage language = languages[data[0] % 3];
+    static const char* const types[] = {"php", "asp", "aspx"};
+    const char* type = types[data[0] % 3];
+    const policy::ScriptLanguage language = policy::LanguageOfType(type);
     const uint8_t seed = data[1];
     data += 2;
     size -= 2;
 
     static policy::ShellDetector detector;
-    detector.Reset(language);
+    detector.Reset(language, type);
     detector.Feed(data, size);
     const std::string whole = Describe(detector.Finish());
 
-    detector.Reset(language);
+    detector.Reset(language, type);
     uint32_t state = seed | 1u;
     for (size_t at = 0; at < size;) {
         state = state * 1103515245u + 12345u;

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         content.resize(in ? static_cast<size_t>(in.tellg()) : 0);
         in.seekg(0);
         in.read(content.data(), static_cast<std::streamsize>(content.size()));
-        detector.Reset(language);
+        detector.Reset(language, TypeOf(path));
         bool keyword = false;
         if (stream) {
             stream->Reset();

@@ -1,7 +1,7 @@
 // The guard's speed and cost on a site of 10,000 files: its first start beside a plain copy, a
 // restart after a clean stop and after an unclean one, baseline accept of the whole site, a
-// reconcile pass, the time from a write to its undo, a storm, the index's memory and the CPU it
-// takes when nothing happens. One line per figure, beside its target. "--smoke" runs every
+// reconcile pass, the time from a write to its undo, a storm, the index's memory, the CPU it
+// takes when nothing happens and baseline publish of one file with protection on. One line per figure, beside its target. "--smoke" runs every
 // step on a small site, to show that the benchmark still works.
 #include "BenchSite.h"
 #include "Figures.h"
@@ -13,8 +13,10 @@
 #include "AcceptRequest.h"
 #include "Guard.h"
 #include "GuardFiles.h"
+#include "PublishRequest.h"
 #include "RuleSet.h"
 #include "Win32FileSystem.h"
+#include "WholeFile.h"
 
 #include <windows.h>
 
@@ -210,6 +212,12 @@ void Restart(Bench& b)
         });
     PrintFigure("3b", "start after an unclean stop, site unchanged", unclean,
                 Target::Times(1.2, b.hashOnce, "one hashing of the site"));
+    // The stored copies are read after the start has reported running: how long that takes beyond it.
+    const double checkFrom = Now();
+    b.guard->FinishCopyCheck();
+    std::printf("  then every stored copy verified on a background thread: %.2f s more after the last round's start; copies "
+                "found damaged: %zu\n",
+                Now() - checkFrom, b.guard->Status().lostCopies.size());
     std::fflush(stdout);
 }
 
@@ -310,6 +318,70 @@ void IndexMemory(Bench& b)
     std::fflush(stdout);
 }
 
+// 9: baseline publish of one file with protection on: from the request written as qelFileMonRules
+// writes it (each round a new page, staged outside the site) to the guard's answer, which it writes
+// once the page is in place and the saved index holds it. The tool's check that the service runs
+// is left out: here the guard runs on a thread. False when a round failed or the baseline did not move.
+bool PublishOne(Bench& b)
+{
+    const std::string staging = b.places.root + "\\staging";
+    const std::string baseline = b.places.forGuard().baseline;
+    const std::string requestPath = baseline + "\\" + guard::kPublishRequestName;
+    const std::string answerPath = baseline + "\\" + guard::kPublishAnswerName;
+    MakeFolder(staging);
+    std::vector<std::pair<std::string, std::string>> published;   // target, bytes
+    std::string text;
+    Rounds rounds;
+    {
+        GuardThread running(*b.guard);
+        rounds = TimeRounds(
+            5,
+            [&] {
+                const std::string name = "published" + std::to_string(published.size()) + ".asp";
+                const std::string bytes = "<% published page " + std::to_string(published.size()) + " %>";
+                guard::PublishRequest request;
+                request.who = "bench";
+                request.source = staging + "\\" + name;
+                request.target = b.places.site + "\\" + name;
+                guard::PublishRequest::File file;
+                WriteNew(request.source, bytes);
+                guard::HashFile(request.source, file.hash);
+                request.files.push_back(file);
+                text = guard::FormatPublishRequest(request);
+                published.emplace_back(request.target, bytes);
+                RemoveFile(answerPath);
+            },
+            [&] {
+                if (ReplaceWholeFile(requestPath.c_str(), text.data(), text.size()) != 1)
+                    return false;
+                std::optional<guard::PublishAnswer> answer;
+                for (const double until = Now() + 30; !answer && Now() < until;) {
+                    std::string reply;
+                    if (guard::ReadSmallFile(answerPath, reply))
+                        answer = guard::ParsePublishAnswer(reply);
+                    if (!answer)
+                        Sleep(5);
+                }
+                return answer && answer->refused.empty() && answer->placed == 1 && answer->notTaken.empty() &&
+                       ReadAll(published.back().first) == published.back().second;
+            });
+    }
+    PrintFigure("9", "baseline publish of one file, protection on, request to answer", rounds, Target::Seconds(0.1));
+    // Read once the guard's thread has stopped: each page in the baseline with its own bytes.
+    size_t moved = 0;
+    for (const auto& [target, bytes] : published) {
+        const size_t at = b.guard->Baseline().Find(target);
+        moved += at != guard::BaselineIndex::npos && b.guard->Baseline().HashOf(at) == guard::Sha256Of(bytes.data(), bytes.size());
+    }
+    std::printf("  pages in the baseline with the published bytes: %zu of %zu\n", moved, published.size());
+    // The site as it was generated, for the next run: the guard no longer runs.
+    for (const auto& published_ : published)
+        RemoveFile(published_.first);
+    RemoveTree(staging);
+    std::fflush(stdout);
+    return !rounds.Failed() && moved == published.size();
+}
+
 // 8: the CPU the guard's process takes when nothing changes: every thread of it, as the service's
 // process would be seen; the guard thread's share beside it. Run compares the tree a reconcile
 // period after it begins: inside the minute, near its end.
@@ -371,6 +443,7 @@ int main(int argc, char** argv)
     Writes(b);
     IndexMemory(b);
     IdleCpu(b);
+    const bool publishWorked = PublishOne(b);
     const guard::GuardCounts& counts = b.guard->Status().counts;
     PrintCounts("at the end", counts);
 
@@ -394,5 +467,7 @@ int main(int argc, char** argv)
     std::printf("%s\n", reasons.empty() ? "" : (" (" + reasons + ")").c_str());
     if (!b.allProtected)
         std::printf("NOT EVERY FILE OF THE SITE WAS PROTECTED (see figure 2)\n");
-    return b.allProtected && !b.writesStayed && !b.lateWrites ? 0 : 1;
+    if (!publishWorked)
+        std::printf("A PUBLISHED PAGE WAS NOT PLACED OR NOT TAKEN INTO THE BASELINE (see figure 9)\n");
+    return b.allProtected && !b.writesStayed && !b.lateWrites && publishWorked ? 0 : 1;
 }

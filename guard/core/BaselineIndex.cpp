@@ -3,6 +3,7 @@
 #include "Utf8Text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
@@ -32,6 +33,16 @@ void BaselineIndex::Add(const BaselineFile& file)
 
 void BaselineIndex::Finish()
 {
+    auto before = [this](const Entry& a, const Entry& b) {
+        return CompareFolded(std::string_view(m_paths).substr(a.pathOffset, a.pathLength),
+                             std::string_view(m_paths).substr(b.pathOffset, b.pathLength)) < 0;
+    };
+    // Added in order (a baseline moved by a publish or an accept): nothing to sort.
+    if (std::is_sorted(m_entries.begin(), m_entries.end(), before)) {
+        m_entries.shrink_to_fit();
+        m_paths.shrink_to_fit();
+        return;
+    }
     // Stable: entries of one path (only a damaged index has them) keep the order they were read in.
     std::stable_sort(m_entries.begin(), m_entries.end(), [this](const Entry& a, const Entry& b) {
         return CompareFolded(std::string_view(m_paths).substr(a.pathOffset, a.pathLength),
@@ -114,19 +125,35 @@ size_t BaselineIndex::MemoryBytes() const { return m_entries.capacity() * sizeof
 std::string BaselineIndex::Serialize() const
 {
     std::string text = kHeader;
-    text.reserve(m_entries.size() * 140);
+    AppendEntries(text);
+    return text;
+}
+
+void BaselineIndex::AppendEntries(std::string& text) const
+{
+    text.reserve(text.size() + m_paths.size() + m_entries.size() * 110);
+    // Written by hand: a baseline publish saves the whole index, and formatting each line through
+    // the C library was most of its time.
+    static constexpr char kDigits[] = "0123456789abcdef";
     char head[160];
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const Entry& e = m_entries[i];
-        const char kind = (e.flags & kDirectory) ? 'd' : (e.flags & kLink) ? 'l' : (e.flags & kStored) ? 's' : 'r';
-        std::snprintf(head, sizeof(head), "%c %s %llu %llu ", kind,
-                      ToHex(e.hash).c_str(), static_cast<unsigned long long>(e.size),
-                      static_cast<unsigned long long>(e.lastWrite));
-        text += head;
+        char* at = head;
+        *at++ = (e.flags & kDirectory) ? 'd' : (e.flags & kLink) ? 'l' : (e.flags & kStored) ? 's' : 'r';
+        *at++ = ' ';
+        for (uint8_t byte : e.hash) {
+            *at++ = kDigits[byte >> 4];
+            *at++ = kDigits[byte & 15];
+        }
+        for (uint64_t number : {e.size, e.lastWrite}) {
+            *at++ = ' ';
+            at = std::to_chars(at, head + sizeof(head), number).ptr;
+        }
+        *at++ = ' ';
+        text.append(head, at);
         text += PathOf(i);
         text += '\n';
     }
-    return text;
 }
 
 bool BaselineIndex::Parse(const std::string& text, BaselineIndex& index)

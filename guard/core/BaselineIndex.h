@@ -47,6 +47,8 @@ public:
 
     // One line per entry; Parse gives false for text that is not such an index.
     std::string Serialize() const;
+    // Those lines without the header, at the end of text.
+    void AppendEntries(std::string& text) const;
     static bool Parse(const std::string& text, BaselineIndex& index);
 
     static constexpr size_t npos = static_cast<size_t>(-1);

@@ -18,6 +18,9 @@ using policy::Format;
 
 std::string Folded(const std::string& path) { return policy::FoldCase(path); }
 
+// In the clean-stop record: the stored copies a start owed a check were not all verified.
+constexpr char kCopiesOwed[] = "copies unverified";
+
 const char* ActionText(const GuardDecision& decision)
 {
     switch (decision.undo) {
@@ -364,14 +367,42 @@ Listing GuardPasses::Start(const std::function<void()>& progress)
     if (takenIn)
         Log(Format(kTextRulesChanged, static_cast<unsigned long long>(takenIn)), GuardEvent::Action);
     if (m_kind == StartKind::Clean) {
-        // After a clean stop each copy is only looked for; after an unclean one FinishStart reads them.
+        // After a clean stop each copy is only looked for; after an unclean one they are read once
+        // the start reports running, and so after a stop that came before they all were.
         std::unordered_map<std::string, bool> there;
-        for (size_t i = 0; i < m_baseline.Count(); ++i)
-            if (IsStoredFile(m_baseline, i) && m_baseline.IsStored(i) && !there.count(ToHex(m_baseline.HashOf(i))))
-                there.emplace(ToHex(m_baseline.HashOf(i)), m_world.HasObject(m_baseline.HashOf(i)));
+        for (const Digest& object : StoredCopies())
+            there.emplace(ToHex(object), m_world.HasObject(object));
         VerifyCopies(there);
+        if (stored.cleanStop->find(kCopiesOwed) != std::string::npos)
+            m_copiesToVerify = StoredCopies();
     }
     return listing;
+}
+
+std::vector<Digest> GuardPasses::StoredCopies() const
+{
+    std::vector<Digest> objects;
+    std::unordered_set<std::string> seen;
+    for (size_t i = 0; i < m_baseline.Count(); ++i)
+        if (IsStoredFile(m_baseline, i) && m_baseline.IsStored(i) && seen.insert(ToHex(m_baseline.HashOf(i))).second)
+            objects.push_back(m_baseline.HashOf(i));
+    return objects;
+}
+
+std::vector<Digest> GuardPasses::TakeCopiesToVerify()
+{
+    m_copiesOwed = m_copiesOwed || !m_copiesToVerify.empty();
+    return std::move(m_copiesToVerify);
+}
+
+void GuardPasses::CopiesVerified(const std::vector<Digest>& objects, const std::vector<bool>& intact)
+{
+    std::unordered_map<std::string, bool> damaged;
+    for (size_t j = 0; j < objects.size() && j < intact.size(); ++j)
+        if (!intact[j] && !m_world.ObjectIntact(objects[j]))
+            damaged.emplace(ToHex(objects[j]), false);
+    VerifyCopies(damaged);
+    m_copiesOwed = false;
 }
 
 void GuardPasses::VerifyCopies(const std::unordered_map<std::string, bool>& intact)
@@ -385,13 +416,11 @@ void GuardPasses::VerifyCopies(const std::unordered_map<std::string, bool>& inta
     }
 }
 
-std::unordered_map<std::string, Digest> GuardPasses::HashSiteAndCopies(const Listing& listing)
+std::unordered_map<std::string, Digest> GuardPasses::HashSite(const Listing& listing)
 {
-    // Every baselined file that stands is hashed and every stored copy read, each copy once however
-    // many files hold its content, all in one go: the start after an unclean stop reads both anyway.
+    // Every baselined file that stands, on as many threads as pay. The stored copies are read
+    // after the start: a restore checks its own copy first, so nothing waits on them.
     std::vector<std::string> paths;
-    std::vector<Digest> objects;
-    std::unordered_set<std::string> queued;
     for (size_t i = 0; i < m_baseline.Count(); ++i) {
         if (!IsStoredFile(m_baseline, i))
             continue;
@@ -399,16 +428,10 @@ std::unordered_map<std::string, Digest> GuardPasses::HashSiteAndCopies(const Lis
         auto state = listing.states.find(Folded(path));
         if (state != listing.states.end() && state->second.kind == PathState::File)
             paths.push_back(path);
-        if (m_baseline.IsStored(i) && queued.insert(ToHex(m_baseline.HashOf(i))).second)
-            objects.push_back(m_baseline.HashOf(i));
     }
     std::vector<std::optional<Digest>> hashes;
-    std::vector<bool> intact;
-    m_world.HashAll(paths, hashes, objects, intact);
-    std::unordered_map<std::string, bool> byHex;
-    for (size_t j = 0; j < objects.size() && j < intact.size(); ++j)
-        byHex.emplace(ToHex(objects[j]), intact[j]);
-    VerifyCopies(byHex);
+    std::vector<bool> none;
+    m_world.HashAll(paths, hashes, {}, none);
     std::unordered_map<std::string, Digest> byPath;
     for (size_t i = 0; i < paths.size() && i < hashes.size(); ++i)
         if (hashes[i])
@@ -418,7 +441,7 @@ std::unordered_map<std::string, Digest> GuardPasses::HashSiteAndCopies(const Lis
 
 void GuardPasses::LostCopy(const std::string& path)
 {
-    if (std::find(m_status.lostCopies.begin(), m_status.lostCopies.end(), path) != m_status.lostCopies.end())
+    if (std::find(m_status.lostCopies.begin(), m_status.lostCopies.end(), m_world.Shown(path)) != m_status.lostCopies.end())
         return;
     m_status.lostCopies.push_back(m_world.Shown(path));
     m_statusDirty = true;
@@ -439,8 +462,9 @@ void GuardPasses::FinishStart(const Listing& listing, bool subtreeWatches, size_
         if (!listing.states.count(Folded(folder)))
             m_world.Watch(folder);
     if (m_kind == StartKind::Unclean) {
-        const std::unordered_map<std::string, Digest> hashes = HashSiteAndCopies(now);
+        const std::unordered_map<std::string, Digest> hashes = HashSite(now);
         Pass(now, false, &hashes);
+        m_copiesToVerify = StoredCopies();
     } else {
         Pass(now, true);
     }
@@ -621,6 +645,10 @@ void GuardPasses::LogRepeats()
             GuardEvent::Action);
 }
 
-void GuardPasses::RecordCleanStop() { m_world.RecordCleanStop("clean " + m_world.Now() + "\n"); }
+void GuardPasses::RecordCleanStop()
+{
+    const bool owed = m_copiesOwed || !m_copiesToVerify.empty();
+    m_world.RecordCleanStop("clean " + m_world.Now() + "\n" + (owed ? std::string(kCopiesOwed) + "\n" : std::string()));
+}
 
 } // namespace guard

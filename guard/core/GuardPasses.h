@@ -46,7 +46,16 @@ public:
     void Reconcile(const Listing* watchedAtStart = nullptr);
     // Logs the counts of repeated actions whose quiet period is over.
     void LogRepeats();
+    // Written at the end of Run; a stop before the stored copies owed a check were all verified
+    // says so, and the next start verifies them.
     void RecordCleanStop();
+    // The stored copies a start after an unclean stop verifies once it reports running (each once,
+    // however many files hold its content): read away from the loop, the answers come back through
+    // CopiesVerified. Every restore still checks its copy first.
+    std::vector<Digest> TakeCopiesToVerify();
+    // intact[j] for objects[j]. A copy found damaged is looked at again (a baseline accept may have
+    // written it anew since) and, still damaged, reported as a lost copy.
+    void CopiesVerified(const std::vector<Digest>& objects, const std::vector<bool>& intact);
     // baseline publish, between notifications: the staged files placed in the site and taken into the
     // baseline and the saved index in the same step.
     PublishAnswer Publish(const PublishRequest& request);
@@ -71,7 +80,8 @@ private:
     void Pass(const Listing& listing, bool quick, const std::unordered_map<std::string, Digest>* hashes = nullptr);
     void RemoveNewEmptyFolders(std::vector<std::string> folders);
     void VerifyCopies(const std::unordered_map<std::string, bool>& intact);
-    std::unordered_map<std::string, Digest> HashSiteAndCopies(const Listing& listing);
+    std::unordered_map<std::string, Digest> HashSite(const Listing& listing);
+    std::vector<Digest> StoredCopies() const;
     void LostCopy(const std::string& path);
     void Log(const std::string& line, GuardEvent kind);
     void MoveBaseline(const std::vector<BaselineFile>& taken, const std::unordered_set<std::string>& newFolders);
@@ -89,6 +99,9 @@ private:
     GuardStatus m_status;
     uint64_t m_copiedAtStart = 0;
     bool m_statusDirty = false;
+    std::string m_indexText;   // the saved index's text, its memory used again at each save
+    std::vector<Digest> m_copiesToVerify;
+    bool m_copiesOwed = false;   // handed out and not answered yet
 };
 
 } // namespace guard

@@ -7,7 +7,9 @@
 #include "GuardTexts.h"
 #include "IndexFile.h"
 #include "PathText.h"
+#include "Utf8Text.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace guard {
@@ -110,27 +112,36 @@ void GuardPasses::MoveBaseline(const std::vector<BaselineFile>& taken, const std
         replaced.insert(policy::FoldCase(file.path));
         m_clean.erase(policy::FoldCase(file.path));
     }
-    std::unordered_set<std::string> folders = newFolders;
-    BaselineIndex moved;
-    for (size_t i = 0; i < m_baseline.Count(); ++i) {
-        const BaselineFile file = m_baseline.At(i);
-        if (!replaced.count(policy::FoldCase(file.path)))
-            moved.Add(file);
-        folders.erase(file.path);
-    }
-    for (const BaselineFile& file : taken)
-        moved.Add(file);
-    for (const std::string& folder : folders) {
+    std::vector<BaselineFile> added = taken;
+    for (const std::string& folder : newFolders) {
+        if (m_baseline.Find(folder) != BaselineIndex::npos)
+            continue;
         BaselineFile entry;
         entry.path = folder;
         entry.directory = true;
         entry.stored = false;
-        moved.Add(entry);
+        added.push_back(entry);
         m_world.Watch(folder);
     }
+    // Merged in the index's order, so that the moved index needs no sort: a publish of one page in
+    // a site of ten thousand is that much quicker.
+    std::stable_sort(added.begin(), added.end(),
+                     [](const BaselineFile& a, const BaselineFile& b) { return policy::CompareFolded(a.path, b.path) < 0; });
+    BaselineIndex moved;
+    size_t next = 0;
+    for (size_t i = 0; i < m_baseline.Count(); ++i) {
+        const std::string_view path = m_baseline.PathOf(i);
+        for (; next < added.size() && policy::CompareFolded(added[next].path, path) < 0; ++next)
+            moved.Add(added[next]);
+        if (!replaced.count(policy::FoldCase(std::string(path))))
+            moved.Add(m_baseline.At(i));
+    }
+    for (; next < added.size(); ++next)
+        moved.Add(added[next]);
     moved.Finish();
     m_baseline = std::move(moved);
-    m_world.SaveIndex(IndexText(m_baseline, m_engine.Rules()));
+    WriteIndexText(m_baseline, m_engine.Rules(), m_indexText);
+    m_world.SaveIndex(m_indexText);
     m_statusDirty = true;
 }
 

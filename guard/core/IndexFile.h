@@ -15,6 +15,8 @@ namespace guard {
 inline constexpr char kLegacyIndexHeader[] = "qelFileMon baseline 1\n";
 
 std::string IndexText(const BaselineIndex& index, const policy::RuleSet& rules);
+// The same into text, whose memory is used again: a large fresh buffer is slow to fill under Wine.
+void WriteIndexText(const BaselineIndex& index, const policy::RuleSet& rules, std::string& text);
 
 enum class IndexRead {
     Checked,   // whole, and its check holds
@@ -23,5 +25,8 @@ enum class IndexRead {
 };
 // rules: the lists the index was taken under; nullopt for a legacy index.
 IndexRead ReadIndexText(const std::string& text, BaselineIndex& index, std::optional<policy::RuleSet>& rules);
+// Whether the text would read as Checked or Legacy, without building the index: a check that holds
+// is taken for a whole index (only the guard writes one).
+bool IndexWhole(const std::string& text);
 
 } // namespace guard

@@ -328,16 +328,15 @@ StoredState BaselineStore::ReadState() const
 bool BaselineStore::SaveIndex(const std::string& text) const
 {
     const std::string path = m_folder + "\\" + kIndexName;
-    // A restart over an unchanged site finds the index as it would write it.
-    std::string stored;
+    // A restart over an unchanged site finds the index as it would write it. Read into memory used
+    // again: a large fresh buffer is slow to fill under Wine.
+    std::string& stored = m_indexRead;
     if (ReadSmallFile(path, stored, (1ull << 31) - 1)) {
         if (stored == text)
             return true;
         // Only a whole index becomes the previous generation: a damaged one never pushes out the
         // generation the guard fell back to.
-        BaselineIndex index;
-        std::optional<policy::RuleSet> rules;
-        if (ReadIndexText(stored, index, rules) != IndexRead::Damaged)
+        if (IndexWhole(stored))
             MoveFileExW(policy::WidePath(path).c_str(), policy::WidePath(m_folder + "\\" + kPreviousIndexName).c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     }

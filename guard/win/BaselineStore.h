@@ -77,6 +77,7 @@ private:
     std::unordered_set<std::string> m_writing;   // being written by a thread now
     std::unordered_set<std::string> m_groups;    // group folders known to stand
     std::unordered_set<std::string> m_temporaries;
+    mutable std::string m_indexRead;   // SaveIndex's read of the index it replaces
 };
 
 } // namespace guard

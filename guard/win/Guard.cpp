@@ -26,9 +26,10 @@ namespace {
 constexpr uint64_t kLogLimit = 4ull << 20;
 constexpr DWORD kIdleWaitMs = 250;
 constexpr uint64_t kStatusEveryMs = 1000;
-// The site's files and the stored copies read after an unclean stop, as many at once as the first
-// start keeps.
+// The site's files read after an unclean stop, as many at once as the first start keeps; the stored
+// copies after it on fewer, beside the site's own work.
 constexpr unsigned kStartHashThreads = 4;
+constexpr unsigned kCopyCheckThreads = 2;
 
 using policy::Format;
 
@@ -312,8 +313,29 @@ void Guard::Start(const std::function<void()>& progress)
     m_watcher->Watch(m_places.baseline, false);
     progress();
     m_passes->FinishStart(listing, m_subtreeWatches, m_roots.size());
+    std::vector<Digest> copies = m_passes->TakeCopiesToVerify();
+    if (!copies.empty()) {
+        const BaselineStore& store = m_store;
+        m_copyCheck = std::make_unique<CopyCheck>(std::move(copies), [&store](const Digest& digest) { return store.Intact(digest); },
+                                                  kCopyCheckThreads);
+    }
     WriteStatus(true);
 }
+
+void Guard::TakeCopyCheck(bool wait)
+{
+    if (!m_copyCheck)
+        return;
+    if (wait)
+        m_copyCheck->Wait();
+    if (!m_copyCheck->Done())
+        return;
+    m_passes->CopiesVerified(m_copyCheck->Objects(), m_copyCheck->Intact());
+    m_copyCheck.reset();
+    WriteStatus(true);
+}
+
+void Guard::FinishCopyCheck() { TakeCopyCheck(true); }
 
 bool Guard::HandleNotifications(DWORD timeoutMs)
 {
@@ -390,9 +412,12 @@ void Guard::TakePublishRequest()
         return;
     std::string text;
     PublishAnswer answer;
-    std::optional<PublishRequest> parsed;
-    if (ReadSmallFile(request, text, 64ull << 20))
-        parsed = ParsePublishRequest(text);
+    // Not readable yet: the tool's rename may still hold it (its handle has delete access, which our
+    // read does not share). Looked at again at the next turn of the loop; the tool takes back a
+    // request that gets no answer.
+    if (!ReadSmallFile(request, text, 64ull << 20))
+        return;
+    const std::optional<PublishRequest> parsed = ParsePublishRequest(text);
     if (parsed) {
         answer = m_passes->Publish(*parsed);
     } else {
@@ -413,6 +438,7 @@ void Guard::Run(HANDLE stop)
         const uint64_t now = GetTickCount64();
         const DWORD wait = static_cast<DWORD>(std::min<uint64_t>(kIdleWaitMs, nextReconcile > now ? nextReconcile - now : 0));
         HandleNotifications(wait);
+        TakeCopyCheck(false);
         TakePublishRequest();
         TakeAcceptRequest();
         if (GetTickCount64() >= nextReconcile) {
@@ -422,6 +448,9 @@ void Guard::Run(HANDLE stop)
         m_passes->LogRepeats();
         WriteStatus(false);
     }
+    // Copies not all read by now are owed at the next start: the stop record says so.
+    TakeCopyCheck(false);
+    m_copyCheck.reset();
     WriteStatus(true);
     RecordCleanStop();
 }

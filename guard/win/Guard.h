@@ -3,6 +3,7 @@
 // baseline now and then for what the notifications missed. Detection and undo, not prevention.
 #pragma once
 #include "BaselineStore.h"
+#include "CopyCheck.h"
 #include "Engine.h"
 #include "FolderWatcher.h"
 #include "GuardDecision.h"
@@ -51,6 +52,9 @@ public:
     void Reconcile();
     // Handles what the watches have seen within timeoutMs; false when nothing came.
     bool HandleNotifications(DWORD timeoutMs);
+    // The stored copies a start after an unclean stop verifies are read on threads of their own;
+    // Run reports a damaged one when they are all in. This waits for them and reports at once.
+    void FinishCopyCheck();
 
     const GuardStatus& Status() const { return m_passes->Status(); }
     const BaselineIndex& Baseline() const { return m_passes->Baseline(); }
@@ -69,6 +73,8 @@ private:
     void TakePublishRequest();
     // baseline accept while running: taken at once the same way.
     void TakeAcceptRequest();
+    // A damaged copy the check found, reported once every copy was read.
+    void TakeCopyCheck(bool wait);
 
     policy::Engine m_engine;
     GuardSettings m_settings;
@@ -77,6 +83,7 @@ private:
     std::vector<std::unique_ptr<MonitoredRoot>> m_roots;
     BaselineStore m_store;
     QuarantineStore m_quarantine;
+    std::unique_ptr<CopyCheck> m_copyCheck;   // reads m_store: ends before it
     bool m_storeUsable = false;
     std::unique_ptr<World> m_world;
     std::unique_ptr<GuardPasses> m_passes;

@@ -17,13 +17,23 @@ ContentJudges::ContentJudges(const Engine& engine, size_t blockSize)
 {
 }
 
-ScriptLanguage LanguageOfPath(std::string_view path)
+namespace {
+
+std::string_view TypeOfPath(std::string_view path)
 {
     const size_t slash = path.find_last_of("\\/");
     std::string_view type;
     if (!FileTypeOf(slash == std::string_view::npos ? path : path.substr(slash + 1), type))
-        return ScriptLanguage::Unknown;
-    return LanguageOfType(type);
+        return {};
+    return type;
+}
+
+} // namespace
+
+ScriptLanguage LanguageOfPath(std::string_view path)
+{
+    const std::string_view type = TypeOfPath(path);
+    return type.empty() ? ScriptLanguage::Unknown : LanguageOfType(type);
 }
 
 FileContent ScanFile(FileSystem& files, const std::string& path, ScriptLanguage language, ContentJudges& judges, bool both)
@@ -40,7 +50,7 @@ FileContent ScanFile(FileSystem& files, const std::string& path, ScriptLanguage 
     }
     judges.m_stream.Reset();
     if (detector)
-        detector->Reset(language);
+        detector->Reset(language, TypeOfPath(path));
     bool matched = false;
     for (;;) {
         const long long got = reader->Read(judges.m_buffer.data(), judges.m_buffer.size());

@@ -17,14 +17,15 @@ namespace policy {
 class ContentDetector {
 public:
     virtual ~ContentDetector() = default;
-    virtual void Reset(ScriptLanguage language) = 0;
+    // type: the file's type without the dot, as its name gives it.
+    virtual void Reset(ScriptLanguage language, std::string_view type) = 0;
     virtual void Feed(const void* data, size_t size) = 0;
     virtual std::optional<DetectorFinding> Finish() = 0;
 };
 
 class WebShellDetector final : public ContentDetector {
 public:
-    void Reset(ScriptLanguage language) override { m_detector.Reset(language); }
+    void Reset(ScriptLanguage language, std::string_view type) override { m_detector.Reset(language, type); }
     void Feed(const void* data, size_t size) override { m_detector.Feed(data, size); }
     std::optional<DetectorFinding> Finish() override { return m_detector.Finish(); }
 

@@ -220,9 +220,11 @@ TEST_F(Guard, UnloadLetsChangesStayAndLoadTakesThemAsTheNewBaseline)
     EXPECT_TRUE(Holds(kSite + "\\added.asp", "<% new page %>"));
 }
 
-TEST_F(Guard, AfterAStopThatLeftNoRecordTheNextStartUndoesEveryChangeMadeWhileItWasDown)
+TEST_F(Guard, KilledHardInTheMiddleOfItsUndoAndStartedAgainItLeavesEveryPageOriginal)
 {
-    const int kPages = 30;
+    // 200 pages overwritten and 200 scripts dropped at once, the guard killed once its undo has
+    // begun; 20 pages are kept for what changes while it is down.
+    const int kAttacked = 200, kPages = 220;
     auto page = [](int i) { return kSite + "\\pages\\p" + std::to_string(i) + ".asp"; };
     auto dropped = [](int i) { return kSite + "\\pages\\s" + std::to_string(i) + ".asp"; };
     auto original = [](int i) { return "<% page " + std::to_string(100 + i) + " %>"; };
@@ -231,27 +233,27 @@ TEST_F(Guard, AfterAStopThatLeftNoRecordTheNextStartUndoesEveryChangeMadeWhileIt
         WriteBytes(page(i), original(i));
     StartGuard();
     ASSERT_TRUE(Logged("防护已启动"));
-
-    // Pages overwritten and scripts dropped at once, and the guard gone without recording a clean
-    // stop, as a kill or a power cut leaves it. Wine's service control manager does not see a killed
-    // service's process end (the service stays "running"), so the test stops it and takes the record
-    // away instead of killing it.
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kAttacked; ++i) {
         WriteBytes(page(i), "defaced " + std::to_string(i));
         WriteBytes(dropped(i), "<% dropped %>");
     }
-    ASSERT_TRUE(StopServiceNow(kFilterService));
-    ASSERT_TRUE(DeleteFileA((kBaseline + "\\stopped.txt").c_str()));
+    ASSERT_TRUE(Logged("恢复被修改的文件"));
+    const DWORD killed = KillService(kFilterService);
+    ASSERT_NE(killed, 0u);
+    int standing = 0;
+    for (int i = 0; i < kAttacked; ++i)
+        standing += ReadBytes(page(i)) != original(i) ? 1 : 0;
+    ASSERT_GT(standing, 0) << "the kill came after the undo was done: it shows nothing";
 
     // While it is down: more of the same, and a page whose size and last write time are put back.
-    for (int i = 10; i < 20; ++i) {
+    for (int i = kAttacked; i < kAttacked + 10; ++i) {
         WriteBytes(page(i), "defaced " + std::to_string(i));
         WriteBytes(dropped(i), "<% dropped %>");
     }
-    const std::string putBack = page(25);
+    const std::string putBack = page(kPages - 1);
     WIN32_FILE_ATTRIBUTE_DATA before{};
     ASSERT_TRUE(GetFileAttributesExA(putBack.c_str(), GetFileExInfoStandard, &before));
-    std::string same = original(25);
+    std::string same = original(kPages - 1);
     same[3] = 'P';
     WriteBytes(putBack, same);
     HANDLE file = CreateFileA(putBack.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -259,16 +261,22 @@ TEST_F(Guard, AfterAStopThatLeftNoRecordTheNextStartUndoesEveryChangeMadeWhileIt
     ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &before.ftLastWriteTime));
     CloseHandle(file);
 
-    StartGuard();
+    // Wine's service control manager goes on reporting the killed service as running; a start
+    // still starts a new process (on Windows the recovery actions may have started it already).
+    ASSERT_TRUE(StartServiceAfterKill(kFilterService, killed));
     EXPECT_TRUE(Logged("上次停止不是正常停止"));
     for (int i = 0; i < kPages; ++i)
         EXPECT_TRUE(Holds(page(i), original(i))) << page(i);
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < kAttacked + 10; ++i)
         EXPECT_TRUE(Gone(dropped(i))) << dropped(i);
-    // Those dropped while it was down are named; one the kill caught between its move and its
-    // manifest line is there too, under its number, its path unknown.
+    // Every dropped script is in the quarantine under its name, but one the kill caught between its
+    // move and its manifest line: that one is there under its number, its path unknown.
     const std::string manifest = ReadBytes(kQuarantine + "\\manifest.txt");
-    for (int i = 10; i < 20; ++i)
+    int named = 0;
+    for (int i = 0; i < kAttacked + 10; ++i)
+        named += manifest.find("\t" + dropped(i) + "\n") != std::string::npos ? 1 : 0;
+    EXPECT_GE(named, kAttacked + 9);
+    for (int i = kAttacked; i < kAttacked + 10; ++i)
         EXPECT_NE(manifest.find("\t" + dropped(i) + "\n"), std::string::npos) << dropped(i);
     EXPECT_NE(manifest.find("\t" + putBack + "\n"), std::string::npos) << "the put-back page, as evidence";
 }
@@ -330,11 +338,11 @@ TEST_F(Guard, APagePublishedWithProtectionOnStaysAndATamperingOfItIsUndoneToTheP
     DeleteFileA((kSite + "\\new\\a.asp").c_str());
     EXPECT_TRUE(Holds(kSite + "\\index.asp", "<% published %>"));
     EXPECT_TRUE(Holds(kSite + "\\new\\a.asp", "<% a %>"));
-    // And so after a kill-like stop and a start: the saved index holds them.
-    ASSERT_TRUE(StopServiceNow(kFilterService));
-    DeleteFileA((kBaseline + "\\stopped.txt").c_str());
+    // And so after a kill and a start: the saved index holds them.
+    const DWORD killed = KillService(kFilterService);
+    ASSERT_NE(killed, 0u);
     WriteBytes(kSite + "\\index.asp", "defaced while stopped");
-    StartGuard();
+    ASSERT_TRUE(StartServiceAfterKill(kFilterService, killed));
     EXPECT_TRUE(Holds(kSite + "\\index.asp", "<% published %>"));
 }
 

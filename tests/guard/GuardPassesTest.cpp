@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -158,11 +159,24 @@ policy::RuleSet Rules()
 const std::string kHome = "d:\\web\\index.asp", kPage = "d:\\web\\sub\\page.asp", kPhoto = "d:\\web\\a.jpg";
 const std::string kDropped = "d:\\web\\sub\\x.asp", kShell = "d:\\web\\up.asp";
 
-std::unique_ptr<GuardPasses> Started(const policy::Engine& engine, FakeSite& site)
+// The copies a start owes a check, verified as the service's loop has them verified once the start
+// reported running.
+void VerifyCopies(GuardPasses& passes, FakeSite& site)
+{
+    const std::vector<Digest> objects = passes.TakeCopiesToVerify();
+    std::vector<bool> intact;
+    for (const Digest& object : objects)
+        intact.push_back(site.ObjectIntact(object));
+    passes.CopiesVerified(objects, intact);
+}
+
+std::unique_ptr<GuardPasses> Started(const policy::Engine& engine, FakeSite& site, bool verify = true)
 {
     auto passes = std::make_unique<GuardPasses>(engine, GuardSettings(), std::vector<std::string>{"d:\\web"}, site);
     const Listing listing = passes->Start([] {});
     passes->FinishStart(listing, true, 1);
+    if (verify)
+        VerifyCopies(*passes, site);
     return passes;
 }
 
@@ -340,10 +354,68 @@ TEST(GuardStart, ADamagedCopyIsReportedAtOnceAndNamedInTheStatus)
     Started(engine, site).reset();   // no clean stop recorded: the copies are verified
     site.objects[HexOf("page")] = "pag3";
     site.log.clear();
-    const auto passes = Started(engine, site);
+    const auto passes = Started(engine, site, false);
+    // Each copy once, read after the start: the start itself reads only the site.
+    std::vector<Digest> owed = passes->TakeCopiesToVerify();
+    std::vector<std::string> hexes;
+    for (const Digest& object : owed)
+        hexes.push_back(ToHex(object));
+    std::sort(hexes.begin(), hexes.end());
+    std::vector<std::string> expected = {HexOf("home"), HexOf("page")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(hexes, expected);
+    std::vector<bool> intact;
+    for (const Digest& object : owed)
+        intact.push_back(site.ObjectIntact(object));
+    passes->CopiesVerified(owed, intact);
     EXPECT_EQ(passes->Status().lostCopies, std::vector<std::string>{kPage});
     EXPECT_TRUE(site.Logged(kPage.c_str(), GuardEvent::Error));
     EXPECT_EQ(site.files.at(kPage).bytes, "page") << "an unchanged page stays where it is";
+    // The page changed now hits the damaged copy: the change still goes, the page is named again.
+    site.files[kPage] = {"hacked!", 300};
+    passes->HandlePath(kPage, false);
+    EXPECT_EQ(site.quarantined.count(kPage), 1u);
+    EXPECT_EQ(passes->Status().lostCopies, std::vector<std::string>{kPage});
+}
+
+TEST(GuardStart, CopiesOwedACheckAreVerifiedAfterAStopThatCameFirst)
+{
+    const policy::Engine engine(Rules());
+    FakeSite site;
+    site.folders = {"d:\\web", "d:\\web\\sub"};
+    site.files = {{kHome, {"home"}}, {kPage, {"page"}}};
+    Started(engine, site).reset();
+    site.objects[HexOf("page")] = "pag3";
+    {
+        // The unclean start hands its copies out and is stopped cleanly before their answers come.
+        const auto passes = Started(engine, site, false);
+        EXPECT_FALSE(passes->TakeCopiesToVerify().empty());
+        passes->RecordCleanStop();
+    }
+    site.log.clear();
+    const auto clean = Started(engine, site);
+    EXPECT_EQ(clean->Kind(), StartKind::Clean);
+    EXPECT_EQ(clean->Status().lostCopies, std::vector<std::string>{kPage});
+    clean->RecordCleanStop();
+    // Answered this time: the next clean start only looks for the copies.
+    const auto next = Started(engine, site, false);
+    EXPECT_TRUE(next->TakeCopiesToVerify().empty());
+}
+
+TEST(GuardStart, ACopyWrittenAnewBeforeTheAnswerCameIsNotReported)
+{
+    const policy::Engine engine(Rules());
+    FakeSite site;
+    site.folders = {"d:\\web", "d:\\web\\sub"};
+    site.files = {{kHome, {"home"}}, {kPage, {"page"}}};
+    Started(engine, site).reset();
+    const auto passes = Started(engine, site, false);
+    const std::vector<Digest> owed = passes->TakeCopiesToVerify();
+    // Read as damaged by the check, then given its good bytes again (an accept) before the answer.
+    std::vector<bool> intact(owed.size(), false);
+    passes->CopiesVerified(owed, intact);
+    EXPECT_TRUE(passes->Status().lostCopies.empty());
+    EXPECT_EQ(site.Errors(), 1) << "only the unclean stop";
 }
 
 TEST(GuardStart, WithNoBaselineNewFilesAndShellsStillGo)
@@ -415,10 +487,15 @@ TEST(IndexFile, ItsCheckHoldsOnlyForTheTextItWasWrittenFor)
         {"a rule added", std::string(text).insert(text.find("rule "), "rule 1 asp\n")},
         {"empty", ""},
     };
-    for (const auto& d : damaged)
+    EXPECT_TRUE(IndexWhole(text));
+    for (const auto& d : damaged) {
         EXPECT_EQ(ReadIndexText(d.text, back, backRules), IndexRead::Damaged) << d.what;
+        EXPECT_FALSE(IndexWhole(d.text)) << d.what;
+    }
     EXPECT_EQ(ReadIndexText(index.Serialize(), back, backRules), IndexRead::Legacy);
     EXPECT_FALSE(backRules);
+    EXPECT_TRUE(IndexWhole(index.Serialize()));
+    EXPECT_FALSE(IndexWhole(index.Serialize().substr(0, 30))) << "a legacy index cut short";
 }
 
 namespace {

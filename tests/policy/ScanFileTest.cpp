@@ -56,7 +56,7 @@ struct TinyDetector : ContentDetector {
     ScriptLanguage language = ScriptLanguage::Unknown;
     int finishes = 0;
 
-    void Reset(ScriptLanguage l) override
+    void Reset(ScriptLanguage l, std::string_view) override
     {
         language = l;
         seen.clear();

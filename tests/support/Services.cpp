@@ -85,6 +85,37 @@ bool WaitForServiceState(const char* name, DWORD state, DWORD timeoutMs)
 bool StartServiceNow(const char* name) { return Control(name, true); }
 bool StopServiceNow(const char* name) { return Control(name, false); }
 
+DWORD KillService(const char* name)
+{
+    const DWORD id = ServiceProcessId(name);
+    HANDLE process = id ? OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id) : nullptr;
+    if (!process)
+        return 0;
+    const bool ended = TerminateProcess(process, 9) && WaitForSingleObject(process, kServiceDeadlineMs) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended ? id : 0;
+}
+
+bool StartServiceAfterKill(const char* name, DWORD killed)
+{
+    {
+        OpenedService service(name, SERVICE_START);
+        // On Windows the recovery actions may have started it already (1056).
+        if (!service || (!StartServiceA(service.get(), 0, nullptr) && GetLastError() != ERROR_SERVICE_ALREADY_RUNNING))
+            return false;
+    }
+    const ULONGLONG deadline = GetTickCount64() + kServiceDeadlineMs;
+    for (;;) {
+        SERVICE_STATUS_PROCESS status = {};
+        if (QueryStatus(name, status) && status.dwCurrentState == SERVICE_RUNNING && status.dwProcessId != 0 &&
+            status.dwProcessId != killed)
+            return true;
+        if (GetTickCount64() > deadline)
+            return false;
+        Sleep(100);
+    }
+}
+
 bool InstallService(const char* name, const std::string& imagePath)
 {
     SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CREATE_SERVICE);

@@ -23,6 +23,13 @@ bool WaitForServiceState(const char* name, DWORD state, DWORD timeoutMs);
 bool StartServiceNow(const char* name);
 bool StopServiceNow(const char* name);
 
+// Ends the service's process from outside, as a crash or kill -9 does, and waits for it to be gone;
+// the process's id, or 0 when it could not be ended.
+DWORD KillService(const char* name);
+// Asks for a start whatever state the manager reports (Wine's goes on saying a killed service runs)
+// and waits for a process other than killed to report running.
+bool StartServiceAfterKill(const char* name, DWORD killed);
+
 // Installs a demand-start service running imagePath (quoted here); true on success.
 bool InstallService(const char* name, const std::string& imagePath);
 // Stops and deletes the service if it exists.

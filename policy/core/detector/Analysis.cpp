@@ -48,7 +48,9 @@ void Analysis::Reset(ScriptLanguage language) {
     m_laterCalls.clear();
     m_edges.clear();
     Empty(m_decoderScopes);
+    m_pageFunctions.clear();
     Empty(m_assigned);
+    m_fetcherScopes.clear();
     m_unsetSinks.clear();
     Empty(m_validated);
     m_includes = false;
@@ -61,6 +63,15 @@ void Analysis::Reset(ScriptLanguage language) {
     m_functionHead = false;
     m_blob = m_decoder = m_dynamicCode = m_socket = m_process = m_shellText = m_started = m_requestOpened = false;
     m_startInfo.clear();
+    m_visitorFile = false;
+    m_laterDecoded.clear();
+    m_namedSinks.clear();
+    m_default.clear();
+    m_defaultLeft = 0;
+    m_vbIf = 0;
+    m_magicSink.reset();
+    m_unserialized.reset();
+    m_xsltScript = m_xsltShell = false;
     m_finding.reset();
     m_weakFinding.reset();
 }
@@ -69,6 +80,8 @@ void Analysis::Reset(ScriptLanguage language) {
 static bool TextIs(const Token& token, char c) { return token.text.size() == 1 && token.text[0] == c; }
 
 void Analysis::Take(Token& token) {
+    if (token.kind == TokenKind::String && m_dialect == Dialect::Php)
+        m_admin->FormText(token.text);
     Statement& s = m_pending[static_cast<size_t>(m_dialect)];
     bool brace = token.kind == TokenKind::Punct && (TextIs(token, '{') || TextIs(token, '}')) && m_dialect != Dialect::Vb;
     // PHP braces inside an expression: ${'name'}, $s{0}, $o->{'name'}.
@@ -90,9 +103,15 @@ void Analysis::Take(Token& token) {
         // An object literal after '=', '(', ',', ':' or "return" is part of the statement.
         if (TextIs(token, '{') && !s.tokens.empty()) {
             const Token& before = s.tokens.back();
-            if ((before.kind == TokenKind::Punct && (TextIs(before, '=') || TextIs(before, '(') || TextIs(before, ',') ||
-                                                     TextIs(before, ':') || TextIs(before, '['))) ||
-                (before.kind == TokenKind::Word && before.text == "return")) {
+            // An array written out: new object[] { ... }.
+            bool array = false;
+            if (before.kind == TokenKind::Punct && before.text == "]")
+                for (size_t back = 1; back <= 8 && back <= s.tokens.size(); ++back)
+                    array = array || (s.tokens[s.tokens.size() - back].kind == TokenKind::Word &&
+                                      s.tokens[s.tokens.size() - back].text == "new");
+            if ((before.kind == TokenKind::Punct && (before.text == "=" || before.text == "(" || before.text == "," ||
+                                                     before.text == ":" || before.text == "[")) ||
+                (before.kind == TokenKind::Word && before.text == "return") || array) {
                 ++s.braces;
                 brace = false;
             }
@@ -110,8 +129,19 @@ void Analysis::Take(Token& token) {
             StructureBrace(static_cast<uint8_t>(token.text[0]));
         return;
     }
-    if (token.kind == TokenKind::String && !m_blob && (m_dialect != Dialect::Php || !token.command) &&
-        LooksEncoded(token.text, token.length)) {
+    if (token.kind == TokenKind::String && m_dialect != Dialect::Php && token.text.size() >= 12) {
+        const std::string lower = Lower(token.text.substr(0, 4096));
+        if (!m_xsltScript && lower.find("msxsl:script") != std::string::npos) {
+            m_xsltScript = true;
+            m_xsltOffset = token.offset;
+            m_xsltLine = token.line;
+        }
+        m_xsltShell = m_xsltShell || lower.find("wscript.shell") != std::string::npos ||
+                      lower.find("shell.application") != std::string::npos ||
+                      lower.find("process.start") != std::string::npos || lower.find("processstartinfo") != std::string::npos;
+    }
+    if (token.kind == TokenKind::String && (m_dialect != Dialect::Php || !token.command) &&
+        LooksEncoded(token.text, token.length) && !m_blob) {
         m_blob = true;
         m_blobOffset = token.offset;
         m_blobLine = token.line;
@@ -214,11 +244,27 @@ void Analysis::ParamSink(const Value& value, uint8_t sink) {
 void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at) {
     auto it = m_functions.find(name);
     for (size_t i = 0; i < args.size() && i < kMaxParams; ++i) {
+        // sqlsec('assert') with function sqlsec($a) { $a($_POST['x']); }: judged at the end.
+        if (m_language == ScriptLanguage::Php && args[i].known && args[i].text.size() < 32 && m_namedSinks.size() < 32 &&
+            (IsPhpCodeSink(Lower(args[i].text)) || IsPhpExecSink(Lower(args[i].text)))) {
+            Finding f;
+            f.rule = RuleId::PhpCallbackSink;
+            f.offset = at < m_end ? m_tokens[at].offset : 0;
+            f.chain.push_back(StepAt(at));
+            m_namedSinks.push_back({name, i, std::move(f)});
+        }
         // A parameter passed on: the caller's parameter reaches whatever the callee's reaches.
         if ((args[i].flags & kParam) && !m_scopes.empty() && m_edges.size() < 1024) {
             for (size_t p = 0; p < kMaxParams; ++p)
                 if (args[i].params & (1u << p))
-                    m_edges.push_back({m_scopes.back().function, static_cast<uint8_t>(p), name, static_cast<uint8_t>(i)});
+                    m_edges.push_back({m_scopes.back().function, static_cast<uint8_t>(p), name, static_cast<uint8_t>(i),
+                                       (args[i].flags & kLead) && args[i].params == (1u << p)});
+        }
+        // What a socket brought in, run by a function of the page: a bot's or a back-connect's commands.
+        if ((args[i].flags & kRemote) && m_socket && m_language == ScriptLanguage::Php && it != m_functions.end() &&
+            i < it->second.sinks.size() && it->second.sinks[i] != kNoSink) {
+            Sink(RuleId::PhpSocketShell, args[i], at);
+            return;
         }
         if (!(args[i].flags & (kRequest | kControl)))
             continue;
@@ -273,7 +319,7 @@ void Analysis::SkipBalanced() {
 Value Analysis::Source(const std::string& text, size_t at, uint32_t flags) {
     (void)text;
     Value v;
-    v.flags = flags | kLead;
+    v.flags = flags | kLead | kTail;
     KeepChain(v.chain, StepAt(at));
     return v;
 }
@@ -361,8 +407,12 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
         return Source(key, at, kRequest);
     if (m_dialect != Dialect::Php) {
         const std::string lower = Lower(key);
+        if (m_language == ScriptLanguage::AspNet && In(LastPart(lower), {"physicalpath", "physicalapplicationpath"}))
+            return Source(key, at, kPageFolder);
         if (HasPart(lower, "request"))
             return Source(key, at, kRequest);
+        if (HasPart(lower, "session") || HasPart(lower, "application"))
+            return Source(key, at, kStored);
         if (m_language == ScriptLanguage::AspNet && LastPart(lower) == "text" && lower.find('.') != std::string::npos)
             return Source(key, at, kControl);
         if (In(LastPart(lower), {"responsetext", "responsebody", "responsestream"}))
@@ -371,6 +421,18 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
     auto it = FindVar(key);
     if (it != m_vars.end())
         return it->second;
+    // A member of a marked object (file.FileName, info.DirectoryName): marked too.
+    if (m_dialect == Dialect::C && key.find('.') != std::string::npos) {
+        auto object = m_vars.find(Key(key.substr(0, key.find('.'))));
+        if (object != m_vars.end() && (object->second.flags & (kTaint | kPageFolder))) {
+            Value v = object->second;
+            v.known = false;
+            v.text.clear();
+            v.number.reset();
+            v.flags &= kTaint | kPageFolder | kLead;
+            return v;
+        }
+    }
     static const NameSet builtIn{"$this", "$GLOBALS", "$argv", "$argc", "$php_errormsg", "$http_response_header"};
     if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && NameEnd(key) == std::string::npos &&
         !builtIn.Has(key)) {
@@ -390,9 +452,26 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
 void Analysis::Assign(const std::string& key, Value value, bool append, size_t at) {
     if (key.empty())
         return;
+    // Session("x") = v is kept for a later request: what is read back is the stored value.
+    if (m_dialect != Dialect::Php && (HasPart(Lower(key), "session") || HasPart(Lower(key), "application")))
+        return;
     // $cmd = stripslashes($cmd) sets nothing new: the value is still the one register_globals gave.
+    // $cmd = '' clears it after use: still the visitor's where it was read before.
+    // "if (!$cmd) $cmd = 'ls /';" gives a default: otherwise it is still the visitor's.
+    const bool cleared = m_dialect == Dialect::Php && !append && value.known && !(value.flags & kTaint) &&
+                         (value.text.empty() || key == m_default) && key.find_first_of(".[") == std::string::npos &&
+                         !m_assigned.count(key) && !m_scopes.size();
+    if (cleared) {
+        value.flags |= kUnset;
+        value.unset = key;
+    }
     if (value.unset != key && !append)
         MarkAssigned(key.substr(0, NameEnd(key)));
+    if (append && m_dialect == Dialect::Php) {
+        auto old = m_vars.find(key);
+        if (old != m_vars.end() && old->second.unset == key)
+            MarkAssigned(key);   // built from the cleared value: the page's own now
+    }
     if (value.known && value.text.size() > kMaxKnownText) {
         value.known = false;
         value.text.clear();
@@ -416,8 +495,14 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
     if (it == m_vars.end()) {
         if (m_vars.size() >= kMaxVariables)
             return;
-        if (append)
+        if (append) {
             value.known = false, value.text.clear();
+            // $cmd .= ' 2>&1' keeps what $cmd was: the visitor's after extract() or register_globals.
+            if (m_dialect == Dialect::Php && k.find_first_of(".[") == std::string::npos) {
+                Value before = Lookup(k, at);
+                Merge(value, before);
+            }
+        }
         m_vars.emplace(k, std::move(value));
     } else if (append) {
         Value& old = it->second;
@@ -430,6 +515,12 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         }
         Merge(old, value);
     } else {
+        // Set inside an If (If file = "" Then file = "c:\"): it may still hold what it held.
+        if (m_dialect == Dialect::Vb && m_vbIf > 0 && (it->second.flags & kTaint) && !(value.flags & kTaint)) {
+            value.flags |= it->second.flags & (kTaint | kLead);
+            value.chain = it->second.chain;
+            value.origin = it->second.origin;
+        }
         // A name set to one constant here and another there may be either: both are kept.
         std::vector<std::string> alternatives;
         const Value& old = it->second;
@@ -471,7 +562,7 @@ void Analysis::Finish() {
         for (const Edge& e : m_edges) {
             auto callee = m_functions.find(e.callee);
             if (callee == m_functions.end() || e.arg >= callee->second.sinks.size() ||
-                callee->second.sinks[e.arg] == kNoSink)
+                callee->second.sinks[e.arg] == kNoSink || (IsWeakSink(callee->second.sinks[e.arg]) && !e.led))
                 continue;
             if (m_functions.size() >= kMaxFunctions && !m_functions.count(e.caller))
                 continue;
@@ -500,6 +591,22 @@ void Analysis::Finish() {
             }
         }
     }
+    for (const NamedSink& s : m_namedSinks) {
+        auto it = m_functions.find(s.function);
+        if (!m_finding && it != m_functions.end() && s.arg < 32 && (it->second.callees & (1u << s.arg)))
+            m_finding = s.finding;
+    }
+    if (m_magicSink && m_unserialized && !m_finding) {
+        Finding f = *m_unserialized;
+        f.rule = m_magicSink->rule;
+        for (const DetectorStep& step : m_magicSink->chain)
+            KeepChain(f.chain, step);
+        m_finding = f;
+    }
+    for (auto& [name, finding] : m_laterDecoded) {
+        if (!m_finding && m_decoderScopes.count(name))
+            m_finding = finding;
+    }
     if ((!m_includes && !m_extractedAny) || m_extractedRequest) {
         for (auto& [name, finding] : m_unsetSinks) {
             if (!m_finding && !m_assigned.count(name))
@@ -517,6 +624,14 @@ void Analysis::Finish() {
         m_finding = f;
         return;
     }
+    if (m_xsltScript && m_xsltShell) {
+        Finding f;
+        f.rule = RuleId::AspXsltScript;
+        f.offset = m_xsltOffset;
+        f.chain.push_back({m_xsltLine, "an XSLT script element that makes a shell or starts a process"});
+        m_finding = f;
+        return;
+    }
     // PHP mailers and monitors open sockets and start programs; only a shell's name gives a shell away.
     if (m_socket && (m_shellText || (m_process && m_language != ScriptLanguage::Php))) {
         Finding f;
@@ -531,6 +646,8 @@ void Analysis::Finish() {
         m_finding = std::move(m_weakFinding);
     else if (m_language == ScriptLanguage::Php)
         m_finding = m_admin->Judge(m_includes);
+    if (!m_finding && m_language == ScriptLanguage::Php && !m_includes && !m_extractedAny)
+        m_finding = m_admin->JudgeGlobals(m_assigned);
 }
 
 } // namespace policy::detector

@@ -40,6 +40,17 @@ enum : uint32_t {
     kUnset = 1u << 12,       // a PHP variable nothing before set
     kLead = 1u << 13,        // the marked value starts the text (nothing constant in front)
     kViaCall = 1u << 14,     // request data passed through a function not known here
+    kStored = 1u << 15,      // read back from the ASP Session or Application
+    kLoadMethod = 1u << 16,  // Assembly.Load fetched by reflection (GetMethod("Load"))
+    kPreload = 1u << 17,     // names LD_PRELOAD
+    kPageFolder = 1u << 20,  // the running page's own path or folder (Request.PhysicalPath)
+    kProperty = 1u << 18,    // a property of $this in a magic method, which an unserialized object fills
+    kConstHead = 1u << 19,   // built text that starts with constant text ('on_' . $action)
+    kTail = 1u << 21,        // the marked value ends the text (nothing constant after it)
+    kSeparatorEnd = 1u << 22,   // known text ending in '/' or '\\' ends the value
+    kWholeName = 1u << 23,   // with kTail: the marked value is all of the last path segment
+    kScriptEnd = 1u << 24,   // known text naming a script (".php", ".asp") ends the value
+    kFetched = 1u << 25,     // text fetched from another server (curl_exec, file_get_contents of a URL)
 };
 
 // A text few values carry: one pointer, allocated only when set, so that making, moving and dropping
@@ -131,6 +142,7 @@ struct Value {
     RareText unset;              // the variable nothing had set when it was read
     RareText origin;             // the request item it is, as written: $_GET[file]
     RareList<std::string> alternatives;   // other constants the same variable was set to
+    RareText call;               // returned by this function of the page, which may be read later
     std::vector<DetectorStep> chain;
 };
 
@@ -146,6 +158,7 @@ public:
     ~Analysis() override;
     void Reset(ScriptLanguage language);
     void SetDialect(Dialect dialect) { m_dialect = dialect; }
+    void ReadAsNet() { m_language = ScriptLanguage::AspNet; }
     void Take(Token& token) override;
     // After the last token: the rules that look at the whole file.
     void Finish();
@@ -154,6 +167,7 @@ public:
     struct Function {
         // Parameter index -> the sink it reaches (0: none).
         std::vector<uint8_t> sinks;
+        uint32_t callees = 0;   // parameters called as functions
     };
 
 private:
@@ -235,6 +249,13 @@ private:
     bool VisitorLeads(const Value& value) const;
     void CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at);
     RuleId UserSinkRule(uint8_t sink) const;
+    // Code from a function of the page not read yet: judged at the end, when it is known to decode.
+    void LaterDecoded(const Value& code, size_t at);
+    void SqlSink(const Value& sql, size_t at);
+    // A call on an ASP or ASP.NET object the rules know (AnalysisObjects.cpp): its value when handled.
+    std::optional<Value> ObjectCall(const std::string& name, const std::string& last, const Value* receiver,
+                                    const std::vector<Value>& args, const Value& all, size_t at);
+    void MagicSink(const Value& value, uint8_t sink, size_t at);
     // create_function(params, body): whether the body runs a parameter as code or a command.
     bool RunsParameter(const std::string& params, const std::string& body);
 
@@ -251,12 +272,15 @@ private:
     std::unordered_map<std::string, std::pair<uint32_t, Finding>> m_laterCalls;
     // Functions that build text from character codes or decoders: what they return is decoded.
     std::unordered_set<std::string> m_decoderScopes;
+    std::unordered_set<std::string> m_pageFunctions;   // VB functions of the page, read so far
+    std::unordered_set<std::string> m_fetcherScopes;   // functions that fetch from another server
     // A caller's parameter passed to a callee as an argument.
     struct Edge {
         std::string caller;
         uint8_t param;
         std::string callee;
         uint8_t arg;
+        bool led;   // the argument starts with this parameter and holds no other: only then a weak sink goes on
     };
     std::vector<Edge> m_edges;
     std::vector<Scope> m_scopes;
@@ -283,12 +307,32 @@ private:
     uint64_t m_dynamicLine = 0;
     bool m_requestOpened = false;   // fopen of a path the visitor names, for writing
     Finding m_requestOpenedAt{};
+    bool m_visitorFile = false;     // an ASP.NET FileInfo on a path the visitor names
+    Finding m_visitorFileAt{};
     bool m_socket = false;
     uint64_t m_socketOffset = 0;
     uint64_t m_socketLine = 0;
     bool m_process = false;
     bool m_shellText = false;
     std::vector<Finding> m_startInfo;   // StartInfo fed by the request, waiting for a Start()
+    // Code run from what a function returns, the function read later: a finding if it decodes.
+    std::vector<std::pair<std::string, Finding>> m_laterDecoded;
+    // A code or command function's name passed to a function of the page: (function, argument, finding).
+    struct NamedSink {
+        std::string function;
+        size_t arg;
+        Finding finding;
+    };
+    std::vector<NamedSink> m_namedSinks;
+    int m_vbIf = 0;                 // VB If blocks open
+    std::string m_default;          // "if (!$x)" just read: an assignment to $x next is a default
+    int m_defaultLeft = 0;
+    std::optional<Finding> m_magicSink;   // a sink fed by $this->x in __destruct, __wakeup ...
+    std::optional<Finding> m_unserialized;   // unserialize() of request data
+    bool m_xsltScript = false;      // an XSLT stylesheet with a script element in a string
+    bool m_xsltShell = false;       // a string naming a shell object or a process start
+    uint64_t m_xsltOffset = 0;
+    uint64_t m_xsltLine = 0;
     bool m_started = false;
 
     std::unique_ptr<RemoteAdmin> m_admin;   // facts of the remote-admin rules

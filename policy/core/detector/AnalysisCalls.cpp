@@ -3,6 +3,7 @@
 #include "NameLists.h"
 
 #include "Fold.h"
+#include "Inflate.h"
 #include "PhpLexer.h"
 #include "RemoteAdmin.h"
 
@@ -12,6 +13,16 @@
 namespace policy::detector {
 
 using namespace analysis;
+
+namespace {
+
+// The visitor names the file: the path starts with request data, or its last segment is request data
+// whole ("uploads/" . $name: the visitor picks the type; "uploads/" . $id . ".txt" is the page's).
+bool WholeName(const Value& path) {
+    return (path.flags & kLead) || ((path.flags & kTail) && (path.flags & kWholeName));
+}
+
+} // namespace
 
 Value Analysis::Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
                      const Value* callee) {
@@ -26,7 +37,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     if (receiver && (receiver->flags & (kRequest | kControl | kDecoded | kRemote)))
         Merge(all, *receiver);
     all.known = false;
-    all.flags &= kTaint | kBuilt | kUnset | kViaCall;
+    all.flags &= kTaint | kBuilt | kUnset | kViaCall | kPageFolder;
     // Views: compared with literals at every call, inline and by length first.
     const std::string lastName = LastPart(name);
     const std::string_view last = lastName;
@@ -42,6 +53,19 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                                         name == "preg_replace")) {
             Sink(RuleId::PhpRuntimeSinkName, Named(*callee, at), at);
             return all;
+        }
+        // A function name put together at run time and called with what the visitor sent ('on_' . $action
+        // is a dispatch to the page's handlers).
+        if (callee && !callee->known && (callee->flags & kBuilt) &&
+            !(callee->flags & ((kTaint & ~kDecoded) | kList | kConstHead)) &&
+            (all.flags & kRequest) && !(all.flags & kViaCall)) {
+            Sink(RuleId::PhpRuntimeSinkName, *callee, at);
+            return all;
+        }
+        // A parameter called as a function: what a caller passes there is run.
+        if (callee && (callee->flags & kParam) && callee->params && !m_scopes.empty() && m_functions.size() < kMaxFunctions) {
+            Function& f = m_functions[m_scopes.back().function];
+            f.callees |= callee->params;
         }
         if (callee && !callee->known) {
             if (!m_dynamicCode) {
@@ -85,6 +109,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         Value v = known ? Known(text, kBuilt) : all;
         v.flags |= kBuilt | (all.flags & kTaint);
+        // A character made from a computed code: text decoded by a loop.
+        if (!known && !args.empty() && !(all.flags & (kRequest | kControl)))
+            v.flags |= kDecoded;
         if (!m_scopes.empty() && m_decoderScopes.size() < kMaxFunctions)
             m_decoderScopes.insert(m_scopes.back().function);
         return v;
@@ -122,6 +149,13 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                     v.text = std::string(a.text.rbegin(), a.text.rend()), v.known = true;
                 else if (last == "hex2bin")
                     v.text = HexDecode(a.text), v.known = true;
+                else if (In(last, {"gzinflate", "gzuncompress", "gzdecode"})) {
+                    std::optional<std::string> out = last == "gzinflate"     ? Inflate(a.text, kMaxTokenText)
+                                                     : last == "gzuncompress" ? InflateZlib(a.text, kMaxTokenText)
+                                                                              : InflateGzip(a.text, kMaxTokenText);
+                    if (out)
+                        v.text = std::move(*out), v.known = true;
+                }
                 else if (last == "pack" && Lower(a.text).rfind("h", 0) == 0 && arg(1).known)
                     v.text = HexDecode(arg(1).text), v.known = true;
                 else if (last == "strtr" && args.size() == 3 && arg(1).known && arg(2).known) {
@@ -145,7 +179,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     // Text functions of known text, for names put together at run time.
     if (In(last, {"strtolower", "strtoupper", "lcase", "ucase", "tolower", "toupper", "trim", "ltrim", "rtrim",
                   "ucfirst", "urldecode", "rawurldecode", "str_replace", "replace", "substr", "mid", "left", "right",
-                  "stripslashes", "implode", "join", "sprintf", "str_ireplace"})) {
+                  "stripslashes", "implode", "join", "sprintf", "str_ireplace", "substr_replace"})) {
         Value v = all;
         const Value& a = arg(0);
         // Reshaped text still starts with what started it: trim($_POST['path']).
@@ -185,6 +219,13 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                     out += s.substr(p, f - p) + arg(2).text;
                 out += s.substr(p);
                 v.text = out.size() <= kMaxTokenText ? out : std::string();
+            } else if (last == "substr_replace" && arg(1).known && arg(2).number && *arg(2).number >= 0 &&
+                       static_cast<size_t>(*arg(2).number) <= a.text.size()) {
+                const size_t from = static_cast<size_t>(*arg(2).number);
+                size_t len = a.text.size() - from;
+                if (arg(3).number && *arg(3).number >= 0)
+                    len = std::min(len, static_cast<size_t>(*arg(3).number));
+                v.text = a.text.substr(0, from) + arg(1).text + a.text.substr(from + len);
             } else if ((last == "substr" || last == "mid") && arg(1).number) {
                 long long from = *arg(1).number - (last == "mid" ? 1 : 0);
                 long long len = arg(2).number ? *arg(2).number : static_cast<long long>(a.text.size());
@@ -240,16 +281,19 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             else
                 code = arg(0);
             UnsetSink(RuleId::PhpRequestGlobalToSink, code, at, true);
+            MagicSink(code, kCodeSink, at);
             if (n != "create_function")
                 NestedSink(code, true, at);
             if (code.flags & kRemote)
-                Sink(RuleId::PhpSocketShell, code, at);
+                Sink(m_socket ? RuleId::PhpSocketShell : RuleId::PhpRemoteCode, code, at);
             if (code.flags & (kRequest | kControl))
                 Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToEval, code, at);
             else if (code.flags & kDecoded)
                 Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpDecodedToEval, code, at);
             else if (dynamic)
                 Sink(RuleId::PhpRuntimeSinkName, code, at);
+            else if (n == "eval")
+                LaterDecoded(code, at);
             ParamSink(code, kCodeSink);
             if (!code.known && !m_dynamicCode && (n != "assert" || (code.flags & kBuilt))) {
                 m_dynamicCode = true;
@@ -279,6 +323,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                     Sink(RuleId::PhpDecodedToEval, code, at);
                 else if (pattern.flags & kBuilt)
                     Sink(RuleId::PhpRuntimeSinkName, pattern, at);
+                else
+                    NestedSink(arg(1), true, at);
                 ParamSink(code, kCodeSink);
             }
             return all;
@@ -290,10 +336,15 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             if (n == "proc_open")
                 command.flags |= arg(1).flags & kSocket;   // the socket as the process's streams
             if (command.flags & (kRemote | kSocket)) {
-                Sink(RuleId::PhpSocketShell, command, at);
+                Sink(m_socket ? RuleId::PhpSocketShell : RuleId::PhpRemoteCode, command, at);
+                return all;
+            }
+            if (n == "proc_open" && (arg(4).flags & kPreload)) {
+                Sink(RuleId::PhpLdPreload, arg(4), at);
                 return all;
             }
             UnsetSink(RuleId::PhpRequestGlobalToSink, command, at, false);
+            MagicSink(command, kExecSink, at);
             if (command.flags & (kRequest | kControl))
                 Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToExec, command, at);
             else if (dynamic)
@@ -315,12 +366,31 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             Sink(RuleId::PhpRequestToFunctionName, arg(0), at);
             return all;
         }
+        // An object the visitor serialized: its properties are the visitor's.
+        if (n == "unserialize" && (arg(0).flags & kRequest) && !m_unserialized) {
+            Finding f;
+            f.offset = at < m_end ? m_tokens[at].offset : 0;
+            f.chain = arg(0).chain;
+            KeepChain(f.chain, StepAt(at));
+            m_unserialized = f;
+        }
         if (In(n, {"getallheaders", "apache_request_headers"}) ||
             (n == "getenv" && arg(0).known && IsVisitorServerKey(arg(0).text)))
             return Source(name, at, kRequest);
         if (In(n, {"file_get_contents", "fopen", "file", "readfile"}) && arg(0).known &&
             Lower(arg(0).text).rfind("php://input", 0) == 0)
             return Source(name, at, kRequest);
+        // What another server sends.
+        if (In(n, {"file_get_contents", "file", "curl_exec", "stream_get_contents"}) && arg(0).known && IsUrl(arg(0).text)) {
+            if (!m_scopes.empty() && m_fetcherScopes.size() < kMaxFunctions)
+                m_fetcherScopes.insert(m_scopes.back().function);
+            return Source(name, at, kRemote | kFetched);
+        }
+        // LD_PRELOAD for a process started next: a library injected.
+        if ((n == "putenv" && (arg(0).flags & kPreload)) || (n == "proc_open" && (arg(4).flags & kPreload))) {
+            Sink(RuleId::PhpLdPreload, n == "putenv" ? arg(0) : arg(4), at);
+            return all;
+        }
         if (In(n, {"extract", "parse_str", "mb_parse_str"}) && !(arg(0).flags & kRequest))
             m_extractedAny = true;
         if (In(n, {"extract", "import_request_variables"}) && ((arg(0).flags & kRequest) || n == "import_request_variables"))
@@ -367,7 +437,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         // A file the visitor names, filled with what the visitor sends: a file manager's editor.
         if ((n == "file_put_contents" || n == "copy" || n == "move_uploaded_file") && (arg(0).flags & kRequest) &&
             !m_validated.count(arg(0).origin) &&
-            (arg(1).flags & kRequest) && (arg(n == "file_put_contents" ? 0 : 1).flags & kLead) && n != "move_uploaded_file") {
+            (arg(1).flags & kRequest) && (n == "file_put_contents" ? (arg(0).flags & kLead) != 0 : WholeName(arg(1))) && n != "move_uploaded_file") {
             Value both = arg(1);
             Merge(both, arg(0));
             Sink(RuleId::PhpRequestToFile, both, at);
@@ -375,12 +445,13 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         // An upload kept under the name the visitor gives, or as a script of a fixed name.
         if (n == "move_uploaded_file" && args.size() >= 2) {
             const Value& to = arg(1);
-            if (((to.flags & kRequest) && (to.flags & kLead) && !(to.flags & kViaCall) && !m_validated.count(to.origin)) ||
+            if (((to.flags & kRequest) && WholeName(to) && !(to.flags & kViaCall) && !m_validated.count(to.origin)) ||
                 (to.known && IsScriptName(to.text)))
                 Sink(RuleId::PhpUploadPlanted, to.known ? Named(to, at) : to, at);
         }
-        // A file the visitor names opened for writing, and the visitor's text written to a file.
-        if (n == "fopen" && (arg(0).flags & kRequest) && (arg(0).flags & kLead) && !(arg(0).flags & kViaCall) &&
+        // A file the visitor names opened for writing, and the visitor's text written to a file. The visitor
+        // names it when the path starts with the request data, or ends with it (the visitor picks the type).
+        if (n == "fopen" && (arg(0).flags & kRequest) && (arg(0).flags & (kLead | kTail)) && !(arg(0).flags & kViaCall) &&
             !m_validated.count(arg(0).origin) && arg(1).known && arg(1).text.find_first_of("wax") != std::string::npos &&
             !m_requestOpened) {
             m_requestOpened = true;
@@ -406,6 +477,17 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         // An uploaded file's temporary copy is the visitor's own data, not a file of the server.
         if (IsFileRead(name, args) && VisitorLeads(args[0]) && !FromUpload(args[0]))
             Sink(RuleId::PhpVisitorFileRead, args[0], at);
+        if ((IsFileRead(name, args) || In(n, {"fopen", "unlink"})) && !args.empty() && (args[0].flags & kUnset) &&
+            !args[0].unset.empty()) {
+            Finding f;
+            f.rule = RuleId::PhpRegisterGlobalsFile;
+            f.offset = at < m_end ? m_tokens[at].offset : 0;
+            f.chain = args[0].chain;
+            KeepChain(f.chain, DetectorStep{at < m_end ? m_tokens[at].line : 0,
+                                            args[0].unset + " is set nowhere in the file; the page's form posts it"});
+            KeepChain(f.chain, StepAt(at));
+            m_admin->UnsetFileUse(args[0].unset, std::move(f));
+        }
         // register_globals: an upload arrives as $f (its temporary file) and $f_name (the name the visitor
         // gave); saved under that name, or a folder removed, with nothing in the file setting them.
         if ((In(n, {"copy", "move_uploaded_file"}) && args.size() >= 2 && !args[0].unset.empty() &&
@@ -417,7 +499,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             if (args[sql].flags & kLead)
                 ParamSink(args[sql], kSqlSink);
         }
-        CheckUserCall(name, args, at);
+        CheckUserCall(name.find('.') != std::string::npos ? LastPart(name) : name, args, at);
         Value v = all;
         // What an unknown function makes of request data is not the data itself.
         if (v.flags & kRequest)
@@ -426,6 +508,18 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         v.unset.clear();
         if (m_decoderScopes.count(name))
             v.flags |= kDecoded;
+        else if (!dynamic && !receiver)
+            v.call = name;
+        // What another server sent, directly or from the page's own function that fetches it.
+        v.flags &= ~kFetched;
+        if (n == "curl_exec" || (In(n, {"file_get_contents", "file"}) && arg(0).known &&
+                                 (arg(0).text.rfind("http://", 0) == 0 || arg(0).text.rfind("https://", 0) == 0))) {
+            v.flags |= kFetched;
+            if (!m_scopes.empty() && m_fetcherScopes.size() < kMaxFunctions)
+                m_fetcherScopes.insert(m_scopes.back().function);
+        }
+        if (m_fetcherScopes.count(name))
+            v.flags |= kFetched;
         return v;
     }
 
@@ -434,6 +528,11 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     // Request("x"), Request.Form("x"), Request.Headers.Get("x"): what the visitor sent.
     if (HasPart(name, "request") && name.rfind("new ", 0) != 0)
         return Source(name, at, kRequest);
+    if ((HasPart(name, "session") || HasPart(name, "application")) && name.rfind("new ", 0) != 0)
+        return Source(name, at, kStored);
+    // Server.MapPath("x.asp") keeps the name it maps.
+    if (last == "mappath")
+        return arg(0);
     if (In(last, {"execute", "executeglobal", "eval", "addcode", "executestatement"}) &&
         (name == last || name.rfind("window.", 0) != 0)) {
         const Value& code = arg(0);
@@ -443,6 +542,10 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             Sink(net ? RuleId::NetRequestToEval : RuleId::AspRequestToExecute, code, at);
         else if ((code.flags & kDecoded) || (code.known && (code.flags & kBuilt)))
             Sink(RuleId::AspDecodedToExecute, code, at);
+        else if (code.flags & kStored)
+            Sink(RuleId::AspStoredToExecute, code, at);
+        else
+            LaterDecoded(code, at);
         ParamSink(code, kCodeSink);
         if (!code.known && !m_dynamicCode) {
             m_dynamicCode = true;
@@ -469,10 +572,13 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         return v;
     }
+    // Streams, downloads, database commands, writers and reflection of ASP and ASP.NET pages.
+    if (std::optional<Value> v = ObjectCall(name, lastName, receiver, args, all, at))
+        return *v;
     if (In(last, {"createtextfile", "savetofile", "opentextfile", "copyfile", "movefile", "writealltext",
                   "writeallbytes", "saveas"}) &&
-        (arg(last == "savetofile" || last == "copyfile" || last == "movefile" ? args.size() - (args.empty() ? 0 : 1) : 0).flags &
-         kLead) &&
+        // The target: the first argument, the second of a copy or a move.
+        (arg((last == "copyfile" || last == "movefile") && args.size() >= 2 ? 1 : 0).flags & kLead) &&
         (all.flags & (kRequest | kControl))) {
         Sink(net ? RuleId::NetRequestToFile : RuleId::AspRequestToFile, all, at);
         return all;
@@ -528,7 +634,36 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     Value v = all;
     if (m_decoderScopes.count(lastName))
         v.flags |= kDecoded;
+    else if (name == last)
+        v.call = lastName;
     return v;
+}
+
+void Analysis::LaterDecoded(const Value& code, size_t at) {
+    if (code.call.empty() || m_laterDecoded.size() >= 32)
+        return;
+    Finding f;
+    f.rule = m_language == ScriptLanguage::Php ? RuleId::PhpDecodedToEval : RuleId::AspDecodedToExecute;
+    f.offset = at < m_end ? m_tokens[at].offset : 0;
+    f.chain = code.chain;
+    KeepChain(f.chain, StepAt(at));
+    m_laterDecoded.emplace_back(code.call, std::move(f));
+}
+
+void Analysis::MagicSink(const Value& value, uint8_t sink, size_t at) {
+    if (!(value.flags & kProperty) || m_magicSink)
+        return;
+    Finding f;
+    f.rule = UserSinkRule(sink);
+    f.offset = at < m_end ? m_tokens[at].offset : 0;
+    f.chain = value.chain;
+    KeepChain(f.chain, StepAt(at));
+    m_magicSink = f;
+}
+
+void Analysis::SqlSink(const Value& sql, size_t at) {
+    if ((sql.flags & (kRequest | kControl)) && (sql.flags & (kLead | kShellText)))
+        Sink(RuleId::NetRequestToSql, sql, at);
 }
 
 } // namespace policy::detector

@@ -72,6 +72,7 @@ Value Analysis::Items(char close, int depth) {
         }
         if (item.known && list.items.size() < 256 && item.text.size() <= 256)
             list.items.emplace_back(named ? std::move(key) : std::to_string(position), item.text);
+        list.flags |= first.flags & kPreload;   // array('LD_PRELOAD' => ...)
         Merge(list, item);
         if (Is(m_at, ','))
             ++m_at;
@@ -240,8 +241,27 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
         const bool known = v.known && r.known && v.text.size() + r.text.size() <= kMaxTokenText;
         // What a text starts with stays what it started with.
         const bool lead = (v.flags & kLead) || (v.known && v.text.empty() && (r.flags & kLead));
+        // Led by a literal ('on_' . $action), not by a piece folded out of something else.
+        const bool head = (v.known && !v.text.empty() && !(v.flags & kBuilt)) || (v.flags & kConstHead);
+        const bool tail = (r.flags & kTail) || (r.known && r.text.empty() && (v.flags & kTail));
+        // "dir/" . $_FILES['f']['name']: the visitor names the whole file, its type too.
+        auto endsInSeparator = [](const Value& x) {
+            return x.known ? !x.text.empty() && (x.text.back() == '/' || x.text.back() == '\\')
+                           : (x.flags & kSeparatorEnd) != 0;
+        };
+        const bool rEmpty = r.known && r.text.empty();
+        const bool separator = rEmpty ? endsInSeparator(v) : endsInSeparator(r);
+        const bool whole = rEmpty ? (v.flags & kWholeName) != 0
+                                  : (r.flags & kTail) && (endsInSeparator(v) || (r.flags & kWholeName));
+        const bool script = rEmpty ? (v.known ? IsScriptName(v.text) : (v.flags & kScriptEnd) != 0)
+                                   : r.known ? IsScriptName(r.text) : (r.flags & kScriptEnd) != 0;
         Merge(v, r);
         v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
+        v.flags = head ? v.flags | kConstHead : v.flags & ~kConstHead;
+        v.flags = tail ? v.flags | kTail : v.flags & ~kTail;
+        v.flags = script ? v.flags | kScriptEnd : v.flags & ~kScriptEnd;
+        v.flags = separator ? v.flags | kSeparatorEnd : v.flags & ~kSeparatorEnd;
+        v.flags = whole && tail ? v.flags | kWholeName : v.flags & ~kWholeName;
         v.known = known;
         // Appended in place: a long chain of pieces is not copied again at each one.
         if (known)
@@ -266,6 +286,9 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
     }
     if (op == 'L' || op == '!')
         return {};
+    // VBScript's & between two strings in a page read as C#: the text it means.
+    if (m_dialect == Dialect::C && op == '&' && v.known && r.known && !v.number && !r.number)
+        return Apply('.', std::move(v), r);
     if (m_dialect == Dialect::Php && (op == '^' || op == '|' || op == '&') && v.known && r.known && !v.number && !r.number) {
         // Strings combined byte by byte: a favourite of shells written without letters.
         const std::string& a = v.text;
@@ -330,6 +353,14 @@ Value Analysis::Unary(int depth) {
             ++m_at;
             Unary(depth);
             return {};
+        }
+        // ++$i, --$i: a counter.
+        if ((c == '+' || c == '-') && Is(m_at + 1, c) && m_at + 2 < m_end && m_tokens[m_at + 2].kind == TokenKind::Variable &&
+            m_dialect == Dialect::Php) {
+            const std::string name = "$" + m_tokens[m_at + 2].text;
+            m_at += 3;
+            Assign(name, Value(), false, m_at - 1);
+            return Postfix(Lookup(name, m_at - 1), name, depth);
         }
         if (c == '@' || c == '-' || c == '+' || c == '~' || c == '&' || c == '\\') {
             ++m_at;
@@ -424,6 +455,8 @@ Value Analysis::Primary(int depth) {
         for (size_t k = 0; k < shown; ++k)
             lowered[k] = static_cast<char>(t.text[k] | (static_cast<unsigned char>(t.text[k] - 'A') < 26 ? 0x20 : 0));
         const std::string_view lower(lowered, shown);
+        if (m_dialect == Dialect::Php && t.text.rfind("LD_PRELOAD", 0) == 0)
+            v.flags |= kPreload;
         if (NamesShell(lower)) {
             v.flags |= kShellText;
             if (lower != "cmd")
@@ -444,6 +477,7 @@ Value Analysis::Primary(int depth) {
                 start = space + 1;
             }
             v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
+            v.flags &= ~(kTail | kWholeName | kSeparatorEnd);
             // Text around the variables: the value is built, not the variable itself.
             if (t.text.size() != t.names.size())
                 v.flags |= kBuilt;
@@ -536,14 +570,31 @@ Value Analysis::Primary(int depth) {
             }
             if ((w == "array" || w == "list") && Is(m_at, '(')) {
                 ++m_at;
-                return Postfix(Items(')', depth), std::string(), depth);
+                const size_t from = m_at;
+                Value items = Items(')', depth);
+                // list($a, $b) = ...: each variable may take any of the values.
+                if (w == "list" && Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>')) {
+                    const size_t to = m_at;
+                    ++m_at;
+                    Value value = Expr(depth + 1);
+                    Value each = value;
+                    each.known = false;
+                    each.text.clear();
+                    each.items.clear();
+                    each.flags &= ~kList;
+                    for (size_t q = from; q < to; ++q)
+                        if (m_tokens[q].kind == TokenKind::Variable)
+                            Assign("$" + m_tokens[q].text, each, false, q);
+                    return value;
+                }
+                return Postfix(std::move(items), std::string(), depth);
             }
             static const NameSet includes{"include", "include_once", "require", "require_once"};
             static const NameSet statements{"echo", "print", "return", "clone",
                                             "yield", "throw", "case", "global", "static", "const", "var", "public", "private",
                                             "protected", "final", "abstract", "else", "do", "try", "goto"};
             if (includes.Has(w)) {
-                m_includes = true;
+                m_includes = m_includes || m_scopes.empty();   // a function's include sets its own locals
                 Value path = Expr(depth + 1);
                 if ((path.flags & kRequest) && (path.flags & kLead))
                     Sink(RuleId::PhpRequestToInclude, path, at);
@@ -579,7 +630,8 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
         if (m_dialect == Dialect::Php) {
             if (path.find('.') == std::string::npos && !SameWord(path, "true") && !SameWord(path, "false") &&
                 !SameWord(path, "null")) {
-                base = Known(path);
+                // The one constant of a path's text: '/' or '\\', a separator either way.
+                base = Known(path == "DIRECTORY_SEPARATOR" ? "/" : path);
                 return;
             }
             base = Value();
@@ -589,6 +641,9 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
         const std::string lower = Lower(path);
         if (!base.flags && !base.known && In(lower, {"eval", "execute", "executeglobal"}))
             base = Known(lower);   // the function itself, kept to be called later
+        // JScript's eval handed on as a value (return eval, x = eval): called later under another name.
+        if (m_dialect == Dialect::C && lower == "eval" && !Is(m_at, '(') && !Is(m_at, ':'))
+            Report(RuleId::AspEvalAlias, m_at ? m_at - 1 : 0, {StepAt(m_at ? m_at - 1 : 0)});
         if (lower == "sockettype.raw" || lower == "system.net.sockets.sockettype.raw")
             Report(RuleId::NetSocketShell, m_at ? m_at - 1 : 0, {StepAt(m_at ? m_at - 1 : 0)});
     };
@@ -610,17 +665,32 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             }
             if (m_dialect == Dialect::Php && path == "$_SERVER" && index.known && !IsVisitorServerKey(index.text))
                 base = Value();
+            // this["ev" + "al"]: JScript's eval fetched by a name put together.
+            if (m_dialect == Dialect::C && index.known && Lower(index.text) == "eval")
+                Report(RuleId::AspEvalAlias, at, {StepAt(at)});
             if ((base.flags & kRequest) && base.origin.empty() && index.known)
                 base.origin = path + "[" + index.text.substr(0, 64) + "]";
+            bool item = false;
             if (!path.empty()) {
+                const std::string array = path;
                 path += "[" + (index.known ? index.text.substr(0, 64) : std::string()) + "]";
                 auto it = FindVar(path);
-                if (it != m_vars.end() && !(base.flags & kRequest))
+                if (it != m_vars.end() && !(base.flags & kRequest)) {
                     base = it->second;
+                    item = true;
+                    // $a[$i] = f($a[$i]) in a loop: any item may have been rewritten.
+                    auto any = m_vars.find(Key(array + "[]"));
+                    if (any != m_vars.end() && any != it) {
+                        base.known = false;
+                        base.text.clear();
+                        Merge(base, any->second);
+                    }
+                }
             }
             base.alternatives.clear();
             // An item of a known string: one character.
-            if (base.known && index.number && *index.number >= 0 && static_cast<size_t>(*index.number) < base.text.size()) {
+            if (item) {
+            } else if (base.known && index.number && *index.number >= 0 && static_cast<size_t>(*index.number) < base.text.size()) {
                 base = Known(std::string(1, base.text[static_cast<size_t>(*index.number)]), kBuilt);
             } else if (base.known) {
                 base.known = false;
@@ -639,11 +709,29 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             if (!bare)
                 receiver = base;
             m_at = nameAt + 1;
+            // A::$f, self::$f: the static property, kept under its own name.
+            if (colons && m_dialect == Dialect::Php && n.kind == TokenKind::Variable) {
+                path = "$" + n.text;
+                base = Lookup(path, nameAt);
+                bare = false;
+                receiver.reset();
+                continue;
+            }
             path += "." + n.text;
             if (!bare) {
                 auto it = FindVar(path);
+                // $o->x read outside the class: what the class's own methods set $this->x to.
+                if (it == m_vars.end() && arrow && n.kind == TokenKind::Word && path.rfind("$this.", 0) != 0 &&
+                    std::count(path.begin(), path.end(), '.') == 1)
+                    it = m_vars.find("$this." + n.text);
                 if (it != m_vars.end()) {
                     base = it->second;
+                } else if (m_dialect == Dialect::Php && path.rfind("$this.", 0) == 0 && !m_scopes.empty() &&
+                           In(m_scopes.back().function, {"__destruct", "__wakeup", "__tostring", "__unserialize", "__call",
+                                                         "__get", "__set", "__invoke"})) {
+                    base = Value();
+                    base.flags = kProperty;
+                    KeepChain(base.chain, StepAt(at));
                 } else if (m_dialect != Dialect::Php) {
                     Value looked = Lookup(path, at);
                     if (looked.flags)
@@ -670,8 +758,13 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                 }
                 auto held = FindVar(path);
                 const std::string lowerPath = Lower(path);
-                if (m_decoderScopes.count(lowerPath) || m_functions.count(lowerPath))
-                    held = m_vars.end();   // VB sets a function's result by its name: still the function
+                // VB sets a function's result by its name: still the function, returning that value.
+                Value returned;
+                const bool function = m_dialect == Dialect::Vb && held != m_vars.end() && m_pageFunctions.count(lowerPath);
+                if (function)
+                    returned = held->second;
+                if (m_decoderScopes.count(lowerPath) || m_functions.count(lowerPath) || function)
+                    held = m_vars.end();
                 if (held != m_vars.end() && m_dialect != Dialect::Php) {
                     if (held->second.known && held->second.text.size() < 64) {
                         // A function kept in a variable or object: obj.E(x) with E = eval.
@@ -682,16 +775,31 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                     }
                 } else {
                     base = Call(lowerPath, r, args, false, from, nullptr);
+                    if (returned.flags & kTaint)
+                        Merge(base, returned);
                 }
             } else if (!path.empty() && path.find('.') != std::string::npos) {
                 base = Call(Lower(path), receiver ? &*receiver : nullptr, args, false, from, nullptr);
             } else {
                 const Value callee = std::move(base);
+                // $f = function ($x) { ... }; $f($c): the closure read as a function named $f.
+                if (m_dialect == Dialect::Php && !callee.known && path.size() > 1 && path[0] == '$' &&
+                    path.find_first_of(".[") == std::string::npos)
+                    CheckUserCall(Lower(path), args, from);
                 base = Call(callee.known ? Lower(callee.text) : std::string(), nullptr, args, true, from, &callee);
             }
             path.clear();
             receiver.reset();
             continue;
+        }
+        // $i++, $i--: a counter, no longer the constant it started as.
+        if (m_dialect != Dialect::Vb && !path.empty() && path[0] == '$' &&
+            ((Is(m_at, '+') && Is(m_at + 1, '+')) || (Is(m_at, '-') && Is(m_at + 1, '-')))) {
+            m_at += 2;
+            Assign(path, Value(), false, at);
+            base.known = false;
+            base.number.reset();
+            break;
         }
         // Assignment to what was read: "x = ...", "x .= ...".
         if (m_dialect != Dialect::Vb && !path.empty() && m_at < m_end && m_tokens[m_at].kind == TokenKind::Punct) {
@@ -708,6 +816,8 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                         Sink(RuleId::NetRequestToProcess, value, at);
                     ParamSink(value, kExecSink);
                 }
+                if (m_language == ScriptLanguage::AspNet && lower == "commandtext")
+                    SqlSink(value, at);
                 Assign(path, value, compound && (c == '.' || c == '+'), at);
                 return value;
             }

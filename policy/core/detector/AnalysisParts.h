@@ -23,7 +23,7 @@ constexpr size_t kMaxParams = 16;
 enum : uint8_t { kNoSink = 0, kCodeSink = 1, kExecSink = 2, kListSink = 3, kSqlSink = 4 };
 inline bool IsWeakSink(uint8_t sink) { return sink >= kListSink; }
 
-constexpr uint32_t kTaint = kRequest | kDecoded | kControl | kParam | kRemote;
+constexpr uint32_t kTaint = kRequest | kDecoded | kControl | kParam | kRemote | kStored;
 
 void KeepChain(std::vector<DetectorStep>& chain, DetectorStep step);
 // The taint of two values brought together: the chain of the marked one.

@@ -21,6 +21,8 @@ void Analysis::Run(Statement& statement) {
     m_end = m_tokens.size();
     if (m_end == 0)
         return;
+    if (m_defaultLeft > 0 && --m_defaultLeft == 0)
+        m_default.clear();
 
     // A function's head: its parameters are marked so that a sink reached from them is known.
     auto openScope = [&](std::string name, std::vector<std::string> params, int depth) {
@@ -33,8 +35,8 @@ void Analysis::Run(Statement& statement) {
             Value v;
             v.flags = kParam | kLead;
             v.params = 1u << i;
+            // A parameter is the function's own: a global of that name read before is not set by it.
             m_vars[Key(params[i])] = v;
-            MarkAssigned(Key(params[i]));
             scope.params.push_back(params[i]);
         }
         m_scopes.push_back(std::move(scope));
@@ -48,6 +50,8 @@ void Analysis::Run(Statement& statement) {
             size_t p = k + 1;
             if (p < m_end && m_tokens[p].kind == TokenKind::Word)
                 name = m_tokens[p++].text;
+            else if (k >= 2 && Is(k - 1, '=') && m_tokens[k - 2].kind == TokenKind::Variable)
+                name = "$" + m_tokens[k - 2].text;   // $f = function (...): called as $f(...)
             if (p < m_end && Is(p, '&'))
                 ++p;
             std::vector<std::string> params;
@@ -114,6 +118,20 @@ void Analysis::Run(Statement& statement) {
 }
 
 void Analysis::RunPhp(size_t&) {
+    // if (!$x), if (empty($x)), if (!isset($x)): what is assigned to $x next is a default.
+    if (m_at == 0 && IsWord(0, "if") && Is(1, '(')) {
+        size_t v = 2;
+        if (Is(v, '!'))
+            ++v;
+        const bool call = IsWord(v, "isset") || IsWord(v, "empty");
+        if (call && Is(v + 1, '('))
+            v += 2;
+        if (v < m_end && m_tokens[v].kind == TokenKind::Variable && Is(v + 1, ')') && (!call || Is(v + 2, ')')) &&
+            (Is(2, '!') || IsWord(2, "empty"))) {
+            m_default = "$" + m_tokens[v].text;
+            m_defaultLeft = 2;
+        }
+    }
     if (IsWord(m_at, "foreach") && Is(m_at + 1, '(')) {
         m_at += 2;
         Value source = Expr(0);
@@ -123,6 +141,7 @@ void Analysis::RunPhp(size_t&) {
             Value item = source;
             item.known = false;
             item.text.clear();
+            item.flags &= ~kList;   // an item of the list, not the list
             for (const auto& [key, text] : source.items)
                 if (IsSuperglobal(text))
                     item.flags |= kNamesRequest;
@@ -140,14 +159,14 @@ void Analysis::RunPhp(size_t&) {
         }
         return;
     }
-    if (IsWord(m_at, "global") || IsWord(m_at, "static") || IsWord(m_at, "catch") || IsWord(m_at, "list") ||
-        IsWord(m_at, "unset")) {
+    // unset($x) sets nothing: what $x held before was still the visitor's.
+    if (IsWord(m_at, "global") || IsWord(m_at, "static") || IsWord(m_at, "catch") || IsWord(m_at, "list")) {
         for (size_t q = m_at; q < m_end; ++q)
             if (m_tokens[q].kind == TokenKind::Variable)
                 MarkAssigned("$" + m_tokens[q].text);
     }
     if (IsWord(m_at, "include") || IsWord(m_at, "include_once") || IsWord(m_at, "require") || IsWord(m_at, "require_once"))
-        m_includes = true;
+        m_includes = m_includes || m_scopes.empty();
     Expr(0);
     if (Is(m_at, ',') || Is(m_at, ')') || Is(m_at, ']') || Is(m_at, ':'))
         ++m_at;
@@ -213,7 +232,9 @@ void Analysis::RunVb() {
                 m_tokens.swap(rest);
                 m_at = 0;
                 m_end = m_tokens.size();
+                ++m_vbIf;
                 RunVb();
+                --m_vbIf;
                 return;
             }
             break;
@@ -242,6 +263,8 @@ void Analysis::RunVb() {
             if (Is(q - 1, '(') || Is(q - 1, ',') || (q >= 1 && In(Lower(m_tokens[q - 1].text), {"byval", "byref", "optional"})))
                 params.push_back(m_tokens[q].text);
         }
+        if (m_pageFunctions.size() < kMaxFunctions)
+            m_pageFunctions.insert(Lower(m_tokens[m_at + 1].text));
         if (m_scopes.size() < 32) {
             Scope scope;
             scope.function = Lower(m_tokens[m_at + 1].text);
@@ -259,8 +282,12 @@ void Analysis::RunVb() {
     if (first == "end") {
         if ((IsWord(m_at + 1, "function") || IsWord(m_at + 1, "sub")) && !m_scopes.empty() && m_scopes.back().depth == -1)
             m_scopes.pop_back();
+        if (IsWord(m_at + 1, "if") && m_vbIf > 0)
+            --m_vbIf;
         return;
     }
+    if (first == "if" && IsWord(m_end - 1, "then") && m_vbIf < 64)
+        ++m_vbIf;   // a block If: what it assigns may not happen
     if (first == "for" && IsWord(m_at + 1, "each")) {
         size_t in = m_at + 2;
         while (in < m_end && !IsWord(in, "in"))
@@ -322,6 +349,8 @@ void Analysis::RunVb() {
                 Sink(RuleId::NetRequestToProcess, value, at);
             ParamSink(value, kExecSink);
         }
+        if (last == "commandtext" && m_language == ScriptLanguage::AspNet)
+            SqlSink(value, at);
         Assign(key, value, false, at);
         return;
     }

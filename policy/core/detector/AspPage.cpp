@@ -18,6 +18,7 @@ void AspPage::Reset(bool net) {
     m_tag.clear();
     m_encoded = false;
     m_encodedMatch = 0;
+    m_utf7 = false;
     m_close = 0;
 }
 
@@ -174,6 +175,14 @@ void AspPage::Byte(uint8_t c) {
         }
         m_page = LanguageOf(m_tag, m_page);
         m_current = m_page;
+        if (const size_t cp = m_tag.find("codepage"); cp != std::string::npos && !m_utf7) {
+            const size_t v = m_tag.find_first_not_of(" \t\r\n=\"'", cp + 8);
+            if (v != std::string::npos && m_tag.compare(v, 5, "65000") == 0 &&
+                (v + 5 >= m_tag.size() || m_tag[v + 5] < '0' || m_tag[v + 5] > '9')) {
+                m_utf7 = true;
+                m_utf7Offset = m_pos.offset;
+            }
+        }
         {
             const size_t first = m_tag.find_first_not_of(" \t\r\n");
             const std::string head = first == std::string::npos ? std::string() : m_tag.substr(first, 12);

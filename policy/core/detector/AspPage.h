@@ -26,6 +26,9 @@ public:
     void Finish();
     bool Encoded() const { return m_encoded; }
     uint64_t EncodedOffset() const { return m_encodedOffset; }
+    // A directive declared the page UTF-7 (codepage 65000).
+    bool Utf7() const { return m_utf7; }
+    uint64_t Utf7Offset() const { return m_utf7Offset; }
 
 private:
     enum class S : uint8_t { Markup, Lt, Tag, Open, OpenDash, Code, CodePercent, Binding, BindingPercent, Comment,
@@ -47,6 +50,8 @@ private:
     bool m_encoded = false;
     uint64_t m_encodedOffset = 0;
     uint32_t m_encodedMatch = 0;
+    bool m_utf7 = false;
+    uint64_t m_utf7Offset = 0;
 };
 
 } // namespace policy::detector

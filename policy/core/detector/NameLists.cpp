@@ -107,6 +107,11 @@ bool IsScriptName(const std::string& path) {
     return In(ext, {"php", "php3", "php4", "php5", "phtml", "asp", "aspx", "asa", "cer", "ashx", "jsp"});
 }
 
+bool IsUrl(const std::string& text) {
+    const std::string head = Lower(text.substr(0, 8));
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0 || head.rfind("ftp://", 0) == 0;
+}
+
 bool IsSuperglobal(std::string_view name) {
     static const NameSet names{"_GET", "_POST", "_REQUEST", "_COOKIE", "_FILES", "_SERVER", "HTTP_GET_VARS",
                                "HTTP_POST_VARS", "HTTP_COOKIE_VARS", "HTTP_RAW_POST_DATA", "HTTP_POST_FILES",
@@ -128,7 +133,7 @@ bool NamesShell(std::string_view lower) {
     for (size_t i = s.find("/bin/"); i != std::string_view::npos; i = s.find("/bin/", i + 1))
         if (s.compare(i, 7, "/bin/sh") == 0 || s.compare(i, 9, "/bin/bash") == 0)
             return true;
-    return s.find("powershell") != std::string_view::npos;
+    return s.find("powershell") != std::string_view::npos || s.find("xp_cmdshell") != std::string_view::npos;
 }
 std::string LastPart(const std::string& path) {
     const size_t dot = path.rfind('.');

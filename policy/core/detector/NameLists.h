@@ -40,6 +40,8 @@ bool IsCleaning(const std::string& name);
 bool HiddenCodeFile(const std::string& path);
 // A file name the server runs as a page.
 bool IsScriptName(const std::string& path);
+// http://, https:// or ftp://: another server.
+bool IsUrl(const std::string& text);
 bool IsSuperglobal(std::string_view name);
 // Keys of $_SERVER the visitor writes.
 bool IsVisitorServerKey(const std::string& key);

@@ -4,6 +4,8 @@
 #include "Fold.h"
 #include "NameLists.h"
 
+#include <cctype>
+
 namespace policy::detector {
 
 using namespace analysis;
@@ -54,6 +56,39 @@ void RemoteAdmin::Reset() {
     m_connect.reset();
     m_query.reset();
     m_mail.reset();
+    m_scriptOpened = false;
+    m_dropped.reset();
+    m_unsetFiles.clear();
+    m_fields.clear();
+}
+
+void RemoteAdmin::UnsetFileUse(const std::string& variable, Finding at) {
+    if (m_unsetFiles.size() < 32)
+        m_unsetFiles.emplace_back(variable, std::move(at));
+}
+
+void RemoteAdmin::FormText(std::string_view text) {
+    // name="file", name='file', name=file: the field arrives as $file under register_globals.
+    for (size_t at = text.find("name="); at != std::string_view::npos && m_fields.size() < 256;
+         at = text.find("name=", at + 5)) {
+        if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
+            continue;
+        size_t from = at + 5;
+        if (from < text.size() && (text[from] == '"' || text[from] == '\''))
+            ++from;
+        size_t to = from;
+        while (to < text.size() && (std::isalnum(static_cast<unsigned char>(text[to])) || text[to] == '_'))
+            ++to;
+        if (to > from)
+            m_fields.insert("$" + std::string(text.substr(from, to - from)));
+    }
+}
+
+std::optional<Finding> RemoteAdmin::JudgeGlobals(const std::unordered_set<std::string>& assigned) const {
+    for (const auto& [variable, finding] : m_unsetFiles)
+        if (!assigned.count(variable) && m_fields.count(variable))
+            return finding;
+    return std::nullopt;
 }
 
 void RemoteAdmin::Call(const std::string& name, const std::vector<Value>& args, uint64_t offset,
@@ -71,6 +106,15 @@ void RemoteAdmin::Call(const std::string& name, const std::vector<Value>& args, 
         if (Visitors(text) && (text.flags & kLead) && !(text.flags & kViaCall) && !m_query)
             m_query = At(RuleId::PhpVisitorSql, offset, text, step);
     }
+    auto script = [](const Value& path) {
+        return (path.known && IsScriptName(path.text)) || (!path.known && (path.flags & kScriptEnd));
+    };
+    if (name == "fopen" && args.size() >= 2 && script(args[0]) && args[1].known &&
+        args[1].text.find_first_of("wax") != std::string::npos)
+        m_scriptOpened = true;
+    if (!m_dropped && args.size() >= 2 && (args[1].flags & kFetched) &&
+        ((In(name, {"fwrite", "fputs"}) && m_scriptOpened) || (name == "file_put_contents" && script(args[0]))))
+        m_dropped = At(RuleId::PhpFetchedScriptWritten, offset, args[1], step);
     if (name == "mail" && args.size() >= 3 && Visitors(args[0]) && (Visitors(args[1]) || Visitors(args[2])) &&
         !m_mail) {
         Value both = args[0];
@@ -80,6 +124,8 @@ void RemoteAdmin::Call(const std::string& name, const std::vector<Value>& args, 
 }
 
 std::optional<Finding> RemoteAdmin::Judge(bool includes) const {
+    if (m_dropped)
+        return m_dropped;
     if (m_query)
         return m_query;
     if (includes)
@@ -117,6 +163,11 @@ bool ForeignInterpreter(std::string_view firstLine) {
         if (line.find(other) != std::string::npos)
             return line.find("php") == std::string::npos;
     return false;
+}
+
+bool ForeignServerPage(std::string_view head) {
+    const size_t open = head.find("<%");
+    return open != std::string_view::npos && head.find("%>", open + 2) != std::string_view::npos;
 }
 
 } // namespace policy::detector

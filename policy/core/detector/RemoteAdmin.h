@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace policy::detector {
@@ -20,12 +21,23 @@ public:
     void Call(const std::string& name, const std::vector<Value>& args, uint64_t offset, const StepOf& step);
     // After the last statement; `includes`: the page includes other files (it is part of an application).
     std::optional<Finding> Judge(bool includes) const;
+    // register_globals: a file read, opened or deleted by `variable` ("$file"), which nothing may have set.
+    void UnsetFileUse(const std::string& variable, Finding at);
+    // A PHP string literal of the page: the form fields it writes out (name="file").
+    void FormText(std::string_view text);
+    // After the last statement, when a variable nothing sets is the visitor's: a file used by a variable
+    // that nothing in the file sets and that the page's own form posts.
+    std::optional<Finding> JudgeGlobals(const std::unordered_set<std::string>& assigned) const;
 
 private:
     bool m_keepsSettings = false;   // request data or a page of settings written to a file
     std::optional<Finding> m_connect;   // a database server the visitor names
     std::optional<Finding> m_query;     // SQL text the visitor sends, sent whole
     std::optional<Finding> m_mail;      // mail to the visitor's recipients with the visitor's text
+    bool m_scriptOpened = false;        // a file named as a script opened for writing
+    std::optional<Finding> m_dropped;   // text fetched from another server written as a script
+    std::vector<std::pair<std::string, Finding>> m_unsetFiles;   // by variable, "$file"
+    std::unordered_set<std::string> m_fields;                    // form fields the page writes out, "$file"
 };
 
 // The argument of a PHP query call that holds the SQL text, or -1; `args`: how many were given.
@@ -43,5 +55,9 @@ bool FromUpload(const Value& value);
 // A page under a PHP name whose first line starts another interpreter (#!/usr/bin/perl) and that
 // opens no PHP code: a CGI script planted where the server would show or run it.
 bool ForeignInterpreter(std::string_view firstLine);
+
+// The start of a page under a PHP name that opens no PHP code holds a <% %> block: ASP, ASP.NET or
+// JSP code, which a PHP server serves as text and a server of that language runs.
+bool ForeignServerPage(std::string_view head);
 
 } // namespace policy::detector

@@ -112,11 +112,49 @@ static const Rule kRules[] = {
     {"php.register-globals-file", "remote-admin",
      "With register_globals, in a file that includes no other and sets neither variable: an upload copied "
      "from $f to a name built from $f_name (the uploader of old file managers: the visitor's file under the "
-     "visitor's name), or a folder removed (rmdir) by a path the visitor names; applications name their "
-     "files themselves."},
+     "visitor's name), a folder removed (rmdir) by a path the visitor names, or a file read, opened or "
+     "deleted by a variable that a form the page itself writes out posts (name=\"file\", then $file); "
+     "applications name their files themselves, and a view fed by its controller writes no such form."},
     {"php.request-listener", "socket-shell",
      "A listening socket bound to an address or port the visitor gives (socket_bind, stream_socket_server): "
      "a tunnel or port forward served from a web page; applications accept no connections inside a page."},
+    {"asp.stored-to-execute", "decoded-to-sink",
+     "Execute or Eval of text read back from the Session or Application: code decoded or fetched once "
+     "and kept for the next request; pages do not run what they stored."},
+    // Droppers sit with php.decoded-script-written: a script that did not come with the site, written.
+    {"asp.download-planted", "decoded-to-sink",
+     "What a page fetched over HTTP saved as a script page (ADODB.Stream SaveToFile \"x.asp\"): a "
+     "dropper that plants a shell; sites deploy their pages, they do not download them."},
+    {"aspx.download-planted", "decoded-to-sink",
+     "A file downloaded by the page saved as a script page (WebClient.DownloadFile(url, \"x.aspx\")): a "
+     "dropper that plants a shell."},
+    {"asp.utf7-page", "encoded-blob",
+     "A page declared in UTF-7 (CODEPAGE=65000): the server reads +...- runs as other letters, so the "
+     "code a reviewer sees is not the code that runs; no site writes its pages in UTF-7."},
+    {"asp.xslt-script", "process-start",
+     "An XSLT stylesheet with a script element (msxsl:script) that makes a shell object or starts a "
+     "process: a command runner hidden in a transform; stylesheets format data."},
+    {"aspx.request-to-sql", "request-to-sink",
+     "A database command whose whole text comes from the request or a form control, or that runs "
+     "xp_cmdshell with it: a SQL console or a command shell through the server; applications send "
+     "their own queries with parameters."},
+    {"php.remote-code", "request-to-sink",
+     "Code or a command fetched from another server and run (eval(file_get_contents('http://...')), "
+     "include 'http://...'): the page runs whatever that server sends; applications ship their code."},
+    {"php.ld-preload", "process-start",
+     "LD_PRELOAD set for a process the page starts (putenv, proc_open's environment): a library "
+     "injected into sendmail or a shell to get round disabled functions; no application does that."},
+    {"aspx.upload-planted", "request-to-sink",
+     "A file saved in the running page's own folder (Request.PhysicalPath) under a name the visitor gives: "
+     "an uploader that plants pages beside itself; applications keep uploads in a folder of their own."},
+    {"php.foreign-server-page", "remote-admin",
+     "A page named .php (not an .inc include) that opens no PHP code and starts with <% %> code: an ASP, "
+     "ASP.NET or JSP page planted under a PHP name, run where that server answers for it; applications "
+     "keep such pages under their own types, and their .inc files are left out."},
+    {"php.fetched-script-written", "decoded-to-sink",
+     "Text fetched from another server (curl_exec, file_get_contents of a URL, directly or through the page's "
+     "own function) written to a file named as a script (.php, .asp): a dropper planting pages it downloads; "
+     "applications save what they fetch as data, and install code from archives they check."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

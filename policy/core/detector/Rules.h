@@ -42,6 +42,17 @@ enum class RuleId : uint8_t {
     PhpVisitorFileRead,
     PhpRegisterGlobalsFile,
     PhpRequestListener,
+    AspStoredToExecute,
+    AspDownloadPlanted,
+    NetDownloadPlanted,
+    AspUtf7Page,
+    AspXsltScript,
+    NetRequestToSql,
+    PhpRemoteCode,
+    PhpLdPreload,
+    NetUploadPlanted,
+    PhpForeignServerPage,
+    PhpFetchedScriptWritten,
     Count,
 };
 

@@ -48,6 +48,9 @@ struct ShellDetector::State : AspPageListener, TokenSink {
         analysis.SetDialect(language == ScriptLanguage::Php ? Dialect::Php
                             : current == CodeLanguage::VbScript || current == CodeLanguage::VbNet ? Dialect::Vb
                                                                                                   : Dialect::C);
+        // C# is ASP.NET whatever the page's name says.
+        if (language == ScriptLanguage::ClassicAsp && current == CodeLanguage::CSharp)
+            analysis.ReadAsNet();
         analysis.Take(token);
     }
     Lexer& LexerOf(CodeLanguage language) {
@@ -56,6 +59,8 @@ struct ShellDetector::State : AspPageListener, TokenSink {
     }
 
     ScriptLanguage language = ScriptLanguage::Unknown;
+    bool phpPage = false;      // typed as a page PHP runs (.php, .phtml), not an include (.inc)
+    std::string head;          // the first kHead bytes of a PHP page
     std::string firstLine;     // up to its first 128 bytes
     bool firstLineDone = false;
     bool sawCode = false;      // the lexer gave a token: the page has code of its language
@@ -72,9 +77,25 @@ ShellDetector::ShellDetector() : m_state(new State) {}
 
 ShellDetector::~ShellDetector() { delete m_state; }
 
-void ShellDetector::Reset(ScriptLanguage language) {
+namespace {
+
+constexpr size_t kHead = 4096;
+
+bool PhpPageType(std::string_view type) {
+    const std::string t = Lower(type);
+    for (const char* page : {"php", "php3", "php4", "php5", "php7", "phtml", "pht"})
+        if (t == page)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void ShellDetector::Reset(ScriptLanguage language, std::string_view type) {
     State& s = *m_state;
     s.language = language;
+    s.phpPage = language == ScriptLanguage::Php && PhpPageType(type);
+    s.head.clear();
     s.firstLine.clear();
     s.firstLineDone = false;
     s.sawCode = false;
@@ -91,6 +112,8 @@ void ShellDetector::Feed(const void* data, size_t size) {
     if (s.language == ScriptLanguage::Unknown)
         return;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (s.phpPage && s.head.size() < kHead)
+        s.head.append(static_cast<const char*>(data), std::min(size, kHead - s.head.size()));
     for (size_t i = 0; i < size && !s.firstLineDone; ++i) {
         if (bytes[i] == '\n' || s.firstLine.size() >= 128)
             s.firstLineDone = true;
@@ -126,10 +149,24 @@ std::optional<DetectorFinding> ShellDetector::Finish() {
         f.chain.push_back({1, s.firstLine.substr(0, 64)});
         found = f;
     }
+    if (!found && s.phpPage && !s.sawCode && ForeignServerPage(s.head)) {
+        Finding f;
+        f.rule = RuleId::PhpForeignServerPage;
+        f.offset = s.head.find("<%");
+        f.chain.push_back({1, "<% %> code of another server, no PHP code"});
+        found = f;
+    }
     if (!found && s.language != ScriptLanguage::Php && s.page.Encoded()) {
         Finding f;
         f.rule = RuleId::AspEncodedScript;
         f.offset = s.page.EncodedOffset();
+        found = f;
+    }
+    if (!found && s.language != ScriptLanguage::Php && s.page.Utf7()) {
+        Finding f;
+        f.rule = RuleId::AspUtf7Page;
+        f.offset = s.page.Utf7Offset();
+        f.chain.push_back({0, "the page is declared UTF-7 (codepage 65000)"});
         found = f;
     }
     s.language = ScriptLanguage::Unknown;

@@ -33,7 +33,8 @@ public:
     ShellDetector(const ShellDetector&) = delete;
     ShellDetector& operator=(const ShellDetector&) = delete;
 
-    void Reset(ScriptLanguage language);
+    // type: the file's type without the dot ("php", "inc"), when known; a few rules need it.
+    void Reset(ScriptLanguage language, std::string_view type = {});
     void Feed(const void* data, size_t size);
     // After the last block: the first finding, or nullopt (clean, or nothing to judge).
     std::optional<DetectorFinding> Finish();

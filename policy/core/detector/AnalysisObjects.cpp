@@ -1,0 +1,120 @@
+// Objects of ASP and ASP.NET pages that carry code, commands or files: streams that keep a
+// download, database commands, writers on a path the visitor names, a process's standard input and
+// Assembly.Load fetched by reflection.
+#include "AnalysisParts.h"
+#include "NameLists.h"
+
+#include "Fold.h"
+
+namespace policy::detector {
+
+using namespace analysis;
+
+std::optional<Value> Analysis::ObjectCall(const std::string& name, const std::string& last, const Value* receiver,
+                                          const std::vector<Value>& args, const Value& all, size_t at) {
+    auto arg = [&](size_t i) -> const Value& {
+        static const Value none;
+        return i < args.size() ? args[i] : none;
+    };
+    const bool net = m_language == ScriptLanguage::AspNet;
+    // What a stream is given to write is in the stream: a download kept in an ADODB.Stream.
+    if (In(last, {"write", "writetext"}) && m_dialect == Dialect::Vb && name.find('.') != std::string::npos &&
+        (arg(0).flags & kRemote)) {
+        auto stream = m_vars.find(name.substr(0, name.rfind('.')));
+        if (stream != m_vars.end()) {
+            stream->second.flags |= kRemote;
+            stream->second.chain = arg(0).chain;
+        }
+    }
+    // A page fetched from elsewhere saved as a script: a dropper.
+    if ((last == "savetofile" && receiver && (receiver->flags & kRemote) && arg(0).known && IsScriptName(arg(0).text)) ||
+        (last == "downloadfile" && args.size() >= 2 && arg(1).known && IsScriptName(arg(1).text))) {
+        const Value& to = last == "savetofile" ? arg(0) : arg(1);
+        Value both = Named(to, at);
+        if (receiver)
+            both.chain = receiver->chain, KeepChain(both.chain, StepAt(at));
+        Sink(net ? RuleId::NetDownloadPlanted : RuleId::AspDownloadPlanted, both, at);
+        return Value(all);
+    }
+    // JScript's new Function(text): eval under another name.
+    if (name == "new function" && m_dialect == Dialect::C) {
+        if (all.flags & (kRequest | kControl | kRemote))
+            Sink(net ? RuleId::NetRequestToEval : RuleId::AspRequestToExecute, all, at);
+        else if (all.flags & kDecoded)
+            Sink(RuleId::AspDecodedToExecute, all, at);
+        return Value(all);
+    }
+    if (net) {
+        // Source compiled at run time (CodeDom), JScript evaluated from VB or C#, VB's Shell(): code or a
+        // command from the visitor under other names.
+        if (In(last, {"compileassemblyfromsource", "jscriptevaluate", "shell"}) &&
+            (last != "shell" || HasPart(name, "interaction") || name == last) && (all.flags & (kRequest | kControl | kDecoded))) {
+            Sink(last == "compileassemblyfromsource" ? RuleId::NetRequestToAssembly
+                 : last == "shell"                    ? RuleId::NetRequestToProcess
+                                                      : RuleId::NetRequestToEval,
+                 all, at);
+            return Value(all);
+        }
+    }
+    if (m_language == ScriptLanguage::AspNet || m_dialect == Dialect::C) {
+        // Written to a process's standard input: the commands a shell runs.
+        if (In(last, {"write", "writeline"}) && HasPart(name, "standardinput") && (all.flags & (kRequest | kControl))) {
+            Sink(RuleId::NetRequestToProcess, all, at);
+            return Value(all);
+        }
+        // A database command that is all the visitor's, or runs xp_cmdshell with the visitor's text.
+        const std::string cls = name.substr(name.find_last_of(". ") + 1);   // the class a "new" makes
+        if (name.rfind("new ", 0) == 0 &&
+            In(cls, {"sqlcommand", "oledbcommand", "odbccommand", "sqldataadapter", "oledbdataadapter", "odbcdataadapter"})) {
+            SqlSink(arg(0), at);
+            return Value();
+        }
+        // A file saved in the page's own folder under a name the visitor gives: an uploader that plants pages.
+        if (((name.rfind("new ", 0) == 0 && In(cls, {"streamwriter", "filestream"})) ||
+             In(last, {"saveas", "writeallbytes", "writealltext", "copy", "move", "create"})) &&
+            (arg(In(last, {"copy", "move"}) ? 1 : 0).flags & kPageFolder) && (arg(In(last, {"copy", "move"}) ? 1 : 0).flags & kRequest)) {
+            Sink(RuleId::NetUploadPlanted, arg(In(last, {"copy", "move"}) ? 1 : 0), at);
+            return Value();
+        }
+        // A file the visitor names opened for writing; the visitor's text written to it.
+        if (((name.rfind("new ", 0) == 0 && In(cls, {"streamwriter", "filestream"})) ||
+             (In(last, {"createtext", "appendtext", "create"}) && HasPart(name, "file"))) &&
+            (arg(0).flags & (kRequest | kControl)) && (arg(0).flags & kLead) && !m_requestOpened) {
+            m_requestOpened = true;
+            m_requestOpenedAt = {RuleId::NetRequestToFile, at < m_end ? m_tokens[at].offset : 0, arg(0).chain};
+            KeepChain(m_requestOpenedAt.chain, StepAt(at));
+        }
+        // new FileInfo(path the visitor names).CreateText(): the same file opened for writing.
+        if (name.rfind("new ", 0) == 0 && cls == "fileinfo" && (arg(0).flags & (kRequest | kControl)) && (arg(0).flags & kLead) &&
+            !m_visitorFile) {
+            m_visitorFile = true;
+            m_visitorFileAt = {RuleId::NetRequestToFile, at < m_end ? m_tokens[at].offset : 0, arg(0).chain};
+            KeepChain(m_visitorFileAt.chain, StepAt(at));
+        }
+        if (In(last, {"createtext", "appendtext", "openwrite"}) && m_visitorFile && !m_requestOpened) {
+            m_requestOpened = true;
+            m_requestOpenedAt = m_visitorFileAt;
+        }
+        if (In(last, {"write", "writeline"}) && m_requestOpened && (arg(0).flags & (kRequest | kControl))) {
+            std::vector<DetectorStep> chain = m_requestOpenedAt.chain;
+            for (const DetectorStep& step : arg(0).chain)
+                KeepChain(chain, step);
+            KeepChain(chain, StepAt(at));
+            Report(RuleId::NetRequestToFile, at, std::move(chain));
+        }
+        // Assembly.Load fetched by reflection and invoked with the request's bytes.
+        if (last == "getmethod" && arg(0).known && Lower(arg(0).text) == "load") {
+            Value v;
+            v.flags = kLoadMethod;
+            KeepChain(v.chain, StepAt(at));
+            return Value(v);
+        }
+        if (last == "invoke" && receiver && (receiver->flags & kLoadMethod) && (all.flags & (kRequest | kDecoded | kControl))) {
+            Sink(RuleId::NetRequestToAssembly, all, at);
+            return Value(all);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace policy::detector
