@@ -7,8 +7,9 @@
 
 namespace policy::detector::analysis {
 
-// Inline: with the list written out at the call, the compiler compares lengths before any bytes.
-inline bool In(std::string_view word, std::initializer_list<std::string_view> list) {
+// Inline even in a long function: with the list written out at the call, lengths are compared before
+// any bytes.
+[[gnu::always_inline]] inline bool In(std::string_view word, std::initializer_list<std::string_view> list) {
     if (word.empty())
         return false;
     for (std::string_view item : list)
