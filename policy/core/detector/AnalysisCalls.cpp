@@ -350,8 +350,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             ParamSink(command, kExecSink);
             return all;
         }
-        const int cb = CallbackArg(n);
-        if (cb >= 0 && !args.empty()) {
+        const int cb = n.find('.') != std::string::npos ? MethodCallbackArg(last) : CallbackArg(n);
+        if (cb >= 0 && static_cast<size_t>(cb == 100 ? 0 : cb) < args.size()) {
             const Value& callback = arg(cb == 100 ? args.size() - 1 : static_cast<size_t>(cb));
             // array($object, $_GET['m']) picks a method of one object: how RPC servers dispatch.
             if ((callback.flags & kRequest) && !(callback.flags & (kList | kViaCall)))
@@ -363,6 +363,16 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (n == "new reflectionfunction" && (arg(0).flags & kRequest)) {
             Sink(RuleId::PhpRequestToFunctionName, arg(0), at);
             return all;
+        }
+        // new ReflectionFunction('name') keeps the name: its invoke() and invokeArgs() call that function.
+        if (n == "new reflectionfunction" && arg(0).known)
+            return Known(arg(0).text, arg(0).flags & kBuilt);
+        if (In(last, {"invoke", "invokeargs"}) && n.find('.') != std::string::npos) {
+            auto held = FindVar(n.substr(0, n.rfind('.')));
+            if (held != m_vars.end() && held->second.known && !held->second.text.empty() && held->second.text.size() < 64) {
+                const Value callee = held->second;
+                return Call(Lower(callee.text), nullptr, args, true, at, &callee);
+            }
         }
         // An object the visitor serialized: its properties are the visitor's.
         if (n == "unserialize" && (arg(0).flags & kRequest) && !m_unserialized) {
