@@ -484,6 +484,11 @@ Value Analysis::Primary(int depth) {
         }
         if (t.command && m_dialect == Dialect::Php) {
             m_process = true;
+            // `$line` read from a socket or a fetched page runs as shell_exec() would.
+            if (v.flags & (kRemote | kSocket)) {
+                Sink(m_socket ? RuleId::PhpSocketShell : RuleId::PhpRemoteCode, v, at);
+                return {};
+            }
             UnsetSink(RuleId::PhpRequestGlobalToSink, v, at, false);
             if (v.flags & (kRequest | kControl))
                 Sink(RuleId::PhpRequestToExec, v, at);
