@@ -114,7 +114,12 @@ TEST(ShellDetector, SinksNamedAtRunTime) {
         {"php", "<?php $s = 'es_rpotu'; $n = $s[3] . $s[6]; $_GET['f']($_GET['a']);", "php.request-function-name"},
         {"php", "<?php ob_start('system'); echo 'id'; ob_end_flush();", "php.callback-sink"},
         {"php", "<?php array_map('ass' . 'ert', array($_REQUEST['x']));", "php.callback-sink"},
-        // Reflection and SQLite call a function given by name.
+        // Letters counted with ++ from the "A" of an array read as text.
+        {"php", "<?php $_ = []; $_ = @\"$_\"; $_ = $_['!' == '@']; $s = $_; $s++; $s++; $s++; $s++; $s++; $s++; $s++; $s++;\n"
+                "$s++; $s++; $s++; $s++; $s++; $s++; $s++; $s++; $s++; $s++; $f = $_ . $s . $s . 'ERT'; $f($_POST[0]);",
+         "php.runtime-sink-name"},
+        {"php", "<?php $col = 'Z'; $col++; $sheet->setCellValue($col . '1', $_POST['v']); $h = $col . 'Handler'; $h($_GET['x']);", ""},
+        {"php", "<?php $c = 'sx'; $c++; $f = $c . 'stem'; $f('id');", "php.runtime-sink-name"},
         {"php", "<?php $r = new ReflectionFunction('ass' . 'ert'); $r->invoke($_POST['x']);", "php.runtime-sink-name"},
         {"php", "<?php $r = new ReflectionFunction(\"system\"); @$r -> invokeArgs(array($_GET['c']));", "php.runtime-sink-name"},
         {"php", "<?php $f = $_GET['f']; $db = new PDO('sqlite::memory:'); $db->sqliteCreateFunction('q', $f, 1);\n"
