@@ -365,8 +365,12 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             return all;
         }
         // new ReflectionFunction('name') keeps the name: its invoke() and invokeArgs() call that function.
-        if (n == "new reflectionfunction" && arg(0).known)
+        if ((n == "new reflectionfunction" || n == "new reflectionclass") && arg(0).known)
             return Known(arg(0).text, arg(0).flags & kBuilt);
+        // A class of the page made with the visitor's values: its constructor gets them (methods are
+        // known by name alone, so any constructor of the page).
+        if ((n.rfind("new ", 0) == 0 || (last == "newinstance" && n.find('.') != std::string::npos)) && !args.empty())
+            CheckUserCall("__construct", args, at);
         if (In(last, {"invoke", "invokeargs"}) && n.find('.') != std::string::npos) {
             auto held = FindVar(n.substr(0, n.rfind('.')));
             if (held != m_vars.end() && held->second.known && !held->second.text.empty() && held->second.text.size() < 64) {

@@ -114,6 +114,12 @@ TEST(ShellDetector, SinksNamedAtRunTime) {
         {"php", "<?php $s = 'es_rpotu'; $n = $s[3] . $s[6]; $_GET['f']($_GET['a']);", "php.request-function-name"},
         {"php", "<?php ob_start('system'); echo 'id'; ob_end_flush();", "php.callback-sink"},
         {"php", "<?php array_map('ass' . 'ert', array($_REQUEST['x']));", "php.callback-sink"},
+        // A constructor of the page gets what new or ReflectionClass::newInstance() is given.
+        {"php", "<?php class T { function __construct($c) { system($c); } }\n$t = new T($_POST['c']);", "php.request-to-exec"},
+        {"php", "<?php $r = new ReflectionClass('T'); $t = $r->newInstance($_GET['c']);\n"
+                "class T { public function __construct($x) { eval($x); } }", "php.request-to-eval"},
+        {"php", "<?php class T { function __construct($id) { $this->id = (int)$id; system('uptime'); } }\n$t = new T($_GET['id']);",
+         ""},
         // Letters counted with ++ from the "A" of an array read as text.
         {"php", "<?php $_ = []; $_ = @\"$_\"; $_ = $_['!' == '@']; $s = $_; $s++; $s++; $s++; $s++; $s++; $s++; $s++; $s++;\n"
                 "$s++; $s++; $s++; $s++; $s++; $s++; $s++; $s++; $s++; $s++; $f = $_ . $s . $s . 'ERT'; $f($_POST[0]);",
