@@ -43,7 +43,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
 
 
     if (php && dynamic) {
-        if (callee && (callee->flags & kRequest) && !(callee->flags & kViaCall)) {
+        // foreach ($_POST as $k => $v) $k($v): the visitor names the function by the field's name.
+        if (callee && (((callee->flags & kRequest) && !(callee->flags & kViaCall)) ||
+                       ((callee->flags & kRequestKey) && !callee->known && !(callee->flags & (kConstHead | kViaCall))))) {
             Sink(RuleId::PhpRequestToFunctionName, *callee, at);
             return all;
         }

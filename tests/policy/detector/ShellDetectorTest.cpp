@@ -120,6 +120,12 @@ TEST(ShellDetector, SinksNamedAtRunTime) {
                 "class T { public function __construct($x) { eval($x); } }", "php.request-to-eval"},
         {"php", "<?php class T { function __construct($id) { $this->id = (int)$id; system('uptime'); } }\n$t = new T($_GET['id']);",
          ""},
+        // The name of a field the visitor sent, called as a function here or by the page's function.
+        {"php", "<?php foreach ($_POST as $k => $v) { $k($v); }", "php.request-function-name"},
+        {"php", "<?php class T { function __construct($f, $a) { $f($a); } }\n"
+                "foreach (array('_POST') as $r) { foreach ($$r as $k => $v) { $$k = $v; } }\n$t = new T($k, $$k);",
+         "php.request-function-name"},
+        {"php", "<?php foreach ($_POST as $k => $v) { $f = 'save_' . $k; $f($v); echo htmlspecialchars($k); }", ""},
         // Letters counted with ++ from the "A" of an array read as text.
         {"php", "<?php $_ = []; $_ = @\"$_\"; $_ = $_['!' == '@']; $s = $_; $s++; $s++; $s++; $s++; $s++; $s++; $s++; $s++;\n"
                 "$s++; $s++; $s++; $s++; $s++; $s++; $s++; $s++; $s++; $s++; $f = $_ . $s . $s . 'ERT'; $f($_POST[0]);",
