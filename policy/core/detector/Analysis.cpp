@@ -266,6 +266,12 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
             Sink(RuleId::PhpSocketShell, args[i], at);
             return;
         }
+        // A field's name the visitor sent, called as a function by the page's function.
+        if ((args[i].flags & kRequestKey) && !args[i].known && !(args[i].flags & (kConstHead | kViaCall)) &&
+            it != m_functions.end() && i < 32 && (it->second.callees & (1u << i))) {
+            Sink(RuleId::PhpRequestToFunctionName, args[i], at);
+            return;
+        }
         if (!(args[i].flags & (kRequest | kControl)))
             continue;
         const bool led = VisitorLeads(args[i]);

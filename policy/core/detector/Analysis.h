@@ -51,6 +51,7 @@ enum : uint32_t {
     kWholeName = 1u << 23,   // with kTail: the marked value is all of the last path segment
     kScriptEnd = 1u << 24,   // known text naming a script (".php", ".asp") ends the value
     kFetched = 1u << 25,     // text fetched from another server (curl_exec, file_get_contents of a URL)
+    kRequestKey = 1u << 26,  // the name of a field the visitor sent: the key of foreach ($_POST as $k => $v)
 };
 
 // A text few values carry: one pointer, allocated only when set, so that making, moving and dropping

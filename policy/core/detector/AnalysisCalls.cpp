@@ -45,7 +45,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
 
 
     if (php && dynamic) {
-        if (callee && (callee->flags & kRequest) && !(callee->flags & kViaCall)) {
+        // foreach ($_POST as $k => $v) $k($v): the visitor names the function by the field's name.
+        if (callee && (((callee->flags & kRequest) && !(callee->flags & kViaCall)) ||
+                       ((callee->flags & kRequestKey) && !callee->known && !(callee->flags & (kConstHead | kViaCall))))) {
             Sink(RuleId::PhpRequestToFunctionName, *callee, at);
             return all;
         }
@@ -352,8 +354,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             ParamSink(command, kExecSink);
             return all;
         }
-        const int cb = CallbackArg(name);
-        if (cb >= 0 && !args.empty()) {
+        const int cb = name.find('.') != std::string::npos ? MethodCallbackArg(lastName) : CallbackArg(name);
+        if (cb >= 0 && static_cast<size_t>(cb == 100 ? 0 : cb) < args.size()) {
             const Value& callback = arg(cb == 100 ? args.size() - 1 : static_cast<size_t>(cb));
             // array($object, $_GET['m']) picks a method of one object: how RPC servers dispatch.
             if ((callback.flags & kRequest) && !(callback.flags & (kList | kViaCall)))
@@ -365,6 +367,20 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (n == "new reflectionfunction" && (arg(0).flags & kRequest)) {
             Sink(RuleId::PhpRequestToFunctionName, arg(0), at);
             return all;
+        }
+        // new ReflectionFunction('name') keeps the name: its invoke() and invokeArgs() call that function.
+        if ((n == "new reflectionfunction" || n == "new reflectionclass") && arg(0).known)
+            return Known(arg(0).text, arg(0).flags & kBuilt);
+        // A class of the page made with the visitor's values: its constructor gets them (methods are
+        // known by name alone, so any constructor of the page).
+        if ((n.rfind("new ", 0) == 0 || (last == "newinstance" && n.find('.') != std::string::npos)) && !args.empty())
+            CheckUserCall("__construct", args, at);
+        if (In(last, {"invoke", "invokeargs"}) && n.find('.') != std::string::npos) {
+            auto held = FindVar(name.substr(0, name.rfind('.')));
+            if (held != m_vars.end() && held->second.known && !held->second.text.empty() && held->second.text.size() < 64) {
+                const Value callee = held->second;
+                return Call(Lower(callee.text), nullptr, args, true, at, &callee);
+            }
         }
         // An object the visitor serialized: its properties are the visitor's.
         if (n == "unserialize" && (arg(0).flags & kRequest) && !m_unserialized) {

@@ -6,9 +6,38 @@
 #include "PhpLexer.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <cstring>
 
 namespace policy::detector {
+
+namespace {
+
+// What PHP's ++ makes of letters and digits; nothing for other text.
+std::optional<std::string> NextText(std::string text) {
+    if (text.empty() || text.size() > 64)
+        return std::nullopt;
+    for (char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return std::nullopt;
+    if (std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        return std::nullopt;   // a number: counted as a number
+    for (size_t i = text.size(); i-- > 0;) {
+        char& c = text[i];
+        if (c == 'z' || c == 'Z' || c == '9') {
+            c = c == '9' ? '0' : static_cast<char>(c - 25);
+            if (i == 0)
+                text.insert(text.begin(), c == '0' ? '1' : c);
+            continue;
+        }
+        ++c;
+        break;
+    }
+    return text;
+}
+
+} // namespace
 
 using namespace analysis;
 
@@ -476,6 +505,13 @@ Value Analysis::Primary(int depth) {
                 Merge(v, n);
                 start = space + 1;
             }
+            // "$a" of an array written out is the text "Array": the first letter of names built by counting.
+            const std::string only = t.names.substr(0, t.names.size() - 1);
+            if (t.names.find(' ') == t.names.size() - 1 && (t.text == "$" + only || t.text == "{$" + only + "}")) {
+                const Value n = Lookup("$" + only, at);
+                if ((n.flags & kList) && !n.known && !(n.flags & kTaint))
+                    return Postfix(Known("Array", kBuilt), std::string(), depth);
+            }
             v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
             v.flags &= ~(kTail | kWholeName | kSeparatorEnd);
             // Text around the variables: the value is built, not the variable itself.
@@ -484,6 +520,11 @@ Value Analysis::Primary(int depth) {
         }
         if (t.command && m_dialect == Dialect::Php) {
             m_process = true;
+            // `$line` read from a socket or a fetched page runs as shell_exec() would.
+            if (v.flags & (kRemote | kSocket)) {
+                Sink(m_socket ? RuleId::PhpSocketShell : RuleId::PhpRemoteCode, v, at);
+                return {};
+            }
             UnsetSink(RuleId::PhpRequestGlobalToSink, v, at, false);
             if (v.flags & (kRequest | kControl))
                 Sink(RuleId::PhpRequestToExec, v, at);
@@ -797,6 +838,10 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             ((Is(m_at, '+') && Is(m_at + 1, '+')) || (Is(m_at, '-') && Is(m_at + 1, '-')))) {
             m_at += 2;
             Assign(path, Value(), false, at);
+            // PHP counts letters too ('A'++ is 'B', 'Az'++ is 'Ba'): names built by counting.
+            if (m_dialect == Dialect::Php && Is(m_at - 2, '+') && base.known && !base.number)
+                if (auto next = NextText(base.text))
+                    Assign(path, Known(*next, kBuilt | (base.flags & kTaint)), false, at);
             base.known = false;
             base.number.reset();
             break;

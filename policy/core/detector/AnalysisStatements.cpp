@@ -151,7 +151,7 @@ void Analysis::RunPhp(size_t&) {
                     // The key of "as $k => $v" is the name of a field, not what the visitor wrote in it.
                     Value v = item;
                     if (Is(m_at + 1, '=') && Is(m_at + 2, '>'))
-                        v.flags &= ~kRequest;
+                        v.flags = (v.flags & ~kRequest) | ((v.flags & kRequest) ? uint32_t{kRequestKey} : uint32_t{0});
                     Assign("$" + m_tokens[m_at].text, v, false, m_at);
                 }
                 ++m_at;

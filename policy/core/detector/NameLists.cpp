@@ -72,6 +72,11 @@ int CallbackArg(const std::string& name) {
         return 100;
     return -1;
 }
+int MethodCallbackArg(const std::string& method) {
+    // SQLite functions a query calls by name: PDO::sqliteCreateFunction, SQLite3::createFunction.
+    static const NameSet second{"sqlitecreatefunction", "sqlitecreateaggregate", "createfunction", "createaggregate"};
+    return second.Has(method) ? 1 : -1;
+}
 bool IsPhpDecoder(const std::string& name) {
     static const NameSet names{"base64_decode", "gzinflate", "gzuncompress", "gzdecode", "bzdecompress", "str_rot13",
                                "convert_uudecode", "hex2bin", "strrev", "pack", "lzf_decompress"};

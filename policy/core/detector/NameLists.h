@@ -34,6 +34,8 @@ bool IsPhpCodeSink(const std::string& name);
 bool IsPhpExecSink(const std::string& name);
 // Callback position of the functions that call a function given by name; -1 for none.
 int CallbackArg(const std::string& name);
+// Callback position of the methods that register a function given by name; -1 for none.
+int MethodCallbackArg(const std::string& method);
 bool IsPhpDecoder(const std::string& name);
 // Functions whose result carries nothing of the request: numbers, truth values, hashes, escaped text.
 bool IsCleaning(const std::string& name);
