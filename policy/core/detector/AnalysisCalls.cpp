@@ -511,7 +511,10 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             (n == "rmdir" && !args.empty()))
             UnsetSink(RuleId::PhpRegisterGlobalsFile, args[0], at, true);
         if (const int sql = SqlArgument(name, args.size()); sql >= 0 && static_cast<size_t>(sql) < args.size()) {
-            UnsetSink(RuleId::PhpVisitorSql, args[sql], at, true);
+            // A page that also uses a connection nothing in it opened is a piece of an application that
+            // includes it, its query the includer's too.
+            if (sql == 0 || !(args[0].flags & kUnset))
+                UnsetSink(RuleId::PhpVisitorSql, args[sql], at, true);
             if (args[sql].flags & kLead)
                 ParamSink(args[sql], kSqlSink);
         }

@@ -68,6 +68,9 @@ TEST(RemoteAdmin, DatabaseClientsAndQueryBoxes) {
         {"<?php $r = mysql_query(\"SELECT * FROM users WHERE name = '\" . $_POST['name'] . \"'\");", ""},
         {"<?php $r = mysql_query(build_query($_GET['filter']));", ""},
         {"<?php require 'db.php'; if ($sql) mysql_query($sql);", ""},
+        // A piece of an application: the connection and the query are both its includer's.
+        {"<?php $r = mysqli_query($conn, $sql); while ($row = mysqli_fetch_assoc($r)) echo $row['name'];", ""},
+        {"<?php $l = mysqli_connect('localhost', 'root', ''); mysqli_query($l, $q);", "php.visitor-sql"},
         {"<?php $conn = mysqli_connect(DB_HOST, DB_USER, DB_PASS);\n"
          "$sql = \"SELECT * FROM t WHERE id = \" . (int) $_GET['id']; mysqli_query($conn, $sql);", ""},
     });
