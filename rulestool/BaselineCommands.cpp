@@ -15,8 +15,6 @@
 
 namespace rules {
 
-namespace {
-
 std::string UserAndTime()
 {
     wchar_t name[257] = {};
@@ -28,8 +26,6 @@ std::string UserAndTime()
     GetLocalTime(&t);
     return user + " " + Format("%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
 }
-
-} // namespace
 
 int RunBaseline(const ToolCommand& command, Console& console)
 {

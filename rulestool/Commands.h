@@ -24,6 +24,8 @@ int RunBaseline(const ToolCommand& command, Console& console);
 int RunPublish(const ToolCommand& command, Console& console);
 // Whether the guard's service (qelFileMon) is running.
 bool GuardRunning();
+// Who asks and when, as a request to the guard records it: "user yyyy-mm-dd hh:mm:ss".
+std::string UserAndTime();
 
 // Replaces the lists that have a text (list text, one entry a line), each through the same
 // normalisation and validation as its editor's save, all or none: when one is refused nothing is

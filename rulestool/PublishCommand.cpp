@@ -20,18 +20,6 @@ namespace {
 constexpr DWORD kAnswerWaitMs = 30000;
 constexpr DWORD kAnswerPollMs = 5;
 
-std::string UserAndTime()
-{
-    wchar_t name[257] = {};
-    DWORD length = 257;
-    std::string user;
-    if (!GetUserNameW(name, &length) || !policy::NarrowName(name, user))
-        user = "?";
-    SYSTEMTIME t;
-    GetLocalTime(&t);
-    return user + " " + Format("%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
-}
-
 } // namespace
 
 bool GuardRunning()
