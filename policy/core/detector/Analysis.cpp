@@ -72,6 +72,8 @@ void Analysis::Reset(ScriptLanguage language) {
     m_magicSink.reset();
     m_unserialized.reset();
     m_xsltScript = m_xsltShell = false;
+    m_registryRoots = 0;
+    m_subKeysListed = false;
     m_finding.reset();
     m_weakFinding.reset();
 }
@@ -274,7 +276,7 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
         }
         if (!(args[i].flags & (kRequest | kControl)))
             continue;
-        const bool led = VisitorLeads(args[i]);
+        const bool led = m_dialect == Dialect::Php ? VisitorLeads(args[i]) : VisitorPath(args[i]);
         if (it != m_functions.end() && i < it->second.sinks.size() && it->second.sinks[i] != kNoSink &&
             (!IsWeakSink(it->second.sinks[i]) || led)) {
             Sink(UserSinkRule(it->second.sinks[i]), args[i], at);
@@ -298,7 +300,9 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
 
 RuleId Analysis::UserSinkRule(uint8_t sink) const {
     if (sink == kListSink)
-        return RuleId::PhpVisitorFolderList;
+        return m_language == ScriptLanguage::Php      ? RuleId::PhpVisitorFolderList
+               : m_language == ScriptLanguage::AspNet ? RuleId::NetVisitorFolderList
+                                                      : RuleId::AspVisitorFolderList;
     if (sink == kSqlSink)
         return RuleId::PhpVisitorSql;
     const bool code = sink == kCodeSink;
@@ -320,6 +324,17 @@ void Analysis::SkipBalanced() {
         }
         ++m_at;
     }
+}
+
+void Analysis::NoteRegistryRoot(const std::string& lowerPath, size_t at) {
+    const uint8_t root = RegistryRoot(lowerPath);
+    if (!root || (m_registryRoots & root))
+        return;
+    if (!m_registryRoots) {
+        m_registryOffset = at < m_end ? m_tokens[at].offset : 0;
+        m_registryLine = at < m_end ? m_tokens[at].line : 0;
+    }
+    m_registryRoots |= root;
 }
 
 Value Analysis::Source(const std::string& text, size_t at, uint32_t flags) {
@@ -416,9 +431,11 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
         if (m_language == ScriptLanguage::AspNet && In(LastPart(lower), {"physicalpath", "physicalapplicationpath"}))
             return Source(key, at, kPageFolder);
         if (HasPart(lower, "request"))
-            return Source(key, at, kRequest);
+            return Source(key, at, kRequest | (IsServerRequestPart(lower) ? kServerSide : 0));
         if (HasPart(lower, "session") || HasPart(lower, "application"))
             return Source(key, at, kStored);
+        if (m_language == ScriptLanguage::AspNet)
+            NoteRegistryRoot(lower, at);
         if (m_language == ScriptLanguage::AspNet && LastPart(lower) == "text" && lower.find('.') != std::string::npos)
             return Source(key, at, kControl);
         if (In(LastPart(lower), {"responsetext", "responsebody", "responsestream"}))
@@ -435,7 +452,7 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
             v.known = false;
             v.text.clear();
             v.number.reset();
-            v.flags &= kTaint | kPageFolder | kLead;
+            v.flags &= kTaint | kPageFolder | kLead | kServerSide;
             return v;
         }
     }
@@ -522,7 +539,10 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         Merge(old, value);
     } else {
         // Set inside an If (If file = "" Then file = "c:\"): it may still hold what it held.
-        if (m_dialect == Dialect::Vb && m_vbIf > 0 && (it->second.flags & kTaint) && !(value.flags & kTaint)) {
+        // So does a path the server fills given as a default (If path = "" Then path = Request.ServerVariables(..)).
+        const bool serverDefault = (value.flags & kServerSide) && !(it->second.flags & kServerSide);
+        if (m_dialect == Dialect::Vb && m_vbIf > 0 && (it->second.flags & kTaint) && (!(value.flags & kTaint) || serverDefault)) {
+            value.flags &= ~kServerSide;
             value.flags |= it->second.flags & (kTaint | kLead);
             value.chain = it->second.chain;
             value.origin = it->second.origin;
@@ -593,7 +613,11 @@ void Analysis::Finish() {
                 (!IsWeakSink(it->second.sinks[i]) || (later.first & (1u << (i + kMaxParams))))) {
                 Finding f = later.second;
                 f.rule = UserSinkRule(it->second.sinks[i]);
-                m_finding = f;
+                // A folder listed or a query sent gives way to code or a command run by another call.
+                if (!IsWeakSink(it->second.sinks[i]))
+                    m_finding = f;
+                else if (!m_weakFinding)
+                    m_weakFinding = f;
             }
         }
     }
@@ -647,6 +671,19 @@ void Analysis::Finish() {
         f.chain.push_back({m_socketLine, "a socket opened"});
         m_finding = f;
         return;
+    }
+    // Every root key walked: the whole registry of the server shown to whoever calls the page.
+    if (!m_weakFinding && m_subKeysListed) {
+        int roots = 0;
+        for (uint8_t bits = m_registryRoots; bits; bits &= static_cast<uint8_t>(bits - 1))
+            ++roots;
+        if (roots >= 4) {
+            Finding f;
+            f.rule = RuleId::NetRegistryBrowser;
+            f.offset = m_registryOffset;
+            f.chain.push_back({m_registryLine, "the registry's root keys listed one by one"});
+            m_weakFinding = f;
+        }
     }
     if (m_weakFinding)
         m_finding = std::move(m_weakFinding);

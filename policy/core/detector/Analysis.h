@@ -52,6 +52,7 @@ enum : uint32_t {
     kScriptEnd = 1u << 24,   // known text naming a script (".php", ".asp") ends the value
     kFetched = 1u << 25,     // text fetched from another server (curl_exec, file_get_contents of a URL)
     kRequestKey = 1u << 26,  // the name of a field the visitor sent: the key of foreach ($_POST as $k => $v)
+    kServerSide = 1u << 27,  // with kRequest: a part of the request the server fills (its path, ServerVariables)
 };
 
 // A text few values carry: one pointer, allocated only when set, so that making, moving and dropping
@@ -248,11 +249,17 @@ private:
     void ParamSink(const Value& value, uint8_t sink);
     // Request data that is the whole start of the value, unchecked and not through an unknown function.
     bool VisitorLeads(const Value& value) const;
+    // The same in an ASP or ASP.NET page: request data or a form control's text, not what the server fills.
+    static bool VisitorPath(const Value& value) {
+        return (value.flags & (kRequest | kControl)) && (value.flags & kLead) && !(value.flags & (kViaCall | kServerSide));
+    }
     void CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at);
     RuleId UserSinkRule(uint8_t sink) const;
     // Code from a function of the page not read yet: judged at the end, when it is known to decode.
     void LaterDecoded(const Value& code, size_t at);
     void SqlSink(const Value& sql, size_t at);
+    // Registry.LocalMachine and the like named in an ASP.NET page.
+    void NoteRegistryRoot(const std::string& lowerPath, size_t at);
     // A call on an ASP or ASP.NET object the rules know (AnalysisObjects.cpp): its value when handled.
     std::optional<Value> ObjectCall(const std::string& name, const std::string& last, const Value* receiver,
                                     const std::vector<Value>& args, const Value& all, size_t at);
@@ -335,6 +342,10 @@ private:
     uint64_t m_xsltOffset = 0;
     uint64_t m_xsltLine = 0;
     bool m_started = false;
+    uint8_t m_registryRoots = 0;    // the registry's root keys an ASP.NET page names, a bit each
+    bool m_subKeysListed = false;   // GetSubKeyNames or GetValueNames called
+    uint64_t m_registryOffset = 0;
+    uint64_t m_registryLine = 0;
 
     std::unique_ptr<RemoteAdmin> m_admin;   // facts of the remote-admin rules
 

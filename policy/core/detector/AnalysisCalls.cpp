@@ -37,7 +37,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     if (receiver && (receiver->flags & (kRequest | kControl | kDecoded | kRemote)))
         Merge(all, *receiver);
     all.known = false;
-    all.flags &= kTaint | kBuilt | kUnset | kViaCall | kPageFolder;
+    all.flags &= kTaint | kBuilt | kUnset | kViaCall | kPageFolder | kServerSide;
     // Views: compared with literals at every call, inline and by length first.
     const std::string lastName = LastPart(name);
     const std::string_view last = lastName;
@@ -546,7 +546,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     const bool net = m_language == ScriptLanguage::AspNet;
     // Request("x"), Request.Form("x"), Request.Headers.Get("x"): what the visitor sent.
     if (HasPart(name, "request") && name.rfind("new ", 0) != 0)
-        return Source(name, at, kRequest);
+        return Source(name, at, kRequest | (IsServerRequestPart(name) ? kServerSide : 0));
     if ((HasPart(name, "session") || HasPart(name, "application")) && name.rfind("new ", 0) != 0)
         return Source(name, at, kStored);
     // Server.MapPath("x.asp") keeps the name it maps.

@@ -3,6 +3,7 @@
 // Assembly.Load fetched by reflection.
 #include "AnalysisParts.h"
 #include "NameLists.h"
+#include "RemoteAdmin.h"
 
 #include "Fold.h"
 
@@ -17,6 +18,21 @@ std::optional<Value> Analysis::ObjectCall(const std::string& name, const std::st
         return i < args.size() ? args[i] : none;
     };
     const bool net = m_language == ScriptLanguage::AspNet;
+    // A folder listed or a file sent whole from a path the visitor names: a file browser.
+    if (const Browse browse = FileBrowsing(name, last); browse != Browse::None && !args.empty()) {
+        if (VisitorPath(arg(0)))
+            Sink(browse == Browse::File ? RuleId::NetVisitorFileRead
+                 : net                  ? RuleId::NetVisitorFolderList
+                                        : RuleId::AspVisitorFolderList,
+                 arg(0), at);
+        if (browse == Browse::Folder && (arg(0).flags & kLead))
+            ParamSink(arg(0), kListSink);
+    }
+    if (net) {
+        NoteRegistryRoot(name, at);
+        if (In(last, {"getsubkeynames", "getvaluenames"}))
+            m_subKeysListed = true;
+    }
     // What a stream is given to write is in the stream: a download kept in an ADODB.Stream.
     if (In(last, {"write", "writetext"}) && m_dialect == Dialect::Vb && name.find('.') != std::string::npos &&
         (arg(0).flags & kRemote)) {

@@ -19,6 +19,7 @@ void AspPage::Reset(bool net) {
     m_encoded = false;
     m_encodedMatch = 0;
     m_utf7 = false;
+    m_java = false;
     m_close = 0;
 }
 
@@ -181,6 +182,14 @@ void AspPage::Byte(uint8_t c) {
                 (v + 5 >= m_tag.size() || m_tag[v + 5] < '0' || m_tag[v + 5] > '9')) {
                 m_utf7 = true;
                 m_utf7Offset = m_pos.offset;
+            }
+        }
+        if (const size_t at = m_tag.find("language"); at != std::string::npos && !m_java) {
+            const size_t v = m_tag.find_first_not_of(" \t\r\n=\"'", at + 8);
+            if (v != std::string::npos && m_tag.compare(v, 4, "java") == 0 && m_tag.compare(v, 10, "javascript") != 0) {
+                m_java = true;
+                m_javaOffset = m_pos.offset;
+                m_javaLine = m_pos.line;
             }
         }
         {

@@ -29,6 +29,10 @@ public:
     // A directive declared the page UTF-7 (codepage 65000).
     bool Utf7() const { return m_utf7; }
     uint64_t Utf7Offset() const { return m_utf7Offset; }
+    // A directive declared the page's language Java: a JSP page.
+    bool Java() const { return m_java; }
+    uint64_t JavaOffset() const { return m_javaOffset; }
+    uint64_t JavaLine() const { return m_javaLine; }
 
 private:
     enum class S : uint8_t { Markup, Lt, Tag, Open, OpenDash, Code, CodePercent, Binding, BindingPercent, Comment,
@@ -52,6 +56,9 @@ private:
     uint32_t m_encodedMatch = 0;
     bool m_utf7 = false;
     uint64_t m_utf7Offset = 0;
+    bool m_java = false;
+    uint64_t m_javaOffset = 0;
+    uint64_t m_javaLine = 0;
 };
 
 } // namespace policy::detector

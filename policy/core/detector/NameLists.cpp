@@ -160,4 +160,32 @@ bool HasPart(const std::string& lowerPath, const char* part) {
     return false;
 }
 
+bool IsServerRequestPart(const std::string& lowerPath) {
+    for (const char* part : {"servervariables", "physicalpath", "physicalapplicationpath", "applicationpath", "path",
+                             "filepath", "currentexecutionfilepath", "apprelativecurrentexecutionfilepath", "url",
+                             "rawurl", "mappath", "userhostaddress", "userhostname"})
+        if (HasPart(lowerPath, part))
+            return true;
+    return false;
+}
+
+uint8_t RegistryRoot(const std::string& lowerPath) {
+    size_t at = lowerPath.find("registry");
+    if (at == std::string::npos)
+        return 0;
+    at += 8;
+    if (lowerPath.compare(at, 4, "hive") == 0)
+        at += 4;
+    if (at >= lowerPath.size() || lowerPath[at] != '.')
+        return 0;
+    const size_t end = lowerPath.find_first_of(".([", at + 1);
+    const std::string_view root = std::string_view(lowerPath).substr(at + 1, end == std::string::npos ? end : end - at - 1);
+    static const char* const kRoots[] = {"classesroot", "currentuser", "localmachine", "users", "currentconfig",
+                                         "performancedata", "dyndata"};
+    for (size_t i = 0; i < sizeof(kRoots) / sizeof(kRoots[0]); ++i)
+        if (root == kRoots[i])
+            return static_cast<uint8_t>(1u << i);
+    return 0;
+}
+
 } // namespace policy::detector::analysis

@@ -1,5 +1,6 @@
 // The names the rules know: sinks, decoders, callbacks, cleaning functions, request sources.
 #pragma once
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -51,5 +52,10 @@ bool IsVisitorServerKey(const std::string& key);
 bool NamesShell(std::string_view lower);
 std::string LastPart(const std::string& path);
 bool HasPart(const std::string& lowerPath, const char* part);
+// Request.ServerVariables, Request.PhysicalApplicationPath, Request.Url...: what the server, not the
+// visitor, puts in an ASP or ASP.NET request.
+bool IsServerRequestPart(const std::string& lowerPath);
+// The root key of the registry a path names (Registry.LocalMachine): its bit, or 0.
+uint8_t RegistryRoot(const std::string& lowerPath);
 
 } // namespace policy::detector::analysis

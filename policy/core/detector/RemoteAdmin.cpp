@@ -150,6 +150,18 @@ bool IsFileRead(const std::string& name, const std::vector<Value>& args) {
            args[1].text.find('+') == std::string::npos;
 }
 
+Browse FileBrowsing(const std::string& name, std::string_view last) {
+    if (last == "getfolder" ||
+        (name.rfind("new ", 0) == 0 && (last == "directoryinfo" || name == "new directoryinfo")) ||
+        (HasPart(name, "directory") && In(last, {"getfiles", "getdirectories", "getfilesystementries", "enumeratefiles",
+                                                 "enumeratedirectories", "enumeratefilesystementries"})))
+        return Browse::Folder;
+    if ((HasPart(name, "response") && In(last, {"writefile", "transmitfile"})) ||
+        (HasPart(name, "file") && In(last, {"readalltext", "readallbytes", "readalllines", "openread", "opentext"})))
+        return Browse::File;
+    return Browse::None;
+}
+
 bool FromUpload(const Value& value) {
     return value.origin.find("_FILES") != std::string::npos ||
            (!value.chain.empty() && value.chain.front().text.find("_FILES") != std::string::npos);

@@ -49,6 +49,12 @@ bool IsFolderListing(const std::string& name);
 // A PHP call that reads a whole file named by its first argument.
 bool IsFileRead(const std::string& name, const std::vector<Value>& args);
 
+// An ASP or ASP.NET call on a path given as its first argument that lists the folder or sends out the
+// whole file: FileSystemObject.GetFolder, new DirectoryInfo, Directory.GetFiles; Response.WriteFile,
+// File.ReadAllText.
+enum class Browse : uint8_t { None, Folder, File };
+Browse FileBrowsing(const std::string& name, std::string_view last);
+
 // A value taken from $_FILES (its source is the first step of its chain).
 bool FromUpload(const Value& value);
 

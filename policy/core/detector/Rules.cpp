@@ -155,6 +155,26 @@ static const Rule kRules[] = {
      "Text fetched from another server (curl_exec, file_get_contents of a URL, directly or through the page's "
      "own function) written to a file named as a script (.php, .asp): a dropper planting pages it downloads; "
      "applications save what they fetch as data, and install code from archives they check."},
+    {"asp.visitor-folder-list", "remote-admin",
+     "FileSystemObject.GetFolder of a path the visitor names whole, directly or through the page's own "
+     "functions: a file browser over the whole server; sites list their own folders (Server.MapPath of a "
+     "fixed name), the visitor choosing at most a name inside them."},
+    {"aspx.visitor-folder-list", "remote-admin",
+     "A folder listed (new DirectoryInfo, Directory.GetFiles, GetDirectories) from a path the visitor or a "
+     "form control names whole: a file browser or a scanner for writable folders; sites list their own "
+     "folders (Request.PhysicalPath, Server.MapPath of a fixed name)."},
+    {"aspx.visitor-file-read", "remote-admin",
+     "A file sent out or read whole (Response.WriteFile, TransmitFile, File.ReadAllText) from a path the "
+     "visitor names whole: any file of the server handed to whoever asks; download pages send files of "
+     "their own folder, the visitor choosing at most a name inside it."},
+    {"aspx.registry-browser", "remote-admin",
+     "Four or more of the registry's root keys (Registry.LocalMachine, CurrentUser, ClassesRoot, Users, "
+     "CurrentConfig) named in a page that lists sub keys or values: a browser of the whole registry of the "
+     "server; an application reads its own key under one root."},
+    {"asp.foreign-server-page", "remote-admin",
+     "A page named as ASP or ASP.NET whose directive declares Java (<%@ page language=\"java\" %>): a JSP "
+     "page planted under an IIS name, run where a Java server answers for it; sites keep their JSP pages "
+     "under their own type."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

@@ -53,6 +53,11 @@ enum class RuleId : uint8_t {
     NetUploadPlanted,
     PhpForeignServerPage,
     PhpFetchedScriptWritten,
+    AspVisitorFolderList,
+    NetVisitorFolderList,
+    NetVisitorFileRead,
+    NetRegistryBrowser,
+    AspForeignServerPage,
     Count,
 };
 

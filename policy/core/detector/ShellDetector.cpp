@@ -169,6 +169,13 @@ std::optional<DetectorFinding> ShellDetector::Finish() {
         f.chain.push_back({0, "the page is declared UTF-7 (codepage 65000)"});
         found = f;
     }
+    if (!found && s.language != ScriptLanguage::Php && s.page.Java()) {
+        Finding f;
+        f.rule = RuleId::AspForeignServerPage;
+        f.offset = s.page.JavaOffset();
+        f.chain.push_back({s.page.JavaLine(), "the page's directive declares Java: a JSP page"});
+        found = f;
+    }
     s.language = ScriptLanguage::Unknown;
     if (!found)
         return std::nullopt;

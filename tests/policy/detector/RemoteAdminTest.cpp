@@ -27,10 +27,10 @@ std::string RuleOf(const std::string& page, size_t block, const char* type = "ph
     return f ? f->rule : std::string();
 }
 
-void ExpectCases(const std::vector<Case>& cases) {
+void ExpectCases(const std::vector<Case>& cases, const char* type = "php") {
     for (const Case& c : cases) {
-        EXPECT_EQ(RuleOf(c.page, std::string(c.page).size() + 1), c.rule) << c.page;
-        EXPECT_EQ(RuleOf(c.page, 1), c.rule) << "byte by byte: " << c.page;
+        EXPECT_EQ(RuleOf(c.page, std::string(c.page).size() + 1, type), c.rule) << c.page;
+        EXPECT_EQ(RuleOf(c.page, 1, type), c.rule) << "byte by byte: " << c.page;
     }
 }
 
@@ -105,6 +105,8 @@ TEST(RemoteAdmin, FolderBrowsers) {
         // A command found later in the page names the page, not the listing before it.
         {"<?php function run($c) { system($c); } function ls($d) { print_r(scandir($d)); }\n"
          "ls($_GET['d']); run($_GET['c']);", "php.request-to-exec"},
+        {"<?php ls($_GET['d']); run($_GET['c']);\n"
+         "function run($c) { system($c); } function ls($d) { print_r(scandir($d)); }", "php.request-to-exec"},
         // Applications list their own folders; a name the visitor picks is checked or put inside them.
         {"<?php foreach (scandir($this->root . '/' . $_GET['dir']) as $f) echo $f;", ""},
         {"<?php $d = $_GET['d']; if (!in_array($d, $allowed)) exit; print_r(scandir($d));", ""},
@@ -233,6 +235,81 @@ TEST(RemoteAdmin, PagesOfOtherServersUnderAPhpName) {
         EXPECT_EQ(RuleOf(page, page.size() + 1, c.type), c.rule) << c.type << ": " << page;
         EXPECT_EQ(RuleOf(page, 1, c.type), c.rule) << "byte by byte, " << c.type << ": " << page;
     }
+}
+
+TEST(RemoteAdmin, AspFileBrowsers) {
+    ExpectCases(
+        {
+            {"<% Set fso = Server.CreateObject(\"Scripting.FileSystemObject\")\n"
+             "Set f = fso.GetFolder(Request(\"path\"))\nFor Each s In f.SubFolders : Response.Write s.Name : Next %>",
+             "asp.visitor-folder-list"},
+            // Through the page's own Sub, read after its call.
+            {"<% ShowFolder(Request.QueryString(\"d\"))\n"
+             "Sub ShowFolder(p)\n Set f = fso.GetFolder(p)\nEnd Sub %>",
+             "asp.visitor-folder-list"},
+            // The page's own path only as a default when the visitor names none.
+            {"<% p = Request(\"p\")\nIf p = \"\" Then\n p = Request.ServerVariables(\"APPL_PHYSICAL_PATH\")\nEnd If\n"
+             "Set f = fso.GetFolder(p) %>",
+             "asp.visitor-folder-list"},
+            // Sites list their own folders, the visitor choosing at most a name inside them.
+            {"<% Set f = fso.GetFolder(Server.MapPath(\"/images\")) %>", ""},
+            {"<% Set f = fso.GetFolder(Server.MapPath(\"uploads/\" & Request(\"sub\"))) %>", ""},
+            {"<% Set f = fso.GetFolder(Request.ServerVariables(\"APPL_PHYSICAL_PATH\")) %>", ""},
+        },
+        "asp");
+}
+
+TEST(RemoteAdmin, AspNetFileBrowsersAndRegistry) {
+    ExpectCases(
+        {
+            {"<script runat=\"server\">void Page_Load(object s, EventArgs e) {\n"
+             "foreach (string f in Directory.GetFiles(Request.QueryString[\"dir\"])) Response.Write(f); }</script>",
+             "aspx.visitor-folder-list"},
+            // A scanner for writable folders started from a text box.
+            {"<script runat=\"server\">void Scan(DirectoryInfo d) { foreach (DirectoryInfo s in d.GetDirectories()) Scan(s); }\n"
+             "void Go_Click(object s, EventArgs e) { Scan(new DirectoryInfo(StartBox.Text)); }</script>",
+             "aspx.visitor-folder-list"},
+            {"<script runat=\"server\">string Download() { string file = Request.Params[\"file\"];\n"
+             "Response.ContentType = \"application/octet-stream\"; Response.WriteFile(file); return \"\"; }</script>",
+             "aspx.visitor-file-read"},
+            {"<% Response.Write(File.ReadAllText(Request[\"f\"])); %>", "aspx.visitor-file-read"},
+            // A command run by the same page names it, not the listing before it.
+            {"<% Directory.GetDirectories(Request[\"d\"]); Process.Start(\"cmd.exe\", \"/c \" + Request[\"c\"]); %>",
+             "aspx.request-to-process"},
+            // Every root key of the registry walked, and the visitor's key path.
+            {"<script runat=\"server\">void Page_Load(object s, EventArgs e) {\n"
+             "RegistryKey[] roots = { Registry.ClassesRoot, Registry.CurrentUser, Registry.LocalMachine, Registry.Users };\n"
+             "foreach (RegistryKey k in roots) foreach (string n in k.GetSubKeyNames()) Response.Write(n); }</script>",
+             "aspx.registry-browser"},
+            // The page's own folder, a file of its own folder, the application's root, its own registry key.
+            {"<script runat=\"server\">void Page_Load(object s, EventArgs e) {\n"
+             "string p = Path.GetDirectoryName(Request.PhysicalPath); DirectoryInfo dir = new DirectoryInfo(p);\n"
+             "foreach (string d in Directory.GetDirectories(p)) Response.Write(Path.GetFileName(d)); }</script>",
+             ""},
+            {"<% Response.WriteFile(Server.MapPath(\"~/files/\" + Request[\"name\"])); %>", ""},
+            {"<% Response.WriteFile(Request.PhysicalApplicationPath + \"robots.txt\"); %>", ""},
+            {"<% string[] f = Directory.GetFiles(Server.MapPath(Request.ApplicationPath)); %>", ""},
+            {"<% StreamReader r = new StreamReader(Request.InputStream); string body = r.ReadToEnd(); %>", ""},
+            {"<script runat=\"server\">void Page_Load(object s, EventArgs e) {\n"
+             "RegistryKey k = Registry.LocalMachine.OpenSubKey(@\"SOFTWARE\\Shop\");\n"
+             "foreach (string n in k.GetValueNames()) Response.Write(n); }</script>",
+             ""},
+            {"<% object a = Registry.CurrentUser.GetValue(\"a\"), b = Registry.LocalMachine.GetValue(\"b\"),\n"
+             "c = Registry.Users.GetValue(\"c\"), d = Registry.ClassesRoot.GetValue(\"d\"); %>",
+             ""},
+        },
+        "aspx");
+}
+
+TEST(RemoteAdmin, JspPagesUnderAnAspName) {
+    const char* jsp = "<%@ page contentType=\"text/html\" language=\"java\" import=\"java.io.*\" %>\n"
+                      "<% String p = request.getParameter(\"p\"); out.println(p); %>";
+    ExpectCases({{jsp, "asp.foreign-server-page"}}, "asp");
+    ExpectCases({{jsp, "asp.foreign-server-page"}}, "aspx");
+    // JScript and JavaScript are the server's own languages.
+    ExpectCases({{"<%@ Language=\"JavaScript\" %><% Response.Write(\"a\"); %>", ""},
+                 {"<%@ Language=JScript %><% Response.Write(\"a\"); %>", ""}},
+                "asp");
 }
 
 } // namespace
