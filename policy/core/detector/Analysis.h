@@ -249,9 +249,11 @@ private:
     void ParamSink(const Value& value, uint8_t sink);
     // Request data that is the whole start of the value, unchecked and not through an unknown function.
     bool VisitorLeads(const Value& value) const;
-    // The same in an ASP or ASP.NET page: request data or a form control's text, not what the server fills.
-    static bool VisitorPath(const Value& value) {
-        return (value.flags & (kRequest | kControl)) && (value.flags & kLead) && !(value.flags & (kViaCall | kServerSide));
+    // The same in an ASP or ASP.NET page: request data or a form control's text, not what the server fills;
+    // `viaCall`: also when it went through a function that may have kept it.
+    static bool VisitorPath(const Value& value, bool viaCall = false) {
+        return (value.flags & (kRequest | kControl)) && (value.flags & kLead) &&
+               !(value.flags & (kServerSide | (viaCall ? 0u : kViaCall)));
     }
     void CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at);
     RuleId UserSinkRule(uint8_t sink) const;

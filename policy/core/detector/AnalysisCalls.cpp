@@ -598,6 +598,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                   "writeallbytes", "saveas"}) &&
         // The target: the first argument, the second of a copy or a move.
         (arg((last == "copyfile" || last == "movefile") && args.size() >= 2 ? 1 : 0).flags & kLead) &&
+        !(arg((last == "copyfile" || last == "movefile") && args.size() >= 2 ? 1 : 0).flags & kViaCall) &&
         (all.flags & (kRequest | kControl))) {
         Sink(net ? RuleId::NetRequestToFile : RuleId::AspRequestToFile, all, at);
         return all;
@@ -655,6 +656,11 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         v.flags |= kDecoded;
     else if (name == last)
         v.call = lastName;
+    // VB's Trim(p), Left(p, n) or the page's ParseFolder(p): a path the visitor's text may still start, for
+    // the weak rules only (a function may as well map an id to a file of the site's).
+    if (m_dialect == Dialect::Vb && name == last && !receiver && VisitorPath(arg(0), true) &&
+        std::none_of(args.begin() + 1, args.end(), [](const Value& a) { return (a.flags & kTaint) != 0; }))
+        v.flags |= kLead | kViaCall;
     return v;
 }
 

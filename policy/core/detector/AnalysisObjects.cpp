@@ -20,7 +20,7 @@ std::optional<Value> Analysis::ObjectCall(const std::string& name, const std::st
     const bool net = m_language == ScriptLanguage::AspNet;
     // A folder listed or a file sent whole from a path the visitor names: a file browser.
     if (const Browse browse = FileBrowsing(name, last); browse != Browse::None && !args.empty()) {
-        if (VisitorPath(arg(0)))
+        if (VisitorPath(arg(0), browse == Browse::Folder))
             Sink(browse == Browse::File ? RuleId::NetVisitorFileRead
                  : net                  ? RuleId::NetVisitorFolderList
                                         : RuleId::AspVisitorFolderList,

@@ -251,8 +251,12 @@ TEST(RemoteAdmin, AspFileBrowsers) {
             {"<% p = Request(\"p\")\nIf p = \"\" Then\n p = Request.ServerVariables(\"APPL_PHYSICAL_PATH\")\nEnd If\n"
              "Set f = fso.GetFolder(p) %>",
              "asp.visitor-folder-list"},
+            {"<% Set f = fso.GetFolder(ParseFolder(Trim(Request(\"p\")))) %>", "asp.visitor-folder-list"},
             // Sites list their own folders, the visitor choosing at most a name inside them.
             {"<% Set f = fso.GetFolder(Server.MapPath(\"/images\")) %>", ""},
+            {"<% Set f = fso.GetFolder(Server.MapPath(\"/images\") & \"\\\" & Trim(Request(\"p\"))) %>", ""},
+            // A file the page's own function maps an id to is the site's, not the visitor's.
+            {"<% Set t = fso.CreateTextFile(PathOf(Request(\"id\")), True) %>", ""},
             {"<% Set f = fso.GetFolder(Server.MapPath(\"uploads/\" & Request(\"sub\"))) %>", ""},
             {"<% Set f = fso.GetFolder(Request.ServerVariables(\"APPL_PHYSICAL_PATH\")) %>", ""},
         },
