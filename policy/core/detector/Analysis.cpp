@@ -431,7 +431,7 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
         if (m_language == ScriptLanguage::AspNet && In(LastPart(lower), {"physicalpath", "physicalapplicationpath"}))
             return Source(key, at, kPageFolder);
         if (HasPart(lower, "request"))
-            return Source(key, at, kRequest | (IsServerRequestPart(lower) ? kServerSide : 0));
+            return Source(key, at, IsServerRequestPart(lower) ? kRequest | kServerSide : kRequest);
         if (HasPart(lower, "session") || HasPart(lower, "application"))
             return Source(key, at, kStored);
         if (m_language == ScriptLanguage::AspNet)

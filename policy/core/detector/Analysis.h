@@ -253,7 +253,7 @@ private:
     // `viaCall`: also when it went through a function that may have kept it.
     static bool VisitorPath(const Value& value, bool viaCall = false) {
         return (value.flags & (kRequest | kControl)) && (value.flags & kLead) &&
-               !(value.flags & (kServerSide | (viaCall ? 0u : kViaCall)));
+               !(value.flags & kServerSide) && (viaCall || !(value.flags & kViaCall));
     }
     void CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at);
     RuleId UserSinkRule(uint8_t sink) const;

@@ -546,7 +546,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     const bool net = m_language == ScriptLanguage::AspNet;
     // Request("x"), Request.Form("x"), Request.Headers.Get("x"): what the visitor sent.
     if (HasPart(name, "request") && name.rfind("new ", 0) != 0)
-        return Source(name, at, kRequest | (IsServerRequestPart(name) ? kServerSide : 0));
+        return Source(name, at, IsServerRequestPart(name) ? kRequest | kServerSide : kRequest);
     if ((HasPart(name, "session") || HasPart(name, "application")) && name.rfind("new ", 0) != 0)
         return Source(name, at, kStored);
     // Server.MapPath("x.asp") keeps the name it maps.
