@@ -304,7 +304,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             }
             return {};
         }
-        if (n == "preg_replace" || n == "mb_ereg_replace" || n == "preg_filter") {
+        const bool mbEreg = n == "mb_ereg_replace" || n == "mb_eregi_replace";
+        if (n == "preg_replace" || mbEreg || n == "preg_filter") {
             const Value& pattern = arg(0);
             bool e = false;
             if (pattern.known && !pattern.text.empty()) {
@@ -313,9 +314,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 const size_t end = pattern.text.rfind(close);
                 if (end != std::string::npos && end > 0)
                     e = pattern.text.find('e', end + 1) != std::string::npos;
-                if (n == "mb_ereg_replace")
-                    e = arg(3).known && arg(3).text.find('e') != std::string::npos;
             }
+            if (mbEreg)
+                e = arg(3).known && arg(3).text.find('e') != std::string::npos;
             if (e) {
                 Value code = arg(1);
                 Merge(code, arg(2));
@@ -362,6 +363,14 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 Sink(RuleId::PhpRequestToFunctionName, callback, at);
             else if (callback.known && (IsPhpCodeSink(Lower(callback.text)) || IsPhpExecSink(Lower(callback.text))))
                 Sink(RuleId::PhpCallbackSink, Named(callback, at), at);
+            else if (!callback.known && (callback.flags & kDecoded) && !(callback.flags & (kList | kRequest)) &&
+                     (all.flags & kRequest)) {
+                // A callback whose name is decoded from something not folded here (an xor with the
+                // file's own name), handed the visitor's data: applications name their callbacks.
+                Value both = callback;
+                Merge(both, all);
+                Sink(RuleId::PhpRuntimeSinkName, both, at);
+            }
             return all;
         }
         if (n == "new reflectionfunction" && (arg(0).flags & kRequest)) {

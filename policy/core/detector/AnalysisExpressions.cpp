@@ -95,6 +95,9 @@ Value Analysis::Items(char close, int depth) {
             }
             if (first.number)
                 next = *first.number + 1;
+            // array($_GET['x'] => '') hands the visitor's text on as a key: callbacks that compare keys get it.
+            if (first.flags & kRequest)
+                Merge(list, first);
         } else {
             item = std::move(first);
             ++next;

@@ -75,6 +75,8 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
         {"php", "<?php $to = $_POST['dir'] . '/' . $_FILES['u']['name'];\nmove_uploaded_file($_FILES['u']['tmp_name'], $to);",
          "php.upload-planted"},
         {"php", "<?php move_uploaded_file($userfile, 'img' . '.php');", "php.upload-planted"},
+        {"php", "<?php mb_eregi_replace('\\d', $_REQUEST['x'], '1', 'e');", "php.request-to-eval"},
+        {"php", "<?php mb_eregi_replace('\\s+', ' ', $_REQUEST['x'], 'i');", ""},
         {"asp", "<% x = Request(\"c\") %>\n<% Execute(x) %>", "asp.request-to-execute"},
         {"asp", "<%\nIf Request(\"p\") <> \"\" Then ExecuteGlobal Request(\"p\")\n%>", "asp.request-to-execute"},
         {"asp", "<%\nSet s = Server.CreateObject(\"WScript.Shell\")\ncmd = \"cmd /c \" & _\n  Request.Form(\"c\")\n"
@@ -139,6 +141,11 @@ TEST(ShellDetector, SinksNamedAtRunTime) {
         {"php", "<?php $db = new SQLite3(':memory:'); $db->createFunction('q', $_POST['f']);", "php.request-function-name"},
         {"php", "<?php $db = new SQLite3(':memory:'); $db->createFunction('q', 'system'); $db->query('SELECT q(1)');",
          "php.callback-sink"},
+        // A comparison callback decoded from what nothing folds (the file's own name), the visitor's text its key.
+        {"php", "<?php $k = substr(__FILE__, -5, -4) . 'class'; $f = $k ^ hex2bin('12101f040107');\n"
+                "array_intersect_uassoc(array($_REQUEST['p'] => ''), array(1), $f);", "php.runtime-sink-name"},
+        {"php", "<?php $f = $k ^ hex2bin('12101f040107'); array_intersect_uassoc(array('a' => 1), $b, $f);", ""},
+        {"php", "<?php $cmp = $this->sorter; uasort($_POST['rows'], $cmp); array_map('trim', array($_GET['q'] => 1));", ""},
         {"asp", "<% Set o = CreateObject(\"WScr\" & \"ipt.Sh\" & Chr(101) & \"ll\") %>", "asp.runtime-object-name"},
         {"asp", "<script runat=server language=javascript>var F = {'E': eval}; F.E(x);</script>", "asp.eval-alias"},
     });
