@@ -22,6 +22,33 @@ bool WholeName(const Value& path) {
     return (path.flags & kLead) || ((path.flags & kTail) && (path.flags & kWholeName));
 }
 
+// Text that makes the server run CGI: an .htaccess handler for CGI or server-side includes, ExecCGI
+// turned on, or a CGI script that runs its query string.
+bool PlantsCgi(const std::string& text) {
+    const std::string lower = Lower(text.substr(0, kMaxKnownText));
+    if (lower.rfind("#!", 0) == 0 && lower.find("query_string") != std::string::npos)
+        return true;
+    size_t start = 0;
+    while (start < lower.size()) {
+        size_t end = lower.find('\n', start);
+        if (end == std::string::npos)
+            end = lower.size();
+        const std::string_view line(lower.data() + start, end - start);
+        const bool handler = line.find("addhandler") != std::string_view::npos ||
+                             line.find("sethandler") != std::string_view::npos ||
+                             line.find("addtype") != std::string_view::npos;
+        if (handler && (line.find("cgi-script") != std::string_view::npos ||
+                        line.find("x-httpd-cgi") != std::string_view::npos ||
+                        line.find("server-parsed") != std::string_view::npos))
+            return true;
+        const size_t cgi = line.find("execcgi");
+        if (cgi != std::string_view::npos && line.find("options") != std::string_view::npos && (cgi == 0 || line[cgi - 1] != '-'))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 Value Analysis::Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
@@ -346,6 +373,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 Sink(RuleId::PhpLdPreload, arg(4), at);
                 return all;
             }
+            if (command.known && command.text.find("ln -s / ") != std::string::npos)
+                Sink(RuleId::PhpRootSymlink, Named(command, at), at);
             UnsetSink(RuleId::PhpRequestGlobalToSink, command, at, false);
             MagicSink(command, kExecSink, at);
             if (command.flags & (kRequest | kControl))
@@ -458,6 +487,12 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 (data.text.rfind("#!", 0) == 0 || data.text.find("<?php") != std::string::npos ||
                  data.text.find("<%") != std::string::npos))
                 Sink(RuleId::PhpDecodedScriptWritten, data, at);
+            else if (data.known && data.text.size() > 8 && PlantsCgi(data.text))
+                Sink(RuleId::PhpCgiPlanted, Named(data, at), at);
+        }
+        if (n == "symlink" && arg(0).known && (arg(0).text == "/" || arg(0).text == "/.")) {
+            Sink(RuleId::PhpRootSymlink, Named(arg(0), at), at);
+            return all;
         }
         // A file the visitor names, filled with what the visitor sends: a file manager's editor.
         if ((n == "file_put_contents" || n == "copy" || n == "move_uploaded_file") && (arg(0).flags & kRequest) &&

@@ -155,6 +155,13 @@ static const Rule kRules[] = {
      "Text fetched from another server (curl_exec, file_get_contents of a URL, directly or through the page's "
      "own function) written to a file named as a script (.php, .asp): a dropper planting pages it downloads; "
      "applications save what they fetch as data, and install code from archives they check."},
+    {"php.cgi-planted", "decoded-to-sink",
+     "Text written to a file that makes the web server run CGI (AddHandler cgi-script, server-parsed, "
+     "Options +ExecCGI) or a CGI script that runs its query string: a way round PHP's disabled functions; "
+     "applications write rewrite rules and deny lists, not handlers."},
+    {"php.root-symlink", "remote-admin",
+     "A symbolic link to the file system's root (symlink('/', ..), ln -s /): every file of the server, "
+     "other sites' settings too, served through the page's folder; applications link their own files."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

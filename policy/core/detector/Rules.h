@@ -53,6 +53,8 @@ enum class RuleId : uint8_t {
     NetUploadPlanted,
     PhpForeignServerPage,
     PhpFetchedScriptWritten,
+    PhpCgiPlanted,
+    PhpRootSymlink,
     Count,
 };
 

@@ -189,6 +189,17 @@ TEST(RemoteAdmin, ScriptsOfOtherLanguagesUnderAPhpName) {
     });
 }
 
+TEST(RemoteAdmin, LinksToTheRootOfTheFileSystem) {
+    ExpectCases({
+        {"<?php mkdir('sym'); symlink('/', 'sym/root'); echo '<a href=\"sym/root/etc/\">go</a>';", "php.root-symlink"},
+        {"<?php if (isset($_POST['b'])) { system('ln -s / root.txt'); }", "php.root-symlink"},
+        // A command found later still names the page by its own rule.
+        {"<?php symlink('/', 'r'); system($_GET['c']);", "php.request-to-exec"},
+        {"<?php symlink($target, $link); symlink('/var/lib/app/current', 'public/current');", ""},
+        {"<?php exec('ln -s /usr/share/app/assets ' . escapeshellarg($dir));", ""},
+    });
+}
+
 TEST(RemoteAdmin, DroppersOfFetchedPages) {
     ExpectCases({
         {"<?php function get($u) { $c = curl_init($u); curl_setopt($c, CURLOPT_RETURNTRANSFER, 1);\n"

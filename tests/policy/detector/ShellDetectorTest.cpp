@@ -98,6 +98,16 @@ TEST(ShellDetector, DecodedDataReachingCode) {
         {"php", "<?php fputs(fopen('a.php', 'w'), '<?php eval($_POST[1]); ?>');", "php.request-to-eval"},
         {"php", "<?php $f = fopen('x.cgi', 'w'); fwrite($f, base64_decode('IyEvdXNyL2Jpbi9wZXJs'));",
          "php.decoded-script-written"},
+        // Handlers that make the server run CGI, and a CGI script that runs its query string.
+        {"php", "<?php $h = fopen('.htaccess', 'w');\nfwrite($h, \"Options +ExecCGI\\nAddHandler cgi-script .izo\");",
+         "php.cgi-planted"},
+        {"php", "<?php file_put_contents('d/.htaccess', base64_decode('QWRkSGFuZGxlciBzZXJ2ZXItcGFyc2VkIC5waHA='));",
+         "php.cgi-planted"},
+        {"php", "<?php $f = fopen('x.cgi', 'w'); fwrite($f, \"#!/bin/sh\\n/bin/sh -c \\\"\\$QUERY_STRING\\\"\");",
+         "php.cgi-planted"},
+        {"php", "<?php file_put_contents($dir . '/.htaccess', \"Options -Indexes -ExecCGI\\nRemoveHandler .php\\n"
+                "AddType text/plain .php\\nAddType font/woff2 .woff2\");", ""},
+        {"php", "<?php file_put_contents($bin, \"#!/usr/bin/env sh\\nexec php \\\"$target\\\" \\\"$@\\\"\");", ""},
         {"asp", "<% Execute(Chr(101) & Chr(120) & Chr(105) & Chr(116)) %>", "asp.decoded-to-execute"},
         {"asp", "<%\nFunction dc(s)\nFor i = 1 To Len(s): r = r & Chr(Asc(Mid(s, i, 1)) - 1): Next\ndc = r\nEnd Function\n"
                 "Execute dc(\"fyju\")\n%>", "asp.decoded-to-execute"},
