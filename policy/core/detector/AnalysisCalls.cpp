@@ -64,7 +64,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     if (receiver && (receiver->flags & (kRequest | kControl | kDecoded | kRemote)))
         Merge(all, *receiver);
     all.known = false;
-    all.flags &= kTaint | kBuilt | kUnset | kViaCall | kPageFolder;
+    all.flags &= kTaint | kBuilt | kUnset | kViaCall | kPageFolder | kIpQuery;
     // Views: compared with literals at every call, inline and by length first.
     const std::string lastName = LastPart(name);
     const std::string_view last = lastName;
@@ -489,6 +489,13 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 Sink(RuleId::PhpDecodedScriptWritten, data, at);
             else if (data.known && data.text.size() > 8 && PlantsCgi(data.text))
                 Sink(RuleId::PhpCgiPlanted, Named(data, at), at);
+        }
+        if (In(n, {"curl_init", "file_get_contents", "file", "fopen"}) ||
+            (n == "curl_setopt" && arg(1).known && arg(1).text == "CURLOPT_URL")) {
+            const Value& address = arg(n == "curl_setopt" ? 2 : 0);
+            if (address.flags & kIpQuery)
+                Sink(RuleId::PhpVisitorIpLookup, address, at);
+            ParamSink(address, kLookupSink);
         }
         if (n == "symlink" && arg(0).known && (arg(0).text == "/" || arg(0).text == "/.")) {
             Sink(RuleId::PhpRootSymlink, Named(arg(0), at), at);

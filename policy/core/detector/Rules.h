@@ -55,6 +55,7 @@ enum class RuleId : uint8_t {
     PhpFetchedScriptWritten,
     PhpCgiPlanted,
     PhpRootSymlink,
+    PhpVisitorIpLookup,
     Count,
 };
 
