@@ -288,8 +288,11 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
     }
     // A value checked against a pattern or a list first is a choice among allowed ones.
-    if (In(last, {"preg_match", "in_array", "array_key_exists", "realpath", "basename", "is_file", "file_exists",
-                  "is_writable", "is_readable", "strpos"})) {
+    // A file found missing (!file_exists) is no allowed choice: an uploader that only keeps from
+    // overwriting.
+    const bool missing = at > 0 && at <= m_end && Is(at - 1, '!') && In(last, {"is_file", "file_exists"});
+    if (!missing && In(last, {"preg_match", "in_array", "array_key_exists", "realpath", "basename", "is_file", "file_exists",
+                              "is_writable", "is_readable", "strpos"})) {
         for (const Value& a : args)
             if (!a.origin.empty() && m_validated.size() < 256)
                 m_validated.insert(a.origin);

@@ -75,6 +75,11 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
         {"php", "<?php $to = $_POST['dir'] . '/' . $_FILES['u']['name'];\nmove_uploaded_file($_FILES['u']['tmp_name'], $to);",
          "php.upload-planted"},
         {"php", "<?php move_uploaded_file($userfile, 'img' . '.php');", "php.upload-planted"},
+        // Found missing is no allowed choice: the uploader only keeps from overwriting.
+        {"php", "<?php if (!file_exists($_FILES['u']['name'])) { copy($_FILES['u']['tmp_name'], $_FILES['u']['name']); }",
+         "php.request-to-file"},
+        {"php", "<?php $n = 'cache/' . md5($_FILES['u']['name']);\n"
+                "if (!file_exists($n)) { copy($_FILES['u']['tmp_name'], $n); }", ""},
         {"php", "<?php mb_eregi_replace('\\d', $_REQUEST['x'], '1', 'e');", "php.request-to-eval"},
         {"php", "<?php mb_eregi_replace('\\s+', ' ', $_REQUEST['x'], 'i');", ""},
         {"asp", "<% x = Request(\"c\") %>\n<% Execute(x) %>", "asp.request-to-execute"},
