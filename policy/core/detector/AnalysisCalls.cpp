@@ -405,6 +405,16 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             }
             return all;
         }
+        // YAML tags handed to a command, code or /e-replacement function: the document runs what it holds.
+        if (In(n, {"yaml_parse", "yaml_parse_file", "yaml_parse_url"}) && args.size() >= 4) {
+            for (const auto& [tag, handler] : arg(3).items) {
+                const std::string h = Lower(handler);
+                if (IsPhpCodeSink(h) || IsPhpExecSink(h) || h == "preg_replace") {
+                    Sink(RuleId::PhpCallbackSink, analysis::Named(arg(3), at < m_end ? m_tokens[at].line : 0, handler), at);
+                    return all;
+                }
+            }
+        }
         if (n == "new reflectionfunction" && (arg(0).flags & kRequest)) {
             Sink(RuleId::PhpRequestToFunctionName, arg(0), at);
             return all;

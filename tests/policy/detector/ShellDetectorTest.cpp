@@ -156,6 +156,10 @@ TEST(ShellDetector, SinksNamedAtRunTime) {
         {"php", "<?php $db = new SQLite3(':memory:'); $db->createFunction('q', $_POST['f']);", "php.request-function-name"},
         {"php", "<?php $db = new SQLite3(':memory:'); $db->createFunction('q', 'system'); $db->query('SELECT q(1)');",
          "php.callback-sink"},
+        // YAML tags handed to a command, code or /e-replacement function; the page's own handlers are clean.
+        {"php", "<?php $p = yaml_parse($doc, 0, $n, array(\"!{$_REQUEST['op']}\" => 'preg_replace'));", "php.callback-sink"},
+        {"php", "<?php $p = yaml_parse_file($f, 0, $n, array('!x' => 'system'));", "php.callback-sink"},
+        {"php", "<?php $p = yaml_parse($doc, 0, $n, array('!date' => 'parse_date', '!env' => 'getenv'));", ""},
         // A comparison callback decoded from what nothing folds (the file's own name), the visitor's text its key.
         {"php", "<?php $k = substr(__FILE__, -5, -4) . 'class'; $f = $k ^ hex2bin('12101f040107');\n"
                 "array_intersect_uassoc(array($_REQUEST['p'] => ''), array(1), $f);", "php.runtime-sink-name"},
