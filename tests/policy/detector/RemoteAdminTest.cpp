@@ -206,7 +206,7 @@ TEST(RemoteAdmin, ReverseIpLookups) {
         {"<?php $t = $_POST['ip']; $sites = find(\"ip:$t index.php?option=com\");\n"
          "function find($q) { $ch = curl_init(); curl_setopt($ch, CURLOPT_URL, 'http://www.bing.com/search?q=' ."
          " str_replace(' ', '+', $q)); return curl_exec($ch); }", "php.visitor-ip-lookup"},
-        {"<?php function find($q) { return file_get_contents('http://search.example/?q=' . urlencode($q)); }\n"
+        {"<?php function find($q) { return file_get_contents('http://search.example/?q=' . str_replace(' ', '+', $q)); }\n"
          "echo find('ip:' . $_GET['host']);", "php.visitor-ip-lookup"},
         {"<?php $h = file_get_contents(\"http://www.bing.com/search?q=IP:{$_GET['a']}&first=1\");", "php.visitor-ip-lookup"},
         // A log line, a zip: scheme and a proxy of the visitor's address are not a search for a server's sites.
