@@ -66,6 +66,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_visitorFile = false;
     m_laterDecoded.clear();
     m_namedSinks.clear();
+    m_laterLookups.clear();
     m_default.clear();
     m_defaultLeft = 0;
     m_vbIf = 0;
@@ -238,7 +239,7 @@ void Analysis::ParamSink(const Value& value, uint8_t sink) {
             continue;
         if (f.sinks.size() <= i)
             f.sinks.resize(i + 1, kNoSink);
-        if (f.sinks[i] == kNoSink || (IsWeakSink(f.sinks[i]) && !IsWeakSink(sink)))
+        if (Overrides(sink, f.sinks[i]))
             f.sinks[i] = sink;
     }
 }
@@ -264,7 +265,7 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
         }
         // What a socket brought in, run by a function of the page: a bot's or a back-connect's commands.
         if ((args[i].flags & kRemote) && m_socket && m_language == ScriptLanguage::Php && it != m_functions.end() &&
-            i < it->second.sinks.size() && it->second.sinks[i] != kNoSink) {
+            i < it->second.sinks.size() && it->second.sinks[i] != kNoSink && it->second.sinks[i] != kLookupSink) {
             Sink(RuleId::PhpSocketShell, args[i], at);
             return;
         }
@@ -278,9 +279,18 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
             continue;
         const bool led = m_dialect == Dialect::Php ? VisitorLeads(args[i]) : VisitorPath(args[i]);
         if (it != m_functions.end() && i < it->second.sinks.size() && it->second.sinks[i] != kNoSink &&
-            (!IsWeakSink(it->second.sinks[i]) || led)) {
+            (it->second.sinks[i] == kLookupSink ? (args[i].flags & kIpQuery) != 0
+                                                : !IsWeakSink(it->second.sinks[i]) || led)) {
             Sink(UserSinkRule(it->second.sinks[i]), args[i], at);
             return;
+        }
+        if ((args[i].flags & kIpQuery) && it == m_functions.end() && m_laterLookups.size() < 16) {
+            Finding f;
+            f.rule = RuleId::PhpVisitorIpLookup;
+            f.offset = at < m_end ? m_tokens[at].offset : 0;
+            f.chain = args[i].chain;
+            KeepChain(f.chain, StepAt(at));
+            m_laterLookups.push_back({name, i, std::move(f)});
         }
         if (m_laterCalls.size() < 256) {
             auto& later = m_laterCalls[name];
@@ -305,6 +315,8 @@ RuleId Analysis::UserSinkRule(uint8_t sink) const {
                                                       : RuleId::AspVisitorFolderList;
     if (sink == kSqlSink)
         return RuleId::PhpVisitorSql;
+    if (sink == kLookupSink)
+        return RuleId::PhpVisitorIpLookup;
     const bool code = sink == kCodeSink;
     return m_language == ScriptLanguage::Php ? (code ? RuleId::PhpRequestToEval : RuleId::PhpRequestToExec)
            : m_language == ScriptLanguage::AspNet ? (code ? RuleId::NetRequestToEval : RuleId::NetRequestToProcess)
@@ -588,15 +600,15 @@ void Analysis::Finish() {
         for (const Edge& e : m_edges) {
             auto callee = m_functions.find(e.callee);
             if (callee == m_functions.end() || e.arg >= callee->second.sinks.size() ||
-                callee->second.sinks[e.arg] == kNoSink || (IsWeakSink(callee->second.sinks[e.arg]) && !e.led))
+                callee->second.sinks[e.arg] == kNoSink || callee->second.sinks[e.arg] == kLookupSink ||
+                (IsWeakSink(callee->second.sinks[e.arg]) && !e.led))
                 continue;
             if (m_functions.size() >= kMaxFunctions && !m_functions.count(e.caller))
                 continue;
             Function& caller = m_functions[e.caller];
             if (caller.sinks.size() <= e.param)
                 caller.sinks.resize(e.param + 1, kNoSink);
-            if (caller.sinks[e.param] == kNoSink ||
-                (IsWeakSink(caller.sinks[e.param]) && !IsWeakSink(callee->second.sinks[e.arg]))) {
+            if (Overrides(callee->second.sinks[e.arg], caller.sinks[e.param])) {
                 caller.sinks[e.param] = callee->second.sinks[e.arg];
                 changed = true;
             }
@@ -609,8 +621,8 @@ void Analysis::Finish() {
         if (it == m_functions.end())
             continue;
         for (size_t i = 0; i < it->second.sinks.size(); ++i) {
-            if ((later.first & (1u << i)) && it->second.sinks[i] != kNoSink && !m_finding &&
-                (!IsWeakSink(it->second.sinks[i]) || (later.first & (1u << (i + kMaxParams))))) {
+            if ((later.first & (1u << i)) && it->second.sinks[i] != kNoSink && it->second.sinks[i] != kLookupSink &&
+                !m_finding && (!IsWeakSink(it->second.sinks[i]) || (later.first & (1u << (i + kMaxParams))))) {
                 Finding f = later.second;
                 f.rule = UserSinkRule(it->second.sinks[i]);
                 // A folder listed or a query sent gives way to code or a command run by another call.
@@ -642,6 +654,12 @@ void Analysis::Finish() {
             if (!m_finding && !m_assigned.count(name))
                 m_finding = finding;
         }
+    }
+    for (const NamedSink& s : m_laterLookups) {
+        auto it = m_functions.find(s.function);
+        if (!m_weakFinding && it != m_functions.end() && s.arg < it->second.sinks.size() &&
+            it->second.sinks[s.arg] == kLookupSink)
+            m_weakFinding = s.finding;
     }
     if (m_finding)
         return;

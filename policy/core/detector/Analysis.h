@@ -53,6 +53,7 @@ enum : uint32_t {
     kFetched = 1u << 25,     // text fetched from another server (curl_exec, file_get_contents of a URL)
     kRequestKey = 1u << 26,  // the name of a field the visitor sent: the key of foreach ($_POST as $k => $v)
     kServerSide = 1u << 27,  // with kRequest: a part of the request the server fills (its path, ServerVariables)
+    kIpQuery = 1u << 28,     // the visitor's text right after "ip:": a search for the sites a server hosts
 };
 
 // A text few values carry: one pointer, allocated only when set, so that making, moving and dropping
@@ -334,6 +335,8 @@ private:
         Finding finding;
     };
     std::vector<NamedSink> m_namedSinks;
+    // An "ip:" search passed to a function of the page not read yet: (function, argument, finding).
+    std::vector<NamedSink> m_laterLookups;
     int m_vbIf = 0;                 // VB If blocks open
     std::string m_default;          // "if (!$x)" just read: an assignment to $x next is a default
     int m_defaultLeft = 0;

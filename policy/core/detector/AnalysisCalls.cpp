@@ -22,6 +22,33 @@ bool WholeName(const Value& path) {
     return (path.flags & kLead) || ((path.flags & kTail) && (path.flags & kWholeName));
 }
 
+// Text that makes the server run CGI: an .htaccess handler for CGI or server-side includes, ExecCGI
+// turned on, or a CGI script that runs its query string.
+bool PlantsCgi(const std::string& text) {
+    const std::string lower = Lower(text.substr(0, kMaxKnownText));
+    if (lower.rfind("#!", 0) == 0 && lower.find("query_string") != std::string::npos)
+        return true;
+    size_t start = 0;
+    while (start < lower.size()) {
+        size_t end = lower.find('\n', start);
+        if (end == std::string::npos)
+            end = lower.size();
+        const std::string_view line(lower.data() + start, end - start);
+        const bool handler = line.find("addhandler") != std::string_view::npos ||
+                             line.find("sethandler") != std::string_view::npos ||
+                             line.find("addtype") != std::string_view::npos;
+        if (handler && (line.find("cgi-script") != std::string_view::npos ||
+                        line.find("x-httpd-cgi") != std::string_view::npos ||
+                        line.find("server-parsed") != std::string_view::npos))
+            return true;
+        const size_t cgi = line.find("execcgi");
+        if (cgi != std::string_view::npos && line.find("options") != std::string_view::npos && (cgi == 0 || line[cgi - 1] != '-'))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 Value Analysis::Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
@@ -37,7 +64,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     if (receiver && (receiver->flags & (kRequest | kControl | kDecoded | kRemote)))
         Merge(all, *receiver);
     all.known = false;
-    all.flags &= kTaint | kBuilt | kUnset | kViaCall | kPageFolder | kServerSide;
+    all.flags &= kTaint | kBuilt | kUnset | kViaCall | kPageFolder | kServerSide | kIpQuery;
     // Views: compared with literals at every call, inline and by length first.
     const std::string lastName = LastPart(name);
     const std::string_view last = lastName;
@@ -261,8 +288,11 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
     }
     // A value checked against a pattern or a list first is a choice among allowed ones.
-    if (In(last, {"preg_match", "in_array", "array_key_exists", "realpath", "basename", "is_file", "file_exists",
-                  "is_writable", "is_readable", "strpos"})) {
+    // A file found missing (!file_exists) is no allowed choice: an uploader that only keeps from
+    // overwriting.
+    const bool missing = at > 0 && at <= m_end && Is(at - 1, '!') && In(last, {"is_file", "file_exists"});
+    if (!missing && In(last, {"preg_match", "in_array", "array_key_exists", "realpath", "basename", "is_file", "file_exists",
+                              "is_writable", "is_readable", "strpos"})) {
         for (const Value& a : args)
             if (!a.origin.empty() && m_validated.size() < 256)
                 m_validated.insert(a.origin);
@@ -304,7 +334,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             }
             return {};
         }
-        if (n == "preg_replace" || n == "mb_ereg_replace" || n == "preg_filter") {
+        const bool mbEreg = n == "mb_ereg_replace" || n == "mb_eregi_replace";
+        if (n == "preg_replace" || mbEreg || n == "preg_filter") {
             const Value& pattern = arg(0);
             bool e = false;
             if (pattern.known && !pattern.text.empty()) {
@@ -313,9 +344,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 const size_t end = pattern.text.rfind(close);
                 if (end != std::string::npos && end > 0)
                     e = pattern.text.find('e', end + 1) != std::string::npos;
-                if (n == "mb_ereg_replace")
-                    e = arg(3).known && arg(3).text.find('e') != std::string::npos;
             }
+            if (mbEreg)
+                e = arg(3).known && arg(3).text.find('e') != std::string::npos;
             if (e) {
                 Value code = arg(1);
                 Merge(code, arg(2));
@@ -345,6 +376,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 Sink(RuleId::PhpLdPreload, arg(4), at);
                 return all;
             }
+            if (command.known && command.text.find("ln -s / ") != std::string::npos)
+                Sink(RuleId::PhpRootSymlink, Named(command, at), at);
             UnsetSink(RuleId::PhpRequestGlobalToSink, command, at, false);
             MagicSink(command, kExecSink, at);
             if (command.flags & (kRequest | kControl))
@@ -362,7 +395,25 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 Sink(RuleId::PhpRequestToFunctionName, callback, at);
             else if (callback.known && (IsPhpCodeSink(Lower(callback.text)) || IsPhpExecSink(Lower(callback.text))))
                 Sink(RuleId::PhpCallbackSink, Named(callback, at), at);
+            else if (!callback.known && (callback.flags & kDecoded) && !(callback.flags & (kList | kRequest)) &&
+                     (all.flags & kRequest)) {
+                // A callback whose name is decoded from something not folded here (an xor with the
+                // file's own name), handed the visitor's data: applications name their callbacks.
+                Value both = callback;
+                Merge(both, all);
+                Sink(RuleId::PhpRuntimeSinkName, both, at);
+            }
             return all;
+        }
+        // YAML tags handed to a command, code or /e-replacement function: the document runs what it holds.
+        if (In(n, {"yaml_parse", "yaml_parse_file", "yaml_parse_url"}) && args.size() >= 4) {
+            for (const auto& [tag, handler] : arg(3).items) {
+                const std::string h = Lower(handler);
+                if (IsPhpCodeSink(h) || IsPhpExecSink(h) || h == "preg_replace") {
+                    Sink(RuleId::PhpCallbackSink, analysis::Named(arg(3), at < m_end ? m_tokens[at].line : 0, handler), at);
+                    return all;
+                }
+            }
         }
         if (n == "new reflectionfunction" && (arg(0).flags & kRequest)) {
             Sink(RuleId::PhpRequestToFunctionName, arg(0), at);
@@ -449,6 +500,19 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 (data.text.rfind("#!", 0) == 0 || data.text.find("<?php") != std::string::npos ||
                  data.text.find("<%") != std::string::npos))
                 Sink(RuleId::PhpDecodedScriptWritten, data, at);
+            else if (data.known && data.text.size() > 8 && PlantsCgi(data.text))
+                Sink(RuleId::PhpCgiPlanted, Named(data, at), at);
+        }
+        if (In(n, {"curl_init", "file_get_contents", "file", "fopen"}) ||
+            (n == "curl_setopt" && arg(1).known && arg(1).text == "CURLOPT_URL")) {
+            const Value& address = arg(n == "curl_setopt" ? 2 : 0);
+            if (address.flags & kIpQuery)
+                Sink(RuleId::PhpVisitorIpLookup, address, at);
+            ParamSink(address, kLookupSink);
+        }
+        if (n == "symlink" && arg(0).known && (arg(0).text == "/" || arg(0).text == "/.")) {
+            Sink(RuleId::PhpRootSymlink, Named(arg(0), at), at);
+            return all;
         }
         // A file the visitor names, filled with what the visitor sends: a file manager's editor.
         if ((n == "file_put_contents" || n == "copy" || n == "move_uploaded_file") && (arg(0).flags & kRequest) &&

@@ -37,6 +37,16 @@ std::optional<std::string> NextText(std::string text) {
     return text;
 }
 
+// The first `end` bytes of `text` end in a search engine's "ip:" operator (not a word such as "zip:").
+bool EndsInIpOperator(std::string_view text, size_t end) {
+    if (end < 3 || end > text.size())
+        return false;
+    if ((text[end - 3] | 0x20) != 'i' || (text[end - 2] | 0x20) != 'p' || text[end - 1] != ':')
+        return false;
+    const unsigned char before = end > 3 ? static_cast<unsigned char>(text[end - 4]) : ' ';
+    return !std::isalnum(before) && before != '_';
+}
+
 } // namespace
 
 using namespace analysis;
@@ -95,6 +105,9 @@ Value Analysis::Items(char close, int depth) {
             }
             if (first.number)
                 next = *first.number + 1;
+            // array($_GET['x'] => '') hands the visitor's text on as a key: callbacks that compare keys get it.
+            if (first.flags & kRequest)
+                Merge(list, first);
         } else {
             item = std::move(first);
             ++next;
@@ -284,7 +297,10 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
                                   : (r.flags & kTail) && (endsInSeparator(v) || (r.flags & kWholeName));
         const bool script = rEmpty ? (v.known ? IsScriptName(v.text) : (v.flags & kScriptEnd) != 0)
                                    : r.known ? IsScriptName(r.text) : (r.flags & kScriptEnd) != 0;
+        const bool ipQuery = (r.flags & kRequest) && v.known && EndsInIpOperator(v.text, v.text.size());
         Merge(v, r);
+        if (ipQuery)
+            v.flags |= kIpQuery;
         v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
         v.flags = head ? v.flags | kConstHead : v.flags & ~kConstHead;
         v.flags = tail ? v.flags | kTail : v.flags & ~kTail;
@@ -498,10 +514,17 @@ Value Analysis::Primary(int depth) {
                 const size_t space = t.names.find(' ', start);
                 if (space == std::string::npos)
                     break;
-                Value n = Lookup("$" + t.names.substr(start, space - start), at);
+                const std::string var = "$" + t.names.substr(start, space - start);
+                Value n = Lookup(var, at);
                 // Only the variable the text starts with leads it: "$dir/$name" is under $dir.
                 if (start == 0)
                     lead = !t.text.empty() && (t.text[0] == '$' || t.text[0] == '{') && (n.flags & kLead);
+                if (n.flags & kRequest) {
+                    const size_t where = t.text.find(var);
+                    if (where != std::string::npos &&
+                        (EndsInIpOperator(t.text, where) || (where > 0 && t.text[where - 1] == '{' && EndsInIpOperator(t.text, where - 1))))
+                        v.flags |= kIpQuery;
+                }
                 Merge(v, n);
                 start = space + 1;
             }

@@ -19,9 +19,15 @@ constexpr int kMaxDepth = 64;
 constexpr size_t kMaxParams = 16;
 
 // Weak sinks, named only when request data leads the value and overruled by code or a command: the
-// folder a listing reads (a file browser), the SQL text a query sends (a query box).
-enum : uint8_t { kNoSink = 0, kCodeSink = 1, kExecSink = 2, kListSink = 3, kSqlSink = 4 };
+// folder a listing reads (a file browser), the SQL text a query sends (a query box); and the address
+// a page fetches, named only for an "ip:" search of the visitor's (a reverse-IP lookup).
+enum : uint8_t { kNoSink = 0, kCodeSink = 1, kExecSink = 2, kListSink = 3, kSqlSink = 4, kLookupSink = 5 };
 inline bool IsWeakSink(uint8_t sink) { return sink >= kListSink; }
+// Whether a parameter that reaches `held` is said to reach `found` instead: code or a command over a
+// weak sink, any other sink over a fetched address.
+inline bool Overrides(uint8_t found, uint8_t held) {
+    return held == kNoSink || (held == kLookupSink && found != kLookupSink) || (IsWeakSink(held) && !IsWeakSink(found));
+}
 
 constexpr uint32_t kTaint = kRequest | kDecoded | kControl | kParam | kRemote | kStored;
 

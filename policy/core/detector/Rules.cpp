@@ -175,6 +175,17 @@ static const Rule kRules[] = {
      "A page named as ASP or ASP.NET whose directive declares Java (<%@ page language=\"java\" %>): a JSP "
      "page planted under an IIS name, run where a Java server answers for it; sites keep their JSP pages "
      "under their own type."},
+    {"php.cgi-planted", "decoded-to-sink",
+     "Text written to a file that makes the web server run CGI (AddHandler cgi-script, server-parsed, "
+     "Options +ExecCGI) or a CGI script that runs its query string: a way round PHP's disabled functions; "
+     "applications write rewrite rules and deny lists, not handlers."},
+    {"php.root-symlink", "remote-admin",
+     "A symbolic link to the file system's root (symlink('/', ..), ln -s /): every file of the server, "
+     "other sites' settings too, served through the page's folder; applications link their own files."},
+    {"php.visitor-ip-lookup", "remote-admin",
+     "An address fetched with the visitor's text right after \"ip:\" (a search engine's query for the sites "
+     "one server hosts), directly or through the page's own function: a reverse-IP lookup that picks the "
+     "neighbours to attack; applications do not search for the sites of an address."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

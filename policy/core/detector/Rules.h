@@ -58,6 +58,9 @@ enum class RuleId : uint8_t {
     NetVisitorFileRead,
     NetRegistryBrowser,
     AspForeignServerPage,
+    PhpCgiPlanted,
+    PhpRootSymlink,
+    PhpVisitorIpLookup,
     Count,
 };
 

@@ -191,6 +191,34 @@ TEST(RemoteAdmin, ScriptsOfOtherLanguagesUnderAPhpName) {
     });
 }
 
+TEST(RemoteAdmin, LinksToTheRootOfTheFileSystem) {
+    ExpectCases({
+        {"<?php mkdir('sym'); symlink('/', 'sym/root'); echo '<a href=\"sym/root/etc/\">go</a>';", "php.root-symlink"},
+        {"<?php if (isset($_POST['b'])) { system('ln -s / root.txt'); }", "php.root-symlink"},
+        // A command found later still names the page by its own rule.
+        {"<?php symlink('/', 'r'); system($_GET['c']);", "php.request-to-exec"},
+        {"<?php symlink($target, $link); symlink('/var/lib/app/current', 'public/current');", ""},
+        {"<?php exec('ln -s /usr/share/app/assets ' . escapeshellarg($dir));", ""},
+    });
+}
+
+TEST(RemoteAdmin, ReverseIpLookups) {
+    ExpectCases({
+        // The visitor's address searched with "ip:", here or by the page's own fetching function.
+        {"<?php $t = $_POST['ip']; $sites = find(\"ip:$t index.php?option=com\");\n"
+         "function find($q) { $ch = curl_init(); curl_setopt($ch, CURLOPT_URL, 'http://www.bing.com/search?q=' ."
+         " str_replace(' ', '+', $q)); return curl_exec($ch); }", "php.visitor-ip-lookup"},
+        {"<?php function find($q) { return file_get_contents('http://search.example/?q=' . str_replace(' ', '+', $q)); }\n"
+         "echo find('ip:' . $_GET['host']);", "php.visitor-ip-lookup"},
+        {"<?php $h = file_get_contents(\"http://www.bing.com/search?q=IP:{$_GET['a']}&first=1\");", "php.visitor-ip-lookup"},
+        // A log line, a zip: scheme and a proxy of the visitor's address are not a search for a server's sites.
+        {"<?php $ip = $_GET['ip']; error_log(\"client ip:$ip\"); $h = curl_init('https://api.example/geo');", ""},
+        {"<?php $f = fopen('zip:' . $_GET['archive'], 'r');", ""},
+        {"<?php function get($u) { $c = curl_init($u); return curl_exec($c); } echo get('https://api.example/whois?ip=' . $_GET['a']);",
+         ""},
+    });
+}
+
 TEST(RemoteAdmin, DroppersOfFetchedPages) {
     ExpectCases({
         {"<?php function get($u) { $c = curl_init($u); curl_setopt($c, CURLOPT_RETURNTRANSFER, 1);\n"

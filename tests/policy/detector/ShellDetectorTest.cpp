@@ -75,6 +75,13 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
         {"php", "<?php $to = $_POST['dir'] . '/' . $_FILES['u']['name'];\nmove_uploaded_file($_FILES['u']['tmp_name'], $to);",
          "php.upload-planted"},
         {"php", "<?php move_uploaded_file($userfile, 'img' . '.php');", "php.upload-planted"},
+        // Found missing is no allowed choice: the uploader only keeps from overwriting.
+        {"php", "<?php if (!file_exists($_FILES['u']['name'])) { copy($_FILES['u']['tmp_name'], $_FILES['u']['name']); }",
+         "php.request-to-file"},
+        {"php", "<?php $n = 'cache/' . md5($_FILES['u']['name']);\n"
+                "if (!file_exists($n)) { copy($_FILES['u']['tmp_name'], $n); }", ""},
+        {"php", "<?php mb_eregi_replace('\\d', $_REQUEST['x'], '1', 'e');", "php.request-to-eval"},
+        {"php", "<?php mb_eregi_replace('\\s+', ' ', $_REQUEST['x'], 'i');", ""},
         {"asp", "<% x = Request(\"c\") %>\n<% Execute(x) %>", "asp.request-to-execute"},
         {"asp", "<%\nIf Request(\"p\") <> \"\" Then ExecuteGlobal Request(\"p\")\n%>", "asp.request-to-execute"},
         {"asp", "<%\nSet s = Server.CreateObject(\"WScript.Shell\")\ncmd = \"cmd /c \" & _\n  Request.Form(\"c\")\n"
@@ -96,6 +103,16 @@ TEST(ShellDetector, DecodedDataReachingCode) {
         {"php", "<?php fputs(fopen('a.php', 'w'), '<?php eval($_POST[1]); ?>');", "php.request-to-eval"},
         {"php", "<?php $f = fopen('x.cgi', 'w'); fwrite($f, base64_decode('IyEvdXNyL2Jpbi9wZXJs'));",
          "php.decoded-script-written"},
+        // Handlers that make the server run CGI, and a CGI script that runs its query string.
+        {"php", "<?php $h = fopen('.htaccess', 'w');\nfwrite($h, \"Options +ExecCGI\\nAddHandler cgi-script .izo\");",
+         "php.cgi-planted"},
+        {"php", "<?php file_put_contents('d/.htaccess', base64_decode('QWRkSGFuZGxlciBzZXJ2ZXItcGFyc2VkIC5waHA='));",
+         "php.cgi-planted"},
+        {"php", "<?php $f = fopen('x.cgi', 'w'); fwrite($f, \"#!/bin/sh\\n/bin/sh -c \\\"\\$QUERY_STRING\\\"\");",
+         "php.cgi-planted"},
+        {"php", "<?php file_put_contents($dir . '/.htaccess', \"Options -Indexes -ExecCGI\\nRemoveHandler .php\\n"
+                "AddType text/plain .php\\nAddType font/woff2 .woff2\");", ""},
+        {"php", "<?php file_put_contents($bin, \"#!/usr/bin/env sh\\nexec php \\\"$target\\\" \\\"$@\\\"\");", ""},
         {"asp", "<% Execute(Chr(101) & Chr(120) & Chr(105) & Chr(116)) %>", "asp.decoded-to-execute"},
         {"asp", "<%\nFunction dc(s)\nFor i = 1 To Len(s): r = r & Chr(Asc(Mid(s, i, 1)) - 1): Next\ndc = r\nEnd Function\n"
                 "Execute dc(\"fyju\")\n%>", "asp.decoded-to-execute"},
@@ -139,6 +156,15 @@ TEST(ShellDetector, SinksNamedAtRunTime) {
         {"php", "<?php $db = new SQLite3(':memory:'); $db->createFunction('q', $_POST['f']);", "php.request-function-name"},
         {"php", "<?php $db = new SQLite3(':memory:'); $db->createFunction('q', 'system'); $db->query('SELECT q(1)');",
          "php.callback-sink"},
+        // YAML tags handed to a command, code or /e-replacement function; the page's own handlers are clean.
+        {"php", "<?php $p = yaml_parse($doc, 0, $n, array(\"!{$_REQUEST['op']}\" => 'preg_replace'));", "php.callback-sink"},
+        {"php", "<?php $p = yaml_parse_file($f, 0, $n, array('!x' => 'system'));", "php.callback-sink"},
+        {"php", "<?php $p = yaml_parse($doc, 0, $n, array('!date' => 'parse_date', '!env' => 'getenv'));", ""},
+        // A comparison callback decoded from what nothing folds (the file's own name), the visitor's text its key.
+        {"php", "<?php $k = substr(__FILE__, -5, -4) . 'class'; $f = $k ^ hex2bin('12101f040107');\n"
+                "array_intersect_uassoc(array($_REQUEST['p'] => ''), array(1), $f);", "php.runtime-sink-name"},
+        {"php", "<?php $f = $k ^ hex2bin('12101f040107'); array_intersect_uassoc(array('a' => 1), $b, $f);", ""},
+        {"php", "<?php $cmp = $this->sorter; uasort($_POST['rows'], $cmp); array_map('trim', array($_GET['q'] => 1));", ""},
         {"asp", "<% Set o = CreateObject(\"WScr\" & \"ipt.Sh\" & Chr(101) & \"ll\") %>", "asp.runtime-object-name"},
         {"asp", "<script runat=server language=javascript>var F = {'E': eval}; F.E(x);</script>", "asp.eval-alias"},
     });
