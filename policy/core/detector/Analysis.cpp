@@ -62,6 +62,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_extracted = false;
     m_functionHead = false;
     m_blob = m_decoder = m_dynamicCode = m_socket = m_process = m_shellText = m_started = m_requestOpened = false;
+    m_program = false;
     m_startInfo.clear();
     m_visitorFile = false;
     m_laterDecoded.clear();
@@ -145,6 +146,11 @@ void Analysis::Take(Token& token) {
         m_blob = true;
         m_blobOffset = token.offset;
         m_blobLine = token.line;
+    }
+    if (token.kind == TokenKind::String && m_dialect == Dialect::Php && !m_program && HoldsProgram(token.text, token.length)) {
+        m_program = true;
+        m_programOffset = token.offset;
+        m_programLine = token.line;
     }
     s.bytes += token.text.size() + token.names.size();
     s.tokens.push_back(std::move(token));
@@ -627,6 +633,14 @@ void Analysis::Finish() {
         f.offset = m_blobOffset;
         f.chain.push_back({m_blobLine, "a long encoded literal"});
         f.chain.push_back({m_dynamicLine, "code run from a computed value"});
+        m_finding = f;
+        return;
+    }
+    if (m_program) {
+        Finding f;
+        f.rule = RuleId::PhpEmbeddedProgram;
+        f.offset = m_programOffset;
+        f.chain.push_back({m_programLine, "a native program written out in a literal"});
         m_finding = f;
         return;
     }

@@ -302,6 +302,9 @@ private:
     bool m_blob = false;
     uint64_t m_blobOffset = 0;
     uint64_t m_blobLine = 0;
+    bool m_program = false;       // a literal holding a native program
+    uint64_t m_programOffset = 0;
+    uint64_t m_programLine = 0;
     bool m_decoder = false;
     bool m_dynamicCode = false;   // eval of a computed value or a call through a variable
     uint64_t m_dynamicOffset = 0;

@@ -155,6 +155,10 @@ static const Rule kRules[] = {
      "Text fetched from another server (curl_exec, file_get_contents of a URL, directly or through the page's "
      "own function) written to a file named as a script (.php, .asp): a dropper planting pages it downloads; "
      "applications save what they fetch as data, and install code from archives they check."},
+    {"php.embedded-program", "encoded-blob",
+     "A native program (a Windows DLL or EXE, a Linux ELF) written out in a string of the page, raw, in hex "
+     "or in base64: a MySQL UDF library or a loader the page plants and starts; applications ship their "
+     "programs as files, not inside their scripts."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

@@ -53,6 +53,7 @@ enum class RuleId : uint8_t {
     NetUploadPlanted,
     PhpForeignServerPage,
     PhpFetchedScriptWritten,
+    PhpEmbeddedProgram,
     Count,
 };
 

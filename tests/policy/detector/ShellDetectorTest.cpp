@@ -154,6 +154,25 @@ TEST(ShellDetector, EncodedPayloads) {
     });
 }
 
+TEST(ShellDetector, NativeProgramsInALiteral) {
+    const std::string hex(2400, 'a');
+    const std::string pe = "MZ\\x90\\x00" + std::string(120, '.') + "PE\\x00\\x00" + std::string(1000, '.');
+    const std::string elf = "\\x7fELF\\x02\\x01\\x01" + std::string(1100, '.');
+    ExpectCases({
+        {"php", ("<?php function dll() { return \"0x4d5a" + hex + "\"; }\n"
+                 "mysql_query('SELECT ' . dll() . ' INTO DUMPFILE \\'udf.dll\\'');").c_str(),
+         "php.embedded-program"},
+        {"php", ("<?php $so = \"" + elf + "\"; file_put_contents('lib.so', $so);").c_str(), "php.embedded-program"},
+        {"php", ("<?php $exe = \"" + pe + "\";").c_str(), "php.embedded-program"},
+        {"php", ("<?php $b = 'TVqQAAMAAAAEAAAA" + hex + "';").c_str(), "php.embedded-program"},
+        // File type checks compare a few bytes; a long hex image or a text that starts with MZ is no program.
+        {"php", "<?php if (substr($data, 0, 2) == 'MZ' || substr($data, 0, 4) == \"\\x7fELF\") $type = 'exe';", ""},
+        {"php", ("<?php $png = \"0x89504e47" + hex + "\";").c_str(), ""},
+        {"php", ("<?php $t = 'MZ and friends: " + std::string(1200, 'x') + "';").c_str(), ""},
+        {"php", ("<?php $h = '0x4d5a" + std::string(1200, 'x') + "';").c_str(), ""},
+    });
+}
+
 TEST(ShellDetector, ProcessStartFromTheRequestOrAFormControl) {
     ExpectCases({
         {"aspx", "<%@ Page Language=\"C#\" %><script runat=\"server\">\nvoid Run(object s, EventArgs e) {\n"
