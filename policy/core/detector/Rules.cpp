@@ -159,6 +159,10 @@ static const Rule kRules[] = {
      "A native program (a Windows DLL or EXE, a Linux ELF) written out in a string of the page, raw, in hex "
      "or in base64: a MySQL UDF library or a loader the page plants and starts; applications ship their "
      "programs as files, not inside their scripts."},
+    {"php.server-metabase", "remote-admin",
+     "The web server's own settings opened from a PHP page (new COM('IIS://localhost/w3svc')): its sites, their "
+     "folders and the password of their anonymous account shown to whoever calls the page; applications do "
+     "not administer the server they run on."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

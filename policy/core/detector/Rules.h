@@ -54,6 +54,7 @@ enum class RuleId : uint8_t {
     PhpForeignServerPage,
     PhpFetchedScriptWritten,
     PhpEmbeddedProgram,
+    PhpServerMetabase,
     Count,
 };
 

@@ -205,6 +205,18 @@ TEST(RemoteAdmin, DroppersOfFetchedPages) {
     });
 }
 
+TEST(RemoteAdmin, WebServerSettingsRead) {
+    ExpectCases({
+        {"<?php $s = new COM(\"IIS://localhost/w3svc\"); foreach ($s as $o) { $w = new COM('IIS://localhost/w3svc/' . $o->Name);\n"
+         "echo $w->AnonymousUserPass; }",
+         "php.server-metabase"},
+        {"<?php $m = 'iis:' . '//LocalHost/W3SVC/1/Root'; $o = @new com($m);", "php.server-metabase"},
+        // Office automation and WMI through COM are other objects.
+        {"<?php $word = new COM('Word.Application'); $w = new COM('winmgmts://./root/cimv2');", ""},
+        {"<?php $help = 'See IIS://localhost/w3svc in the manual';", ""},
+    });
+}
+
 TEST(RemoteAdmin, PagesOfOtherServersUnderAPhpName) {
     struct Typed {
         const char* type;
