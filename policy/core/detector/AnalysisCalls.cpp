@@ -128,6 +128,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             Value v = all;
             v.flags |= kDecoded | kBuilt;
             const Value& a = arg(0);
+            // A path the visitor sends encoded (?path=L2V0Yw==) is still the visitor's whole path.
+            if (php && (a.flags & kLead) && (a.flags & kRequest) && In(last, {"base64_decode", "hex2bin", "str_rot13"}))
+                v.flags |= kLead;
             if (php && last == "pack" && a.known && (a.text.rfind("c", 0) == 0 || a.text.rfind("C", 0) == 0)) {
                 std::string text;
                 bool all = true;
@@ -264,7 +267,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     if (In(last, {"preg_match", "in_array", "array_key_exists", "realpath", "basename", "is_file", "file_exists",
                   "is_writable", "is_readable", "strpos"})) {
         for (const Value& a : args)
-            if (!a.origin.empty() && m_validated.size() < 256)
+            if (!a.origin.empty() && (a.flags & kLead) && m_validated.size() < 256)
                 m_validated.insert(a.origin);
     }
     if (IsCleaning(lastName) || IsCleaning(name))

@@ -102,6 +102,10 @@ TEST(RemoteAdmin, FolderBrowsers) {
          "php.visitor-folder-list"},
         // register_globals: a folder variable nothing in the page sets.
         {"<?php $h = opendir($dir); while ($f = readdir($h)) echo $f;", "php.visitor-folder-list"},
+        // A path sent encoded is still the visitor's; a check of a piece of it checks nothing of the rest.
+        {"<?php $p = base64_decode($_GET['path']); $c = substr($p, 2); if (is_file($c)) echo 1; print_r(scandir($p));",
+         "php.visitor-folder-list"},
+        {"<?php readfile(str_rot13($_GET['f']));", "php.visitor-file-read"},
         // A command found later in the page names the page, not the listing before it.
         {"<?php function run($c) { system($c); } function ls($d) { print_r(scandir($d)); }\n"
          "ls($_GET['d']); run($_GET['c']);", "php.request-to-exec"},
@@ -110,6 +114,8 @@ TEST(RemoteAdmin, FolderBrowsers) {
         {"<?php $d = $_GET['d']; if (!in_array($d, $allowed)) exit; print_r(scandir($d));", ""},
         {"<?php $d = realpath($_GET['d']); if (strpos($d, ROOT) !== 0) exit; print_r(scandir($d));", ""},
         {"<?php function walk($dir) { return scandir(UPLOADS . $dir); } walk($_GET['sub']);", ""},
+        {"<?php $d = base64_decode($_GET['d']); if (!is_file($d . '/index.php')) exit; print_r(scandir('media/' . $d));", ""},
+        {"<?php $d = base64_decode($_GET['d']); if (!in_array($d, $allowed)) exit; print_r(scandir($d));", ""},
         {"<?php include 'conf.php'; $h = opendir($dir);", ""},
         {"<?php function lang($dir) { return glob($dir . '/*.po'); } lang(__DIR__ . '/lang');", ""},
     });
