@@ -181,6 +181,22 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             return v;
         }
     }
+    // The pieces of known text cut by explode(), for names picked out of a constant list.
+    if (php && last == "explode" && arg(0).known && !arg(0).text.empty() && arg(1).known && args.size() == 2) {
+        Value list;
+        list.flags |= kList | kBuilt;
+        const std::string& sep = arg(0).text;
+        const std::string& text = arg(1).text;
+        size_t from = 0;
+        for (size_t n = 0; n < 256; ++n) {
+            const size_t to = text.find(sep, from);
+            list.items.emplace_back(std::to_string(n), text.substr(from, to == std::string::npos ? to : to - from));
+            if (to == std::string::npos)
+                break;
+            from = to + sep.size();
+        }
+        return list;
+    }
     // Text functions of known text, for names put together at run time.
     if (In(last, {"strtolower", "strtoupper", "lcase", "ucase", "tolower", "toupper", "trim", "ltrim", "rtrim",
                   "ucfirst", "urldecode", "rawurldecode", "str_replace", "replace", "substr", "mid", "left", "right",

@@ -139,6 +139,10 @@ TEST(ShellDetector, SinksNamedAtRunTime) {
         {"php", "<?php $db = new SQLite3(':memory:'); $db->createFunction('q', $_POST['f']);", "php.request-function-name"},
         {"php", "<?php $db = new SQLite3(':memory:'); $db->createFunction('q', 'system'); $db->query('SELECT q(1)');",
          "php.callback-sink"},
+        {"php", "<?php $p = explode('.', 'hi.ass.x.er.t'); register_shutdown_function($p[1] . $p[3] . $p[4], $_REQUEST['k']);",
+         "php.callback-sink"},
+        {"php", "<?php $off = explode(',', 'exec,system'); foreach ($off as $f) if (function_exists($f)) $on[] = $f;", ""},
+        {"php", "<?php $p = explode('|', 'en|de'); $h = 'lang_' . $p[0]; $h($_GET['t']);", ""},
         {"asp", "<% Set o = CreateObject(\"WScr\" & \"ipt.Sh\" & Chr(101) & \"ll\") %>", "asp.runtime-object-name"},
         {"asp", "<script runat=server language=javascript>var F = {'E': eval}; F.E(x);</script>", "asp.eval-alias"},
     });
