@@ -269,7 +269,8 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
     if (concat) {
         const bool known = v.known && r.known && v.text.size() + r.text.size() <= kMaxTokenText;
         // What a text starts with stays what it started with.
-        const bool lead = (v.flags & kLead) || (v.known && v.text.empty() && (r.flags & kLead));
+        // A stream wrapper in front ("compress.zlib://" . $path) still opens the path that follows.
+        const bool lead = (v.flags & kLead) || (v.known && (v.text.empty() || IsWrapperPrefix(v.text)) && (r.flags & kLead));
         // Led by a literal ('on_' . $action), not by a piece folded out of something else.
         const bool head = (v.known && !v.text.empty() && !(v.flags & kBuilt)) || (v.flags & kConstHead);
         const bool tail = (r.flags & kTail) || (r.known && r.text.empty() && (v.flags & kTail));

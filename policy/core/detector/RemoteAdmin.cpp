@@ -150,7 +150,8 @@ bool IsFolderListing(const std::string& name) {
 }
 
 bool IsFileRead(const std::string& name, const std::vector<Value>& args) {
-    if (In(name, {"readfile", "file_get_contents", "file", "highlight_file", "show_source"}))
+    // copy() reads its first argument whole, wherever it writes it.
+    if (In(name, {"readfile", "file_get_contents", "file", "highlight_file", "show_source", "copy"}))
         return true;
     return name == "fopen" && args.size() >= 2 && args[1].known && !args[1].text.empty() && args[1].text[0] == 'r' &&
            args[1].text.find('+') == std::string::npos;

@@ -126,11 +126,18 @@ TEST(RemoteAdmin, FileReaders) {
         {"<?php $f = $_POST['fname']; $h = fopen($f, 'r'); echo fread($h, filesize($f));", "php.visitor-file-read"},
         {"<?php header('Content-Type: application/octet-stream'); readfile($_GET['file']);", "php.visitor-file-read"},
         {"<?php echo htmlspecialchars(file_get_contents(trim($_REQUEST['f'])));", "php.visitor-file-read"},
+        // Copied out through a stream wrapper, the way pages got round safe_mode.
+        {"<?php $f = $_POST['file']; $t = tempnam('/tmp', 'x'); copy('compress.zlib://' . $f, $t); readfile($t);",
+         "php.visitor-file-read"},
+        {"<?php echo file_get_contents('php://filter/read=convert.base64-encode/resource=' . $_GET['f']);",
+         "php.visitor-file-read"},
         // A name inside the application's folder, a checked name, an uploaded file's copy, a write.
         {"<?php readfile('downloads/' . $_GET['file']);", ""},
         {"<?php $f = $_GET['f']; if (!in_array($f, $files)) die(); readfile($f);", ""},
         {"<?php $csv = file_get_contents($_FILES['import']['tmp_name']);", ""},
         {"<?php $u = $_FILES['u']; $data = file($u['tmp_name']);", ""},
+        {"<?php copy($_FILES['u']['tmp_name'], 'uploads/' . $id . '.jpg');", ""},
+        {"<?php $xml = file_get_contents('compress.zlib://' . $this->cache . $_GET['id']);", ""},
         {"<?php $h = fopen($_GET['log'], 'a+'); fwrite($h, date('c'));", ""},
     });
 }
