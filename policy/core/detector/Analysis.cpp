@@ -493,6 +493,15 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
     if (value.flags & (kRequest | kDecoded | kControl))
         KeepChain(value.chain, StepAt(at));
     const std::string k = Key(key);
+    // $GLOBALS = array('f' => ...) sets the globals $f, which $GLOBALS['f'] reads.
+    if (m_dialect == Dialect::Php && k == "$GLOBALS" && !append) {
+        for (const auto& [index, text] : value.items)
+            if (m_vars.size() < kMaxVariables && !index.empty() && NameEnd("$" + index) == std::string::npos) {
+                m_vars["$" + index] = Known(text, kBuilt);
+                MarkAssigned("$" + index);
+            }
+        return;
+    }
     if (!append) {
         for (const auto& [index, text] : value.items) {
             if (m_vars.size() >= kMaxVariables)
