@@ -63,6 +63,9 @@ void Analysis::Reset(ScriptLanguage language) {
     m_functionHead = false;
     m_blob = m_decoder = m_dynamicCode = m_socket = m_process = m_shellText = m_started = m_requestOpened = false;
     m_program = false;
+    m_botCheck = false;
+    m_fetchedShown.reset();
+    m_laterShown.clear();
     m_startInfo.clear();
     m_visitorFile = false;
     m_laterDecoded.clear();
@@ -651,6 +654,13 @@ void Analysis::Finish() {
         f.offset = m_programOffset;
         f.chain.push_back({m_programLine, "a native program written out in a literal"});
         m_finding = f;
+        return;
+    }
+    for (auto& [name, finding] : m_laterShown)
+        if (!m_fetchedShown && m_fetcherScopes.count(name))
+            m_fetchedShown = finding;
+    if (m_botCheck && m_fetchedShown) {
+        m_finding = m_fetchedShown;
         return;
     }
     if (m_xsltScript && m_xsltShell) {

@@ -303,6 +303,10 @@ private:
     uint64_t m_blobOffset = 0;
     uint64_t m_blobLine = 0;
     bool m_program = false;       // a literal holding a native program
+    bool m_botCheck = false;      // the user agent compared with a search engine's crawler
+    std::optional<Finding> m_fetchedShown;   // text fetched from another server written out
+    // What page functions not read yet return, written out: fetched if the function fetches.
+    std::vector<std::pair<std::string, Finding>> m_laterShown;
     uint64_t m_programOffset = 0;
     uint64_t m_programLine = 0;
     bool m_decoder = false;

@@ -286,6 +286,21 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             if (!a.origin.empty() && (a.flags & kLead) && m_validated.size() < 256)
                 m_validated.insert(a.origin);
     }
+    // The user agent compared with a crawler's name: the page tells search engines from people.
+    if (php && !m_botCheck && args.size() >= 2 &&
+        In(last, {"stripos", "strpos", "stristr", "strstr", "preg_match", "eregi", "ereg"})) {
+        bool agent = false;
+        bool crawler = false;
+        for (const Value& a : args) {
+            agent = agent || a.origin.find("HTTP_USER_AGENT") != std::string::npos;
+            if (a.known && a.text.size() < 512) {
+                const std::string lower = Lower(a.text);
+                crawler = crawler || lower.find("googlebot") != std::string::npos ||
+                          lower.find("baiduspider") != std::string::npos || lower.find("bingbot") != std::string::npos;
+            }
+        }
+        m_botCheck = agent && crawler;
+    }
     if (IsCleaning(lastName) || IsCleaning(name))
         return {};
 

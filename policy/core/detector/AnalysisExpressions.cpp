@@ -644,6 +644,22 @@ Value Analysis::Primary(int depth) {
                     Sink(RuleId::PhpIncludesDataFile, Named(path, at), at);
                 return {};
             }
+            // Text fetched from another server written out as the page.
+            if ((w == "echo" || w == "print") && !m_fetchedShown && m_dialect == Dialect::Php) {
+                const Value shown = Expr(depth + 1);
+                if ((shown.flags & kFetched) || (!shown.call.empty() && m_laterShown.size() < 32)) {
+                    Finding f;
+                    f.rule = RuleId::PhpBotCloaking;
+                    f.offset = t.offset;
+                    f.chain = shown.chain;
+                    KeepChain(f.chain, StepAt(at));
+                    if (shown.flags & kFetched)
+                        m_fetchedShown = std::move(f);
+                    else
+                        m_laterShown.emplace_back(shown.call, std::move(f));
+                }
+                return {};
+            }
             if (statements.Has(w))
                 return {};
             if (w == "as")

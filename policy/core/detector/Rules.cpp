@@ -163,6 +163,11 @@ static const Rule kRules[] = {
      "The web server's own settings opened from a PHP page (new COM('IIS://localhost/w3svc')): its sites, their "
      "folders and the password of their anonymous account shown to whoever calls the page; applications do "
      "not administer the server they run on."},
+    // With the droppers: what another server sent reaches the page's output.
+    {"php.bot-cloaking", "decoded-to-sink",
+     "A page that tells search engines' crawlers by their user agent (Googlebot, Baiduspider) and shows "
+     "them what it fetches from another server: spam pages served to the search engine under the site's "
+     "name; applications show crawlers the page everyone sees."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

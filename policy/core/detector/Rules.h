@@ -55,6 +55,7 @@ enum class RuleId : uint8_t {
     PhpFetchedScriptWritten,
     PhpEmbeddedProgram,
     PhpServerMetabase,
+    PhpBotCloaking,
     Count,
 };
 

