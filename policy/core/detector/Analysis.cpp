@@ -150,7 +150,8 @@ void Analysis::Take(Token& token) {
         m_blobOffset = token.offset;
         m_blobLine = token.line;
     }
-    if (token.kind == TokenKind::String && m_dialect == Dialect::Php && !m_program && HoldsProgram(token.text, token.length)) {
+    if (token.kind == TokenKind::String && token.length >= 1024 && m_dialect == Dialect::Php && !m_program &&
+        HoldsProgram(token.text, token.length)) {
         m_program = true;
         m_programOffset = token.offset;
         m_programLine = token.line;
@@ -497,7 +498,7 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         KeepChain(value.chain, StepAt(at));
     const std::string k = Key(key);
     // $GLOBALS = array('f' => ...) sets the globals $f, which $GLOBALS['f'] reads.
-    if (m_dialect == Dialect::Php && k == "$GLOBALS" && !append) {
+    if (k.size() == 8 && m_dialect == Dialect::Php && !append && k == "$GLOBALS") {
         for (const auto& [index, text] : value.items)
             if (m_vars.size() < kMaxVariables && !index.empty() && NameEnd("$" + index) == std::string::npos) {
                 m_vars["$" + index] = Known(text, kBuilt);

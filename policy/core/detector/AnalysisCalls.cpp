@@ -290,16 +290,15 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     if (php && !m_botCheck && args.size() >= 2 &&
         In(last, {"stripos", "strpos", "stristr", "strstr", "preg_match", "eregi", "ereg"})) {
         bool agent = false;
-        bool crawler = false;
-        for (const Value& a : args) {
-            agent = agent || a.origin.find("HTTP_USER_AGENT") != std::string::npos;
-            if (a.known && a.text.size() < 512) {
-                const std::string lower = Lower(a.text);
-                crawler = crawler || lower.find("googlebot") != std::string::npos ||
-                          lower.find("baiduspider") != std::string::npos || lower.find("bingbot") != std::string::npos;
-            }
+        for (const Value& a : args)
+            agent = agent || ((a.flags & kRequest) && a.origin.find("HTTP_USER_AGENT") != std::string::npos);
+        for (size_t k = 0; agent && !m_botCheck && k < args.size(); ++k) {
+            if (!args[k].known || args[k].text.size() >= 512)
+                continue;
+            const std::string lower = Lower(args[k].text);
+            m_botCheck = lower.find("googlebot") != std::string::npos || lower.find("baiduspider") != std::string::npos ||
+                         lower.find("bingbot") != std::string::npos;
         }
-        m_botCheck = agent && crawler;
     }
     if (IsCleaning(lastName) || IsCleaning(name))
         return {};

@@ -270,7 +270,7 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
         const bool known = v.known && r.known && v.text.size() + r.text.size() <= kMaxTokenText;
         // What a text starts with stays what it started with.
         // A stream wrapper in front ("compress.zlib://" . $path) still opens the path that follows.
-        const bool lead = (v.flags & kLead) || (v.known && (v.text.empty() || IsWrapperPrefix(v.text)) && (r.flags & kLead));
+        const bool lead = (v.flags & kLead) || ((r.flags & kLead) && v.known && (v.text.empty() || IsWrapperPrefix(v.text)));
         // Led by a literal ('on_' . $action), not by a piece folded out of something else.
         const bool head = (v.known && !v.text.empty() && !(v.flags & kBuilt)) || (v.flags & kConstHead);
         const bool tail = (r.flags & kTail) || (r.known && r.text.empty() && (v.flags & kTail));
@@ -644,24 +644,25 @@ Value Analysis::Primary(int depth) {
                     Sink(RuleId::PhpIncludesDataFile, Named(path, at), at);
                 return {};
             }
-            // Text fetched from another server written out as the page.
-            if ((w == "echo" || w == "print") && !m_fetchedShown && m_dialect == Dialect::Php) {
-                const Value shown = Expr(depth + 1);
-                if ((shown.flags & kFetched) || (!shown.call.empty() && m_laterShown.size() < 32)) {
-                    Finding f;
-                    f.rule = RuleId::PhpBotCloaking;
-                    f.offset = t.offset;
-                    f.chain = shown.chain;
-                    KeepChain(f.chain, StepAt(at));
-                    if (shown.flags & kFetched)
-                        m_fetchedShown = std::move(f);
-                    else
-                        m_laterShown.emplace_back(shown.call, std::move(f));
+            if (statements.Has(w)) {
+                // Text fetched from another server written out as the page.
+                if ((w == "echo" || w == "print") && !m_fetchedShown && m_dialect == Dialect::Php) {
+                    const Value shown = Expr(depth + 1);
+                    if ((shown.flags & kFetched) || (!shown.call.empty() && m_laterShown.size() < 32)) {
+                        Finding f;
+                        f.rule = RuleId::PhpBotCloaking;
+                        f.offset = t.offset;
+                        f.chain = shown.chain;
+                        KeepChain(f.chain, StepAt(at));
+                        if (shown.flags & kFetched)
+                            m_fetchedShown = std::move(f);
+                        else
+                            m_laterShown.emplace_back(shown.call, std::move(f));
+                    }
+                    return {};
                 }
                 return {};
             }
-            if (statements.Has(w))
-                return {};
             if (w == "as")
                 return {};
         }

@@ -116,7 +116,7 @@ void RemoteAdmin::Call(const std::string& name, const std::vector<Value>& args, 
     if (!m_dropped && args.size() >= 2 && (args[1].flags & kFetched) &&
         ((In(name, {"fwrite", "fputs"}) && m_scriptOpened) || (name == "file_put_contents" && script(args[0]))))
         m_dropped = At(RuleId::PhpFetchedScriptWritten, offset, args[1], step);
-    if (name == "new com" && !args.empty() && args[0].known && !m_metabase &&
+    if (In(name, {"new com"}) && !args.empty() && args[0].known && !m_metabase &&
         Lower(args[0].text.substr(0, 6)) == "iis://")
         m_metabase = At(RuleId::PhpServerMetabase, offset, args[0], step);
     if (name == "mail" && args.size() >= 3 && Visitors(args[0]) && (Visitors(args[1]) || Visitors(args[2])) &&
