@@ -66,6 +66,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_botCheck = false;
     m_fetchedShown.reset();
     m_laterShown.clear();
+    m_scriptUrls.clear();
     m_startInfo.clear();
     m_visitorFile = false;
     m_laterDecoded.clear();
@@ -262,6 +263,17 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
             f.offset = at < m_end ? m_tokens[at].offset : 0;
             f.chain.push_back(StepAt(at));
             m_namedSinks.push_back({name, i, std::move(f)});
+        }
+        // A script's address on another server handed to a page function (judged at the end).
+        const Value& a = args[i];
+        if (a.known && a.text.size() >= 12 && (a.text[0] | 0x20) == 'h' && (a.text[3] | 0x20) == 'p' &&
+            m_language == ScriptLanguage::Php && m_scriptUrls.size() < 32 && IsUrl(a.text) &&
+            IsScriptName(a.text.substr(0, a.text.find_first_of("?#")))) {
+            Finding f;
+            f.rule = RuleId::PhpFetchedScriptWritten;
+            f.offset = at < m_end ? m_tokens[at].offset : 0;
+            f.chain.push_back(StepAt(at));
+            m_scriptUrls.push_back({name, i, std::move(f)});
         }
         // A parameter passed on: the caller's parameter reaches whatever the callee's reaches.
         if ((args[i].flags & kParam) && !m_scopes.empty() && m_edges.size() < 1024) {
@@ -627,6 +639,11 @@ void Analysis::Finish() {
         for (const DetectorStep& step : m_magicSink->chain)
             KeepChain(f.chain, step);
         m_finding = f;
+    }
+    for (const NamedSink& s : m_scriptUrls) {
+        auto it = m_functions.find(s.function);
+        if (!m_finding && it != m_functions.end() && s.arg < 32 && (it->second.savesFetched & (1u << s.arg)))
+            m_finding = s.finding;
     }
     for (auto& [name, finding] : m_laterDecoded) {
         if (!m_finding && m_decoderScopes.count(name))

@@ -169,6 +169,7 @@ public:
         // Parameter index -> the sink it reaches (0: none).
         std::vector<uint8_t> sinks;
         uint32_t callees = 0;   // parameters called as functions
+        uint32_t savesFetched = 0;   // parameters the name of a file that fetched text is saved to comes from
     };
 
 private:
@@ -332,6 +333,9 @@ private:
         Finding finding;
     };
     std::vector<NamedSink> m_namedSinks;
+    // A script's URL on another server passed to a page function, which may save what it fetches there
+    // under a name cut from that URL.
+    std::vector<NamedSink> m_scriptUrls;
     int m_vbIf = 0;                 // VB If blocks open
     std::string m_default;          // "if (!$x)" just read: an assignment to $x next is a default
     int m_defaultLeft = 0;

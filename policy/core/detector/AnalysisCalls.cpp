@@ -551,6 +551,10 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             if (args[sql].flags & kLead)
                 ParamSink(args[sql], kSqlSink);
         }
+        // Text fetched and saved under a name that comes from a parameter: a downloader of the page.
+        if (n == "file_put_contents" && (arg(1).flags & kFetched) && (arg(0).flags & kParam) && arg(0).params &&
+            !m_scopes.empty() && m_functions.size() < kMaxFunctions)
+            m_functions[m_scopes.back().function].savesFetched |= arg(0).params;
         CheckUserCall(name.find('.') != std::string::npos ? LastPart(name) : name, args, at);
         Value v = all;
         // What an unknown function makes of request data is not the data itself.

@@ -210,6 +210,15 @@ TEST(RemoteAdmin, DroppersOfFetchedPages) {
          "php.fetched-script-written"},
         {"<?php file_put_contents('cache.php', file_get_contents('http://example.com/a.txt'));",
          "php.fetched-script-written"},
+        // Saved under the name the address ends with, by a function read after its call.
+        {"<?php echo grab('http://example.com/t/x.php');\nfunction grab($url, $file = '') {\n"
+         "  $file = empty($file) ? basename($url) : $file; $c = curl_init($url);\n"
+         "  curl_setopt($c, CURLOPT_RETURNTRANSFER, 1); file_put_contents($file, curl_exec($c)); return $file; }",
+         "php.fetched-script-written"},
+        // An API script's answer saved under the page's own name; a script's answer only read.
+        {"<?php function grab($url, $to) { $c = curl_init($url); file_put_contents($to, curl_exec($c)); }\n"
+         "grab('http://example.com/api.php?x=1', 'cache/rates.json');", ""},
+        {"<?php function get($u) { $c = curl_init($u); return curl_exec($c); } $r = get('https://example.com/v.php');", ""},
         // Feeds and pages fetched into data files; a settings page written from the page's own values.
         {"<?php file_put_contents('cache/feed.xml', file_get_contents('https://example.com/rss'));", ""},
         {"<?php $h = fopen($root . '/page.html', 'w'); fwrite($h, curl_exec($c));", ""},
