@@ -294,6 +294,13 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
             Sink(RuleId::PhpRequestToFunctionName, args[i], at);
             return;
         }
+        // A command decoded at run time, run by a function of the page (text a decoder folded: a sanitizing
+        // strtr() of unknown text is no decoding).
+        if ((args[i].flags & kDecoded) && args[i].known && !(args[i].flags & (kRequest | kControl)) && m_language == ScriptLanguage::Php &&
+            it != m_functions.end() && i < it->second.sinks.size() && it->second.sinks[i] == kExecSink) {
+            Sink(RuleId::PhpDecodedToExec, args[i], at);
+            return;
+        }
         if (!(args[i].flags & (kRequest | kControl)))
             continue;
         const bool led = VisitorLeads(args[i]);

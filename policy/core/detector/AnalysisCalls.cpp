@@ -384,6 +384,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToExec, command, at);
             else if (dynamic)
                 Sink(RuleId::PhpRuntimeSinkName, command, at);
+            else if ((command.flags & kDecoded) && command.known)
+                Sink(RuleId::PhpDecodedToExec, command, at);
             ParamSink(command, kExecSink);
             return all;
         }

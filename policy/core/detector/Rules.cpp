@@ -168,6 +168,10 @@ static const Rule kRules[] = {
      "A page that tells search engines' crawlers by their user agent (Googlebot, Baiduspider) and shows "
      "them what it fetches from another server: spam pages served to the search engine under the site's "
      "name; applications show crawlers the page everyone sees."},
+    {"php.decoded-to-exec", "decoded-to-sink",
+     "A command line holding text decoded at run time (base64, hex, reversed) run by system, shell_exec and "
+     "the like, directly or through the page's own function: a download or a payload hidden from review; "
+     "applications write their commands out."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

@@ -56,6 +56,7 @@ enum class RuleId : uint8_t {
     PhpEmbeddedProgram,
     PhpServerMetabase,
     PhpBotCloaking,
+    PhpDecodedToExec,
     Count,
 };
 
