@@ -64,6 +64,9 @@ void Analysis::Reset(ScriptLanguage language) {
     m_blob = m_decoder = m_dynamicCode = m_socket = m_process = m_shellText = m_started = m_requestOpened = false;
     m_program = false;
     m_botCheck = false;
+    m_ipSearchAt = 0;
+    m_ipSearchLine = 0;
+    m_searchEngine = false;
     m_fetchedShown.reset();
     m_laterShown.clear();
     m_scriptUrls.clear();
@@ -705,6 +708,13 @@ void Analysis::Finish() {
         f.chain.push_back({m_socketLine, "a socket opened"});
         m_finding = f;
         return;
+    }
+    if (m_ipSearchAt && m_searchEngine && !m_weakFinding) {
+        Finding f;
+        f.rule = RuleId::PhpReverseIpLookup;
+        f.offset = m_ipSearchAt - 1;
+        f.chain.push_back({m_ipSearchLine, "a search for the sites on an address, sent to a search engine"});
+        m_weakFinding = f;
     }
     if (m_weakFinding)
         m_finding = std::move(m_weakFinding);

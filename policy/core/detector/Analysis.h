@@ -305,6 +305,9 @@ private:
     uint64_t m_blobLine = 0;
     bool m_program = false;       // a literal holding a native program
     bool m_botCheck = false;      // the user agent compared with a search engine's crawler
+    uint64_t m_ipSearchAt = 0;    // where "ip:$x" was written, plus one
+    uint64_t m_ipSearchLine = 0;
+    bool m_searchEngine = false;  // a search engine's query address written
     std::optional<Finding> m_fetchedShown;   // text fetched from another server written out
     // What page functions not read yet return, written out: fetched if the function fetches.
     std::vector<std::pair<std::string, Finding>> m_laterShown;

@@ -492,6 +492,14 @@ Value Analysis::Primary(int depth) {
             if (lower != "cmd")
                 m_shellText = true;
         }
+        // A search for the sites on one address ("ip:$target") and a search engine's address.
+        if (m_dialect == Dialect::Php && shown > 3 && lower[2] == ':') {
+            if (!t.names.empty() && lower.rfind("ip:", 0) == 0 && lower[3] != ' ' && !m_ipSearchAt)
+                m_ipSearchAt = t.offset + 1, m_ipSearchLine = t.line;
+        } else if (m_dialect == Dialect::Php && shown > 20 && lower[0] == 'h' && !m_searchEngine) {
+            m_searchEngine = lower.find("bing.com/search") != std::string_view::npos ||
+                             lower.find("google.com/search") != std::string_view::npos;
+        }
         if (!t.names.empty()) {
             size_t start = 0;
             bool lead = false;

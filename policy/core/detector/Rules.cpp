@@ -172,6 +172,10 @@ static const Rule kRules[] = {
      "A command line holding text decoded at run time (base64, hex, reversed) run by system, shell_exec and "
      "the like, directly or through the page's own function: a download or a payload hidden from review; "
      "applications write their commands out."},
+    {"php.reverse-ip-lookup", "remote-admin",
+     "A search engine asked for the sites on an address the visitor gives (\"ip:$target\" sent to bing.com/search): "
+     "a list of the neighbours sharing a server, to attack them through it; applications do not search the web "
+     "for what else a server hosts."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

@@ -57,6 +57,7 @@ enum class RuleId : uint8_t {
     PhpServerMetabase,
     PhpBotCloaking,
     PhpDecodedToExec,
+    PhpReverseIpLookup,
     Count,
 };
 

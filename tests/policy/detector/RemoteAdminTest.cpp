@@ -239,6 +239,18 @@ TEST(RemoteAdmin, WebServerSettingsRead) {
     });
 }
 
+TEST(RemoteAdmin, NeighboursOnTheServerLookedUp) {
+    ExpectCases({
+        {"<?php $t = $_POST['ip']; echo find(\"ip:$t /wp-content/\");\nfunction find($q) {\n"
+         "  $c = curl_init('http://www.bing.com/search?q=' . urlencode($q)); return curl_exec($c); }",
+         "php.reverse-ip-lookup"},
+        // A cache key of an address; a site search link; an address shown beside a search box.
+        {"<?php $hits = $cache->get(\"ip:$addr\"); $cache->set(\"ip:$addr\", $hits + 1);", ""},
+        {"<?php echo '<a href=\"https://www.google.com/search?q=site:' . $host . '\">search</a>';", ""},
+        {"<?php echo \"IP: $ip\"; echo '<form action=\"https://www.bing.com/search\">';", ""},
+    });
+}
+
 TEST(RemoteAdmin, PagesOfOtherServersUnderAPhpName) {
     struct Typed {
         const char* type;
