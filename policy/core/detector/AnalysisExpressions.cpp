@@ -496,7 +496,7 @@ Value Analysis::Primary(int depth) {
         if (m_dialect == Dialect::Php && shown > 3 && lower[2] == ':') {
             if (!t.names.empty() && lower.rfind("ip:", 0) == 0 && lower[3] != ' ' && !m_ipSearchAt)
                 m_ipSearchAt = t.offset + 1, m_ipSearchLine = t.line;
-        } else if (m_dialect == Dialect::Php && shown > 20 && lower[0] == 'h' && !m_searchEngine) {
+        } else if (shown > 20 && lower[0] == 'h' && lower[3] == 'p' && !m_searchEngine && m_dialect == Dialect::Php) {
             m_searchEngine = lower.find("bing.com/search") != std::string_view::npos ||
                              lower.find("google.com/search") != std::string_view::npos;
         }
