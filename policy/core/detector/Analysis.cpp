@@ -62,6 +62,14 @@ void Analysis::Reset(ScriptLanguage language) {
     m_extracted = false;
     m_functionHead = false;
     m_blob = m_decoder = m_dynamicCode = m_socket = m_process = m_shellText = m_started = m_requestOpened = false;
+    m_program = false;
+    m_botCheck = false;
+    m_ipSearchAt = 0;
+    m_ipSearchLine = 0;
+    m_searchEngine = false;
+    m_fetchedShown.reset();
+    m_laterShown.clear();
+    m_scriptUrls.clear();
     m_startInfo.clear();
     m_visitorFile = false;
     m_laterDecoded.clear();
@@ -148,6 +156,12 @@ void Analysis::Take(Token& token) {
         m_blob = true;
         m_blobOffset = token.offset;
         m_blobLine = token.line;
+    }
+    if (token.kind == TokenKind::String && token.length >= 1024 && m_dialect == Dialect::Php && !m_program &&
+        HoldsProgram(token.text, token.length)) {
+        m_program = true;
+        m_programOffset = token.offset;
+        m_programLine = token.line;
     }
     s.bytes += token.text.size() + token.names.size();
     s.tokens.push_back(std::move(token));
@@ -256,6 +270,17 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
             f.chain.push_back(StepAt(at));
             m_namedSinks.push_back({name, i, std::move(f)});
         }
+        // A script's address on another server handed to a page function (judged at the end).
+        const Value& a = args[i];
+        if (a.known && a.text.size() >= 12 && (a.text[0] | 0x20) == 'h' && (a.text[3] | 0x20) == 'p' &&
+            m_language == ScriptLanguage::Php && m_scriptUrls.size() < 32 && IsUrl(a.text) &&
+            IsScriptName(a.text.substr(0, a.text.find_first_of("?#")))) {
+            Finding f;
+            f.rule = RuleId::PhpFetchedScriptWritten;
+            f.offset = at < m_end ? m_tokens[at].offset : 0;
+            f.chain.push_back(StepAt(at));
+            m_scriptUrls.push_back({name, i, std::move(f)});
+        }
         // A parameter passed on: the caller's parameter reaches whatever the callee's reaches.
         if ((args[i].flags & kParam) && !m_scopes.empty() && m_edges.size() < 1024) {
             for (size_t p = 0; p < kMaxParams; ++p)
@@ -273,6 +298,13 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
         if ((args[i].flags & kRequestKey) && !args[i].known && !(args[i].flags & (kConstHead | kViaCall)) &&
             it != m_functions.end() && i < 32 && (it->second.callees & (1u << i))) {
             Sink(RuleId::PhpRequestToFunctionName, args[i], at);
+            return;
+        }
+        // A command decoded at run time, run by a function of the page (text a decoder folded: a sanitizing
+        // strtr() of unknown text is no decoding).
+        if ((args[i].flags & kDecoded) && args[i].known && !(args[i].flags & (kRequest | kControl)) && m_language == ScriptLanguage::Php &&
+            it != m_functions.end() && i < it->second.sinks.size() && it->second.sinks[i] == kExecSink) {
+            Sink(RuleId::PhpDecodedToExec, args[i], at);
             return;
         }
         if (!(args[i].flags & (kRequest | kControl)))
@@ -516,6 +548,15 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
     if (value.flags & (kRequest | kDecoded | kControl))
         KeepChain(value.chain, StepAt(at));
     const std::string k = Key(key);
+    // $GLOBALS = array('f' => ...) sets the globals $f, which $GLOBALS['f'] reads.
+    if (k.size() == 8 && m_dialect == Dialect::Php && !append && k == "$GLOBALS") {
+        for (const auto& [index, text] : value.items)
+            if (m_vars.size() < kMaxVariables && !index.empty() && NameEnd("$" + index) == std::string::npos) {
+                m_vars["$" + index] = Known(text, kBuilt);
+                MarkAssigned("$" + index);
+            }
+        return;
+    }
     if (!append) {
         for (const auto& [index, text] : value.items) {
             if (m_vars.size() >= kMaxVariables)
@@ -645,6 +686,11 @@ void Analysis::Finish() {
             KeepChain(f.chain, step);
         m_finding = f;
     }
+    for (const NamedSink& s : m_scriptUrls) {
+        auto it = m_functions.find(s.function);
+        if (!m_finding && it != m_functions.end() && s.arg < 32 && (it->second.savesFetched & (1u << s.arg)))
+            m_finding = s.finding;
+    }
     for (auto& [name, finding] : m_laterDecoded) {
         if (!m_finding && m_decoderScopes.count(name))
             m_finding = finding;
@@ -670,6 +716,21 @@ void Analysis::Finish() {
         f.chain.push_back({m_blobLine, "a long encoded literal"});
         f.chain.push_back({m_dynamicLine, "code run from a computed value"});
         m_finding = f;
+        return;
+    }
+    if (m_program) {
+        Finding f;
+        f.rule = RuleId::PhpEmbeddedProgram;
+        f.offset = m_programOffset;
+        f.chain.push_back({m_programLine, "a native program written out in a literal"});
+        m_finding = f;
+        return;
+    }
+    for (auto& [name, finding] : m_laterShown)
+        if (!m_fetchedShown && m_fetcherScopes.count(name))
+            m_fetchedShown = finding;
+    if (m_botCheck && m_fetchedShown) {
+        m_finding = m_fetchedShown;
         return;
     }
     if (m_xsltScript && m_xsltShell) {
@@ -702,6 +763,13 @@ void Analysis::Finish() {
             f.chain.push_back({m_registryLine, "the registry's root keys listed one by one"});
             m_weakFinding = f;
         }
+    }
+    if (m_ipSearchAt && m_searchEngine && !m_weakFinding) {
+        Finding f;
+        f.rule = RuleId::PhpVisitorIpLookup;
+        f.offset = m_ipSearchAt - 1;
+        f.chain.push_back({m_ipSearchLine, "a search for the sites on an address, sent to a search engine"});
+        m_weakFinding = f;
     }
     if (m_weakFinding)
         m_finding = std::move(m_weakFinding);

@@ -171,6 +171,7 @@ public:
         // Parameter index -> the sink it reaches (0: none).
         std::vector<uint8_t> sinks;
         uint32_t callees = 0;   // parameters called as functions
+        uint32_t savesFetched = 0;   // parameters the name of a file that fetched text is saved to comes from
     };
 
 private:
@@ -312,6 +313,16 @@ private:
     bool m_blob = false;
     uint64_t m_blobOffset = 0;
     uint64_t m_blobLine = 0;
+    bool m_program = false;       // a literal holding a native program
+    bool m_botCheck = false;      // the user agent compared with a search engine's crawler
+    uint64_t m_ipSearchAt = 0;    // where "ip:$x" was written, plus one
+    uint64_t m_ipSearchLine = 0;
+    bool m_searchEngine = false;  // a search engine's query address written
+    std::optional<Finding> m_fetchedShown;   // text fetched from another server written out
+    // What page functions not read yet return, written out: fetched if the function fetches.
+    std::vector<std::pair<std::string, Finding>> m_laterShown;
+    uint64_t m_programOffset = 0;
+    uint64_t m_programLine = 0;
     bool m_decoder = false;
     bool m_dynamicCode = false;   // eval of a computed value or a call through a variable
     uint64_t m_dynamicOffset = 0;
@@ -337,6 +348,9 @@ private:
     std::vector<NamedSink> m_namedSinks;
     // An "ip:" search passed to a function of the page not read yet: (function, argument, finding).
     std::vector<NamedSink> m_laterLookups;
+    // A script's URL on another server passed to a page function, which may save what it fetches there
+    // under a name cut from that URL.
+    std::vector<NamedSink> m_scriptUrls;
     int m_vbIf = 0;                 // VB If blocks open
     std::string m_default;          // "if (!$x)" just read: an assignment to $x next is a default
     int m_defaultLeft = 0;

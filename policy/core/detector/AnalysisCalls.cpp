@@ -155,6 +155,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             Value v = all;
             v.flags |= kDecoded | kBuilt;
             const Value& a = arg(0);
+            // A path the visitor sends encoded (?path=L2V0Yw==) is still the visitor's whole path.
+            if (php && (a.flags & kLead) && (a.flags & kRequest) && In(last, {"base64_decode", "hex2bin", "str_rot13"}))
+                v.flags |= kLead;
             if (php && last == "pack" && a.known && (a.text.rfind("c", 0) == 0 || a.text.rfind("C", 0) == 0)) {
                 std::string text;
                 bool all = true;
@@ -204,6 +207,22 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 m_decoderScopes.insert(m_scopes.back().function);
             return v;
         }
+    }
+    // The pieces of known text cut by explode(), for names picked out of a constant list.
+    if (php && last == "explode" && arg(0).known && !arg(0).text.empty() && arg(1).known && args.size() == 2) {
+        Value list;
+        list.flags |= kList | kBuilt;
+        const std::string& sep = arg(0).text;
+        const std::string& text = arg(1).text;
+        size_t from = 0;
+        for (size_t n = 0; n < 256; ++n) {
+            const size_t to = text.find(sep, from);
+            list.items.emplace_back(std::to_string(n), text.substr(from, to == std::string::npos ? to : to - from));
+            if (to == std::string::npos)
+                break;
+            from = to + sep.size();
+        }
+        return list;
     }
     // Text functions of known text, for names put together at run time.
     if (In(last, {"strtolower", "strtoupper", "lcase", "ucase", "tolower", "toupper", "trim", "ltrim", "rtrim",
@@ -294,8 +313,22 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     if (!missing && In(last, {"preg_match", "in_array", "array_key_exists", "realpath", "basename", "is_file", "file_exists",
                               "is_writable", "is_readable", "strpos"})) {
         for (const Value& a : args)
-            if (!a.origin.empty() && m_validated.size() < 256)
+            if (!a.origin.empty() && (a.flags & kLead) && m_validated.size() < 256)
                 m_validated.insert(a.origin);
+    }
+    // The user agent compared with a crawler's name: the page tells search engines from people.
+    if (php && !m_botCheck && args.size() >= 2 &&
+        In(last, {"stripos", "strpos", "stristr", "strstr", "preg_match", "eregi", "ereg"})) {
+        bool agent = false;
+        for (const Value& a : args)
+            agent = agent || ((a.flags & kRequest) && a.origin.find("HTTP_USER_AGENT") != std::string::npos);
+        for (size_t k = 0; agent && !m_botCheck && k < args.size(); ++k) {
+            if (!args[k].known || args[k].text.size() >= 512)
+                continue;
+            const std::string lower = Lower(args[k].text);
+            m_botCheck = lower.find("googlebot") != std::string::npos || lower.find("baiduspider") != std::string::npos ||
+                         lower.find("bingbot") != std::string::npos;
+        }
     }
     if (IsCleaning(lastName) || IsCleaning(name))
         return {};
@@ -384,6 +417,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 Sink(dynamic ? RuleId::PhpRuntimeSinkName : RuleId::PhpRequestToExec, command, at);
             else if (dynamic)
                 Sink(RuleId::PhpRuntimeSinkName, command, at);
+            else if ((command.flags & kDecoded) && command.known)
+                Sink(RuleId::PhpDecodedToExec, command, at);
             ParamSink(command, kExecSink);
             return all;
         }
@@ -582,6 +617,10 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             if (args[sql].flags & kLead)
                 ParamSink(args[sql], kSqlSink);
         }
+        // Text fetched and saved under a name that comes from a parameter: a downloader of the page.
+        if (n == "file_put_contents" && (arg(1).flags & kFetched) && (arg(0).flags & kParam) && arg(0).params &&
+            !m_scopes.empty() && m_functions.size() < kMaxFunctions)
+            m_functions[m_scopes.back().function].savesFetched |= arg(0).params;
         CheckUserCall(name.find('.') != std::string::npos ? LastPart(name) : name, args, at);
         Value v = all;
         // What an unknown function makes of request data is not the data itself.

@@ -282,7 +282,8 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
     if (concat) {
         const bool known = v.known && r.known && v.text.size() + r.text.size() <= kMaxTokenText;
         // What a text starts with stays what it started with.
-        const bool lead = (v.flags & kLead) || (v.known && v.text.empty() && (r.flags & kLead));
+        // A stream wrapper in front ("compress.zlib://" . $path) still opens the path that follows.
+        const bool lead = (v.flags & kLead) || ((r.flags & kLead) && v.known && (v.text.empty() || IsWrapperPrefix(v.text)));
         // Led by a literal ('on_' . $action), not by a piece folded out of something else.
         const bool head = (v.known && !v.text.empty() && !(v.flags & kBuilt)) || (v.flags & kConstHead);
         const bool tail = (r.flags & kTail) || (r.known && r.text.empty() && (v.flags & kTail));
@@ -507,6 +508,14 @@ Value Analysis::Primary(int depth) {
             if (lower != "cmd")
                 m_shellText = true;
         }
+        // A search for the sites on one address ("ip:$target") and a search engine's address.
+        if (m_dialect == Dialect::Php && shown > 3 && lower[2] == ':') {
+            if (!t.names.empty() && lower.rfind("ip:", 0) == 0 && lower[3] != ' ' && !m_ipSearchAt)
+                m_ipSearchAt = t.offset + 1, m_ipSearchLine = t.line;
+        } else if (shown > 20 && lower[0] == 'h' && lower[3] == 'p' && !m_searchEngine && m_dialect == Dialect::Php) {
+            m_searchEngine = lower.find("bing.com/search") != std::string_view::npos ||
+                             lower.find("google.com/search") != std::string_view::npos;
+        }
         if (!t.names.empty()) {
             size_t start = 0;
             bool lead = false;
@@ -666,8 +675,25 @@ Value Analysis::Primary(int depth) {
                     Sink(RuleId::PhpIncludesDataFile, Named(path, at), at);
                 return {};
             }
-            if (statements.Has(w))
+            if (statements.Has(w)) {
+                // Text fetched from another server written out as the page.
+                if ((w == "echo" || w == "print") && !m_fetchedShown && m_dialect == Dialect::Php) {
+                    const Value shown = Expr(depth + 1);
+                    if ((shown.flags & kFetched) || (!shown.call.empty() && m_laterShown.size() < 32)) {
+                        Finding f;
+                        f.rule = RuleId::PhpBotCloaking;
+                        f.offset = t.offset;
+                        f.chain = shown.chain;
+                        KeepChain(f.chain, StepAt(at));
+                        if (shown.flags & kFetched)
+                            m_fetchedShown = std::move(f);
+                        else
+                            m_laterShown.emplace_back(shown.call, std::move(f));
+                    }
+                    return {};
+                }
                 return {};
+            }
             if (w == "as")
                 return {};
         }

@@ -151,4 +151,28 @@ bool LooksEncoded(std::string_view text, size_t fullLength) {
     return encoded * 100 >= text.size() * 97 && spaces * 100 < text.size() * 2;
 }
 
+bool HoldsProgram(std::string_view text, size_t fullLength) {
+    // Large enough to be a program rather than a file signature in a type check.
+    if (fullLength < 1024 || text.size() < 512)
+        return false;
+    const std::string_view head = text.substr(0, 512);
+    if (head.rfind("\x7f" "ELF", 0) == 0)
+        return true;
+    if (head.rfind("MZ", 0) == 0)
+        return head.find(std::string_view("PE\0\0", 4)) != std::string_view::npos ||
+               head.find("program cannot be run") != std::string_view::npos;
+    std::string_view hex = head;
+    if (hex.rfind("0x", 0) == 0 || hex.rfind("0X", 0) == 0)
+        hex.remove_prefix(2);
+    const std::string lower = Lower(hex.substr(0, 8));
+    if (lower.rfind("4d5a", 0) == 0 || lower.rfind("7f454c46", 0) == 0) {
+        for (char c : hex)
+            if (Hex(static_cast<unsigned char>(c)) < 0)
+                return false;
+        return true;
+    }
+    // MZ\x90\0 and \x7fELF in base64.
+    return head.rfind("TVqQAA", 0) == 0 || head.rfind("f0VMR", 0) == 0;
+}
+
 } // namespace policy::detector

@@ -15,5 +15,8 @@ std::string Lower(std::string_view text);
 std::optional<long long> NumberOf(std::string_view text);
 // Looks like an encoded payload: long, and almost all base64 or hex characters.
 bool LooksEncoded(std::string_view text, size_t fullLength);
+// A native program (a Windows PE or an ELF) written out in a literal: raw, in hex ('0x4d5a...') or in
+// base64 ('TVqQ...').
+bool HoldsProgram(std::string_view text, size_t fullLength);
 
 } // namespace policy::detector

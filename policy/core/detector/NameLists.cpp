@@ -117,6 +117,15 @@ bool IsUrl(const std::string& text) {
     return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0 || head.rfind("ftp://", 0) == 0;
 }
 
+bool IsWrapperPrefix(const std::string& text) {
+    if (text.size() > 128)
+        return false;
+    const std::string lower = Lower(text);
+    if (In(lower, {"compress.zlib://", "compress.bzip2://", "zlib:"}))
+        return true;
+    return lower.rfind("php://filter/", 0) == 0 && lower.size() >= 9 && lower.compare(lower.size() - 9, 9, "resource=") == 0;
+}
+
 bool IsSuperglobal(std::string_view name) {
     static const NameSet names{"_GET", "_POST", "_REQUEST", "_COOKIE", "_FILES", "_SERVER", "HTTP_GET_VARS",
                                "HTTP_POST_VARS", "HTTP_COOKIE_VARS", "HTTP_RAW_POST_DATA", "HTTP_POST_FILES",

@@ -58,6 +58,7 @@ void RemoteAdmin::Reset() {
     m_mail.reset();
     m_scriptOpened = false;
     m_dropped.reset();
+    m_metabase.reset();
     m_unsetFiles.clear();
     m_fields.clear();
 }
@@ -115,6 +116,9 @@ void RemoteAdmin::Call(const std::string& name, const std::vector<Value>& args, 
     if (!m_dropped && args.size() >= 2 && (args[1].flags & kFetched) &&
         ((In(name, {"fwrite", "fputs"}) && m_scriptOpened) || (name == "file_put_contents" && script(args[0]))))
         m_dropped = At(RuleId::PhpFetchedScriptWritten, offset, args[1], step);
+    if (In(name, {"new com"}) && !args.empty() && args[0].known && !m_metabase &&
+        Lower(args[0].text.substr(0, 6)) == "iis://")
+        m_metabase = At(RuleId::PhpServerMetabase, offset, args[0], step);
     if (name == "mail" && args.size() >= 3 && Visitors(args[0]) && (Visitors(args[1]) || Visitors(args[2])) &&
         !m_mail) {
         Value both = args[0];
@@ -128,6 +132,8 @@ std::optional<Finding> RemoteAdmin::Judge(bool includes) const {
         return m_dropped;
     if (m_query)
         return m_query;
+    if (m_metabase)
+        return m_metabase;
     if (includes)
         return std::nullopt;
     // An installer saves the connection it was given; a client for whoever calls it keeps nothing.
@@ -144,7 +150,8 @@ bool IsFolderListing(const std::string& name) {
 }
 
 bool IsFileRead(const std::string& name, const std::vector<Value>& args) {
-    if (In(name, {"readfile", "file_get_contents", "file", "highlight_file", "show_source"}))
+    // copy() reads its first argument whole, wherever it writes it.
+    if (In(name, {"readfile", "file_get_contents", "file", "highlight_file", "show_source", "copy"}))
         return true;
     return name == "fopen" && args.size() >= 2 && args[1].known && !args[1].text.empty() && args[1].text[0] == 'r' &&
            args[1].text.find('+') == std::string::npos;

@@ -36,6 +36,7 @@ private:
     std::optional<Finding> m_mail;      // mail to the visitor's recipients with the visitor's text
     bool m_scriptOpened = false;        // a file named as a script opened for writing
     std::optional<Finding> m_dropped;   // text fetched from another server written as a script
+    std::optional<Finding> m_metabase;  // the IIS metabase opened
     std::vector<std::pair<std::string, Finding>> m_unsetFiles;   // by variable, "$file"
     std::unordered_set<std::string> m_fields;                    // form fields the page writes out, "$file"
 };

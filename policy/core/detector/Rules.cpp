@@ -184,8 +184,26 @@ static const Rule kRules[] = {
      "other sites' settings too, served through the page's folder; applications link their own files."},
     {"php.visitor-ip-lookup", "remote-admin",
      "An address fetched with the visitor's text right after \"ip:\" (a search engine's query for the sites "
-     "one server hosts), directly or through the page's own function: a reverse-IP lookup that picks the "
-     "neighbours to attack; applications do not search for the sites of an address."},
+     "one server hosts), directly or through the page's own function, or \"ip:$target\" in a page that writes "
+     "a search engine's query address: a reverse-IP lookup that picks the neighbours to attack; applications "
+     "do not search for the sites of an address."},
+    {"php.embedded-program", "encoded-blob",
+     "A native program (a Windows DLL or EXE, a Linux ELF) written out in a string of the page, raw, in hex "
+     "or in base64: a MySQL UDF library or a loader the page plants and starts; applications ship their "
+     "programs as files, not inside their scripts."},
+    {"php.server-metabase", "remote-admin",
+     "The web server's own settings opened from a PHP page (new COM('IIS://localhost/w3svc')): its sites, their "
+     "folders and the password of their anonymous account shown to whoever calls the page; applications do "
+     "not administer the server they run on."},
+    // With the droppers: what another server sent reaches the page's output.
+    {"php.bot-cloaking", "decoded-to-sink",
+     "A page that tells search engines' crawlers by their user agent (Googlebot, Baiduspider) and shows "
+     "them what it fetches from another server: spam pages served to the search engine under the site's "
+     "name; applications show crawlers the page everyone sees."},
+    {"php.decoded-to-exec", "decoded-to-sink",
+     "A command line holding text decoded at run time (base64, hex, reversed) run by system, shell_exec and "
+     "the like, directly or through the page's own function: a download or a payload hidden from review; "
+     "applications write their commands out."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

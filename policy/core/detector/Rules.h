@@ -61,6 +61,10 @@ enum class RuleId : uint8_t {
     PhpCgiPlanted,
     PhpRootSymlink,
     PhpVisitorIpLookup,
+    PhpEmbeddedProgram,
+    PhpServerMetabase,
+    PhpBotCloaking,
+    PhpDecodedToExec,
     Count,
 };
 

@@ -102,6 +102,10 @@ TEST(RemoteAdmin, FolderBrowsers) {
          "php.visitor-folder-list"},
         // register_globals: a folder variable nothing in the page sets.
         {"<?php $h = opendir($dir); while ($f = readdir($h)) echo $f;", "php.visitor-folder-list"},
+        // A path sent encoded is still the visitor's; a check of a piece of it checks nothing of the rest.
+        {"<?php $p = base64_decode($_GET['path']); $c = substr($p, 2); if (is_file($c)) echo 1; print_r(scandir($p));",
+         "php.visitor-folder-list"},
+        {"<?php readfile(str_rot13($_GET['f']));", "php.visitor-file-read"},
         // A command found later in the page names the page, not the listing before it.
         {"<?php function run($c) { system($c); } function ls($d) { print_r(scandir($d)); }\n"
          "ls($_GET['d']); run($_GET['c']);", "php.request-to-exec"},
@@ -112,6 +116,8 @@ TEST(RemoteAdmin, FolderBrowsers) {
         {"<?php $d = $_GET['d']; if (!in_array($d, $allowed)) exit; print_r(scandir($d));", ""},
         {"<?php $d = realpath($_GET['d']); if (strpos($d, ROOT) !== 0) exit; print_r(scandir($d));", ""},
         {"<?php function walk($dir) { return scandir(UPLOADS . $dir); } walk($_GET['sub']);", ""},
+        {"<?php $d = base64_decode($_GET['d']); if (!is_file($d . '/index.php')) exit; print_r(scandir('media/' . $d));", ""},
+        {"<?php $d = base64_decode($_GET['d']); if (!in_array($d, $allowed)) exit; print_r(scandir($d));", ""},
         {"<?php include 'conf.php'; $h = opendir($dir);", ""},
         {"<?php function lang($dir) { return glob($dir . '/*.po'); } lang(__DIR__ . '/lang');", ""},
     });
@@ -122,11 +128,18 @@ TEST(RemoteAdmin, FileReaders) {
         {"<?php $f = $_POST['fname']; $h = fopen($f, 'r'); echo fread($h, filesize($f));", "php.visitor-file-read"},
         {"<?php header('Content-Type: application/octet-stream'); readfile($_GET['file']);", "php.visitor-file-read"},
         {"<?php echo htmlspecialchars(file_get_contents(trim($_REQUEST['f'])));", "php.visitor-file-read"},
+        // Copied out through a stream wrapper, the way pages got round safe_mode.
+        {"<?php $f = $_POST['file']; $t = tempnam('/tmp', 'x'); copy('compress.zlib://' . $f, $t); readfile($t);",
+         "php.visitor-file-read"},
+        {"<?php echo file_get_contents('php://filter/read=convert.base64-encode/resource=' . $_GET['f']);",
+         "php.visitor-file-read"},
         // A name inside the application's folder, a checked name, an uploaded file's copy, a write.
         {"<?php readfile('downloads/' . $_GET['file']);", ""},
         {"<?php $f = $_GET['f']; if (!in_array($f, $files)) die(); readfile($f);", ""},
         {"<?php $csv = file_get_contents($_FILES['import']['tmp_name']);", ""},
         {"<?php $u = $_FILES['u']; $data = file($u['tmp_name']);", ""},
+        {"<?php copy($_FILES['u']['tmp_name'], 'uploads/' . $id . '.jpg');", ""},
+        {"<?php $xml = file_get_contents('compress.zlib://' . $this->cache . $_GET['id']);", ""},
         {"<?php $h = fopen($_GET['log'], 'a+'); fwrite($h, date('c'));", ""},
     });
 }
@@ -227,11 +240,44 @@ TEST(RemoteAdmin, DroppersOfFetchedPages) {
          "php.fetched-script-written"},
         {"<?php file_put_contents('cache.php', file_get_contents('http://example.com/a.txt'));",
          "php.fetched-script-written"},
+        // Saved under the name the address ends with, by a function read after its call.
+        {"<?php echo grab('http://example.com/t/x.php');\nfunction grab($url, $file = '') {\n"
+         "  $file = empty($file) ? basename($url) : $file; $c = curl_init($url);\n"
+         "  curl_setopt($c, CURLOPT_RETURNTRANSFER, 1); file_put_contents($file, curl_exec($c)); return $file; }",
+         "php.fetched-script-written"},
+        // An API script's answer saved under the page's own name; a script's answer only read.
+        {"<?php function grab($url, $to) { $c = curl_init($url); file_put_contents($to, curl_exec($c)); }\n"
+         "grab('http://example.com/api.php?x=1', 'cache/rates.json');", ""},
+        {"<?php function get($u) { $c = curl_init($u); return curl_exec($c); } $r = get('https://example.com/v.php');", ""},
         // Feeds and pages fetched into data files; a settings page written from the page's own values.
         {"<?php file_put_contents('cache/feed.xml', file_get_contents('https://example.com/rss'));", ""},
         {"<?php $h = fopen($root . '/page.html', 'w'); fwrite($h, curl_exec($c));", ""},
         {"<?php $h = fopen($dir . '/x.php' . '.bak', 'w'); fwrite($h, curl_exec($c));", ""},
         {"<?php $h = fopen('config.php', 'w'); fwrite($h, $settings); $v = file_get_contents('https://example.com/v');", ""},
+    });
+}
+
+TEST(RemoteAdmin, WebServerSettingsRead) {
+    ExpectCases({
+        {"<?php $s = new COM(\"IIS://localhost/w3svc\"); foreach ($s as $o) { $w = new COM('IIS://localhost/w3svc/' . $o->Name);\n"
+         "echo $w->AnonymousUserPass; }",
+         "php.server-metabase"},
+        {"<?php $m = 'iis:' . '//LocalHost/W3SVC/1/Root'; $o = @new com($m);", "php.server-metabase"},
+        // Office automation and WMI through COM are other objects.
+        {"<?php $word = new COM('Word.Application'); $w = new COM('winmgmts://./root/cimv2');", ""},
+        {"<?php $help = 'See IIS://localhost/w3svc in the manual';", ""},
+    });
+}
+
+TEST(RemoteAdmin, NeighboursOnTheServerLookedUp) {
+    ExpectCases({
+        {"<?php $t = $_POST['ip']; echo find(\"ip:$t /wp-content/\");\nfunction find($q) {\n"
+         "  $c = curl_init('http://www.bing.com/search?q=' . urlencode($q)); return curl_exec($c); }",
+         "php.visitor-ip-lookup"},
+        // A cache key of an address; a site search link; an address shown beside a search box.
+        {"<?php $hits = $cache->get(\"ip:$addr\"); $cache->set(\"ip:$addr\", $hits + 1);", ""},
+        {"<?php echo '<a href=\"https://www.google.com/search?q=site:' . $host . '\">search</a>';", ""},
+        {"<?php echo \"IP: $ip\"; echo '<form action=\"https://www.bing.com/search\">';", ""},
     });
 }
 
