@@ -416,27 +416,33 @@ void GuardPasses::VerifyCopies(const std::unordered_map<std::string, bool>& inta
     }
 }
 
-std::unordered_map<std::string, Digest> GuardPasses::HashSite(const Listing& listing)
+std::vector<std::string> GuardPasses::BaselinedFiles(const Listing& listing, const Listing* before) const
 {
-    // Every baselined file that stands, on as many threads as pay. The stored copies are read
-    // after the start: a restore checks its own copy first, so nothing waits on them.
     std::vector<std::string> paths;
+    auto isFile = [](const Listing& walk, const std::string& path) {
+        auto state = walk.states.find(Folded(path));
+        return state != walk.states.end() && state->second.kind == PathState::File;
+    };
     for (size_t i = 0; i < m_baseline.Count(); ++i) {
         if (!IsStoredFile(m_baseline, i))
             continue;
         const std::string path(m_baseline.PathOf(i));
-        auto state = listing.states.find(Folded(path));
-        if (state != listing.states.end() && state->second.kind == PathState::File)
+        if (isFile(listing, path) && !(before && isFile(*before, path)))
             paths.push_back(path);
     }
+    return paths;
+}
+
+void GuardPasses::HashFiles(const std::vector<std::string>& paths, std::unordered_map<std::string, Digest>& byPath,
+                            const std::function<void()>& meanwhile)
+{
+    // On as many threads as pay. The stored copies are read after the start: a restore checks its
+    // own copy first, so nothing waits on them.
     std::vector<std::optional<Digest>> hashes;
-    std::vector<bool> none;
-    m_world.HashAll(paths, hashes, {}, none);
-    std::unordered_map<std::string, Digest> byPath;
+    m_world.HashAll(paths, hashes, meanwhile);
     for (size_t i = 0; i < paths.size() && i < hashes.size(); ++i)
         if (hashes[i])
             byPath.emplace(Folded(paths[i]), *hashes[i]);
-    return byPath;
 }
 
 void GuardPasses::LostCopy(const std::string& path)
@@ -457,17 +463,26 @@ void GuardPasses::FinishStart(const Listing& listing, bool subtreeWatches, size_
         GuardEvent::Action);
     // What changed while the guard was down, or while the baseline was being taken. After an unclean
     // stop by content: a file whose size and last write time were put back is still found.
-    Listing now = m_world.ListRoots(nullptr);
-    for (const std::string& folder : now.folders)
-        if (!listing.states.count(Folded(folder)))
-            m_world.Watch(folder);
-    if (m_kind == StartKind::Unclean) {
-        const std::unordered_map<std::string, Digest> hashes = HashSite(now);
-        Pass(now, false, &hashes);
-        m_copiesToVerify = StoredCopies();
-    } else {
+    Listing now;
+    auto walkAgain = [&] {
+        now = m_world.ListRoots(nullptr);
+        for (const std::string& folder : now.folders)
+            if (!listing.states.count(Folded(folder)))
+                m_world.Watch(folder);
+    };
+    if (m_kind != StartKind::Unclean) {
+        walkAgain();
         Pass(now, true);
+        return;
     }
+    // The watches stand on every folder of the walk they were set from, so its files are hashed while
+    // the site is walked again: a change from here on is told by a watch. Files only the second walk
+    // found wait for the watches of their new folders.
+    std::unordered_map<std::string, Digest> hashes;
+    HashFiles(BaselinedFiles(listing, nullptr), hashes, walkAgain);
+    HashFiles(BaselinedFiles(now, &listing), hashes, nullptr);
+    Pass(now, false, &hashes);
+    m_copiesToVerify = StoredCopies();
 }
 
 void GuardPasses::Act(const std::string& path, const GuardDecision& decision)

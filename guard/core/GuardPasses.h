@@ -38,7 +38,8 @@ public:
     // The baseline as the stored state and the stop records say; gives the walk the watches are set
     // from. Scripts that hold a keyword are taken away here.
     Listing Start(const std::function<void()>& progress);
-    // Once the watches stand: the start is logged and what differs from the baseline is undone.
+    // Once the watches stand on every folder of listing (after an unclean stop its files are hashed
+    // at once): the start is logged and what differs from the baseline is undone.
     void FinishStart(const Listing& listing, bool subtreeWatches, size_t roots);
 
     void HandlePath(const std::string& path, bool appeared);
@@ -80,7 +81,10 @@ private:
     void Pass(const Listing& listing, bool quick, const std::unordered_map<std::string, Digest>* hashes = nullptr);
     void RemoveNewEmptyFolders(std::vector<std::string> folders);
     void VerifyCopies(const std::unordered_map<std::string, bool>& intact);
-    std::unordered_map<std::string, Digest> HashSite(const Listing& listing);
+    // The stored files of the baseline that a walk found as files, but those before found as files too.
+    std::vector<std::string> BaselinedFiles(const Listing& listing, const Listing* before) const;
+    void HashFiles(const std::vector<std::string>& paths, std::unordered_map<std::string, Digest>& byPath,
+                   const std::function<void()>& meanwhile);
     std::vector<Digest> StoredCopies() const;
     void LostCopy(const std::string& path);
     void Log(const std::string& line, GuardEvent kind);

@@ -77,17 +77,17 @@ public:
     virtual bool HasObject(const Digest& digest) { (void)digest; return false; }
     // Whether the stored copy is there and its bytes still hash to its name.
     virtual bool ObjectIntact(const Digest& digest) { (void)digest; return false; }
-    // Site files hashed and stored copies checked in one go, as many at once as pay: hashes[i] for
-    // paths[i] (nullopt: unreadable), intact[j] for objects[j].
+    // Site files hashed on as many threads as pay while meanwhile (when given) runs on the caller's:
+    // hashes[i] for paths[i] (nullopt: unreadable). Here the hashes come first, the earliest any
+    // world may take them.
     virtual void HashAll(const std::vector<std::string>& paths, std::vector<std::optional<Digest>>& hashes,
-                         const std::vector<Digest>& objects, std::vector<bool>& intact)
+                         const std::function<void()>& meanwhile)
     {
         hashes.clear();
         for (const std::string& path : paths)
             hashes.push_back(Hash(path));
-        intact.clear();
-        for (const Digest& object : objects)
-            intact.push_back(ObjectIntact(object));
+        if (meanwhile)
+            meanwhile();
     }
     virtual FileOutcome Restore(const BaselineFile& file) { (void)file; return {FileFailure::Windows, 0}; }
     virtual bool IsOwnTemporary(const std::string& path) { (void)path; return false; }

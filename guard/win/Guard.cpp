@@ -135,11 +135,9 @@ public:
     bool HasObject(const Digest& digest) override { return m_guard.m_store.Has(digest); }
     bool ObjectIntact(const Digest& digest) override { return m_guard.m_store.Intact(digest); }
     void HashAll(const std::vector<std::string>& paths, std::vector<std::optional<Digest>>& hashes,
-                 const std::vector<Digest>& objects, std::vector<bool>& intact) override
+                 const std::function<void()>& meanwhile) override
     {
-        const BaselineStore& store = m_guard.m_store;
-        guard::HashAll(paths, hashes, objects, intact, [&store](const Digest& digest) { return store.Intact(digest); },
-                       kStartHashThreads);
+        guard::HashAll(paths, hashes, meanwhile, kStartHashThreads);
     }
     FileOutcome Restore(const BaselineFile& file) override
     {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 using namespace guard;
 using policy::ListId;
@@ -37,6 +38,8 @@ struct FakeSite : GuardWorld {
     StoredState state;
     std::vector<std::pair<GuardEvent, std::string>> log;
     uint64_t nextId = 1;
+    std::vector<std::string> seen;                 // "watch folder" and "hash path", in order
+    std::function<void(FakeSite&)> afterWalk;      // once, right after the next walk
 
     static bool Below(const std::string& path, const std::string& folder)
     {
@@ -52,6 +55,7 @@ struct FakeSite : GuardWorld {
     }
     std::optional<Digest> Hash(const std::string& path) override
     {
+        seen.push_back("hash " + path);
         if (!files.count(path))
             return std::nullopt;
         return Sha256Of(files[path].bytes.data(), files[path].bytes.size());
@@ -79,7 +83,14 @@ struct FakeSite : GuardWorld {
             }
         return listing;
     }
-    Listing ListRoots(const std::function<void()>*) override { return ListTree("d:\\web"); }
+    Listing ListRoots(const std::function<void()>*) override
+    {
+        Listing listing = ListTree("d:\\web");
+        if (afterWalk)
+            std::exchange(afterWalk, nullptr)(*this);
+        return listing;
+    }
+    void Watch(const std::string& folder) override { seen.push_back("watch " + folder); }
     bool IsEmptyFolder(const std::string& folder) override { return ListTree(folder).states.empty(); }
     bool RemoveFolder(const std::string& folder) override { return folders.erase(folder) == 1; }
     bool StoreUsable() override { return true; }
@@ -416,6 +427,50 @@ TEST(GuardStart, ACopyWrittenAnewBeforeTheAnswerCameIsNotReported)
     passes->CopiesVerified(owed, intact);
     EXPECT_TRUE(passes->Status().lostCopies.empty());
     EXPECT_EQ(site.Errors(), 1) << "only the unclean stop";
+}
+
+// A file hashed before its folder is watched could change unseen in between: after an unclean stop
+// the files are hashed while the site is walked again, each only once its folder is watched.
+TEST(GuardStart, AfterACrashNoFileIsHashedBeforeItsFolderIsWatched)
+{
+    const policy::Engine engine(Rules());
+    FakeSite site;
+    site.folders = {"d:\\web", "d:\\web\\sub"};
+    site.files = {{kHome, {"home"}}, {kPage, {"page"}}};
+    Started(engine, site).reset();
+    // While the guard was down the page's folder went and the home page changed, size and time put
+    // back; while it starts, between its two walks, the folder comes back with the page tampered.
+    site.folders.erase("d:\\web\\sub");
+    site.files.erase(kPage);
+    site.files[kHome] = {"h0me", 100};
+    site.afterWalk = [](FakeSite& s) {
+        s.folders.insert("d:\\web\\sub");
+        s.files[kPage] = {"pag3", 100};
+    };
+    site.seen.clear();
+    GuardPasses passes(engine, GuardSettings(), {"d:\\web"}, site);
+    const Listing listing = passes.Start([] {});
+    // As the service sets them where a watch sees only its own folder.
+    site.Watch("d:\\web");
+    for (const std::string& folder : listing.folders)
+        site.Watch(folder);
+    passes.FinishStart(listing, false, 1);
+
+    EXPECT_EQ(passes.Kind(), StartKind::Unclean);
+    std::set<std::string> watched, hashed;
+    for (const std::string& event : site.seen) {
+        if (event.rfind("watch ", 0) == 0) {
+            watched.insert(event.substr(6));
+            continue;
+        }
+        const std::string path = event.substr(5);
+        hashed.insert(path);
+        EXPECT_TRUE(watched.count(path.substr(0, path.rfind('\\')))) << path;
+    }
+    EXPECT_EQ(hashed, (std::set<std::string>{kHome, kPage}));
+    EXPECT_EQ(site.files.at(kHome).bytes, "home");
+    EXPECT_EQ(site.files.at(kPage).bytes, "page");
+    EXPECT_EQ(site.quarantined.size(), 2u);
 }
 
 TEST(GuardStart, WithNoBaselineNewFilesAndShellsStillGo)

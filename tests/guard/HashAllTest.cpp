@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <set>
-
 namespace {
 
 const std::string kFolder = "C:\\hashall_test";
@@ -21,8 +19,9 @@ void Write(const std::string& path, const std::string& bytes)
 
 } // namespace
 
-// Site files and copies share one queue across threads: each answer must land on its own entry.
-TEST(HashAll, EachAnswerBelongsToItsOwnFileOrCopy)
+// The files share one queue across threads, beside whatever the caller does meanwhile: each answer
+// must land on its own entry.
+TEST(HashAll, EachAnswerBelongsToItsOwnFile)
 {
     RemoveTree(kFolder);
     MakeFolders(kFolder);
@@ -35,28 +34,19 @@ TEST(HashAll, EachAnswerBelongsToItsOwnFileOrCopy)
     }
     paths.insert(paths.begin() + 7, kFolder + "\\missing.txt");
     contents.insert(contents.begin() + 7, std::string());
-    std::vector<guard::Digest> objects;
-    std::set<guard::Digest> damaged;
-    for (int j = 0; j < 30; ++j) {
-        objects.push_back(guard::Sha256Of(&j, sizeof j));
-        if (j % 4 == 1)
-            damaged.insert(objects.back());
-    }
     for (unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
         std::vector<std::optional<guard::Digest>> hashes;
-        std::vector<bool> intact;
-        guard::HashAll(paths, hashes, objects, intact, [&](const guard::Digest& d) { return !damaged.count(d); }, threads);
+        int meanwhile = 0;
+        guard::HashAll(paths, hashes, [&] { ++meanwhile; }, threads);
+        EXPECT_EQ(meanwhile, 1);
         ASSERT_EQ(hashes.size(), paths.size());
-        ASSERT_EQ(intact.size(), objects.size());
         for (size_t i = 0; i < paths.size(); ++i) {
             if (i == 7)
                 EXPECT_FALSE(hashes[i]) << "a file that cannot be read has no hash";
             else
                 EXPECT_EQ(hashes[i], guard::Sha256Of(contents[i].data(), contents[i].size())) << paths[i];
         }
-        for (size_t j = 0; j < objects.size(); ++j)
-            EXPECT_EQ(intact[j], j % 4 != 1) << j;
     }
     RemoveTree(kFolder);
 }
