@@ -43,6 +43,7 @@ void Analysis::Reset(ScriptLanguage language) {
         p.bytes = 0;
     }
     m_tokens.clear();
+    m_end = 0;
     Empty(m_vars);
     Empty(m_functions);
     m_laterCalls.clear();
@@ -147,7 +148,7 @@ void Analysis::Take(Token& token) {
         m_blobLine = token.line;
     }
     s.bytes += token.text.size() + token.names.size();
-    s.tokens.push_back(std::move(token));
+    s.tokens.push_back(token);
     if (s.tokens.size() >= kMaxStatementTokens || s.bytes >= kMaxStatementBytes)
         Run(s);
 }

@@ -543,8 +543,12 @@ Value Analysis::Primary(int depth) {
     }
     case TokenKind::Variable: {
         ++m_at;
-        const std::string name = "$" + t.text;
-        return Postfix(Lookup(name, at), name, depth);
+        std::string name;
+        name.reserve(t.text.size() + 1);
+        name += '$';
+        name += t.text;
+        Value v = Lookup(name, at);
+        return Postfix(std::move(v), std::move(name), depth);
     }
     case TokenKind::Punct: {
         const char c = t.text[0];
@@ -592,8 +596,13 @@ Value Analysis::Primary(int depth) {
         return {};
     }
     case TokenKind::Word: {
-        const std::string lowered = Lower(t.text);
-        const std::string_view w = lowered;   // compared with literals without a library call
+        // Lower-cased on the stack and compared with literals without a library call; the words asked
+        // about here are short, and a longer one is none of them.
+        char lowered[32];
+        const size_t shown = t.text.size() <= sizeof lowered ? t.text.size() : 0;
+        for (size_t k = 0; k < shown; ++k)
+            lowered[k] = static_cast<char>(t.text[k] | (static_cast<unsigned char>(t.text[k] - 'A') < 26 ? 0x20 : 0));
+        const std::string_view w(lowered, shown);
         ++m_at;
         if (m_dialect == Dialect::Php) {
             if (w == "function" || w == "fn") {   // a declaration or closure: its head, the body follows the brace
@@ -855,7 +864,7 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             if (plain || compound) {
                 m_at += plain ? 1 : 2;
                 Value value = Expr(depth + 1);
-                const std::string lower = Lower(LastPart(path));
+                const std::string lower = m_language == ScriptLanguage::AspNet ? Lower(LastPart(path)) : std::string();
                 if (m_language == ScriptLanguage::AspNet && (lower == "arguments" || lower == "filename")) {
                     if (value.flags & (kRequest | kControl))
                         Sink(RuleId::NetRequestToProcess, value, at);

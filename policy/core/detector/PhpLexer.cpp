@@ -61,9 +61,9 @@ size_t PhpLexer::Skip(const uint8_t* data, size_t size) {
         return 0;
     }
     // The rest of a name or number, or the inside of a string: its bytes as they are, up to the cap.
-    m_token.length += n;
-    const size_t room = kMaxTokenText > m_token.text.size() ? kMaxTokenText - m_token.text.size() : 0;
-    m_token.text.append(reinterpret_cast<const char*>(data), std::min(n, room));
+    m_token->length += n;
+    const size_t room = kMaxTokenText > m_token->text.size() ? kMaxTokenText - m_token->text.size() : 0;
+    m_token->text.append(reinterpret_cast<const char*>(data), std::min(n, room));
     return n;
 }
 
@@ -355,7 +355,7 @@ void PhpLexer::CodeByte(uint8_t c) {
         m_s = S::Double;
     } else if (c == '`') {
         Start(TokenKind::String);
-        m_token.command = true;
+        m_token->command = true;
         m_s = S::Backtick;
     } else if (c == '#') {
         m_s = S::LineComment;

@@ -43,15 +43,22 @@ struct ShellDetector::State : AspPageListener, TokenSink {
         current = language;
         LexerOf(language).Break();
     }
+    Token& Slot() override {
+        analysis.SetDialect(DialectNow());
+        return analysis.Slot();
+    }
     void Take(Token& token) override {
         sawCode = sawCode || token.kind != TokenKind::End;
-        analysis.SetDialect(language == ScriptLanguage::Php ? Dialect::Php
-                            : current == CodeLanguage::VbScript || current == CodeLanguage::VbNet ? Dialect::Vb
-                                                                                                  : Dialect::C);
+        analysis.SetDialect(DialectNow());
         // C# is ASP.NET whatever the page's name says.
         if (language == ScriptLanguage::ClassicAsp && current == CodeLanguage::CSharp)
             analysis.ReadAsNet();
         analysis.Take(token);
+    }
+    Dialect DialectNow() const {
+        return language == ScriptLanguage::Php ? Dialect::Php
+               : current == CodeLanguage::VbScript || current == CodeLanguage::VbNet ? Dialect::Vb
+                                                                                     : Dialect::C;
     }
     Lexer& LexerOf(CodeLanguage language) {
         return language == CodeLanguage::VbScript || language == CodeLanguage::VbNet ? static_cast<Lexer&>(vb)
