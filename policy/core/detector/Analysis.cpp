@@ -340,6 +340,7 @@ std::optional<Finding> Analysis::Nested(const std::string& text, bool code) {
     inner.Reset(ScriptLanguage::Php);
     inner.m_nesting = m_nesting + 1;
     PhpLexer lexer(position, inner);
+    lexer.WriteInto(&inner.Slots(Dialect::Php));
     lexer.Reset();
     if (code) {
         for (char c : std::string("<?php "))
@@ -361,6 +362,7 @@ bool Analysis::RunsParameter(const std::string& params, const std::string& body)
     inner.Reset(ScriptLanguage::Php);
     inner.m_nesting = m_nesting + 1;
     PhpLexer lexer(position, inner);
+    lexer.WriteInto(&inner.Slots(Dialect::Php));
     lexer.Reset();
     for (char c : "<?php function made_at_run_time(" + params + ") {" + body + "\n}")
         lexer.Byte(static_cast<uint8_t>(c));

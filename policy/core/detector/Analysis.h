@@ -160,7 +160,8 @@ public:
     void Reset(ScriptLanguage language);
     void SetDialect(Dialect dialect) { m_dialect = dialect; }
     void ReadAsNet() { m_language = ScriptLanguage::AspNet; }
-    Token& Slot() override { return m_pending[static_cast<size_t>(m_dialect)].tokens.Slot(); }
+    // Where a lexer of the dialect writes its tokens (Lexer::WriteInto).
+    TokenList& Slots(Dialect dialect) { return m_pending[static_cast<size_t>(dialect)].tokens; }
     void Take(Token& token) override;
     // After the last token: the rules that look at the whole file.
     void Finish();

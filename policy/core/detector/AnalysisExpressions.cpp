@@ -547,8 +547,7 @@ Value Analysis::Primary(int depth) {
         name.reserve(t.text.size() + 1);
         name += '$';
         name += t.text;
-        Value v = Lookup(name, at);
-        return Postfix(std::move(v), std::move(name), depth);
+        return Postfix(Lookup(name, at), name, depth);
     }
     case TokenKind::Punct: {
         const char c = t.text[0];

@@ -32,7 +32,11 @@ ScriptLanguage LanguageOfType(std::string_view type) {
 
 // The page's code goes to the lexer of its language; the analysis is told which dialect it reads.
 struct ShellDetector::State : AspPageListener, TokenSink {
-    State() : page(position, *this), php(position, *this), vb(position, *this), c(position, *this) {}
+    State() : page(position, *this), php(position, *this), vb(position, *this), c(position, *this) {
+        php.WriteInto(&analysis.Slots(Dialect::Php));
+        vb.WriteInto(&analysis.Slots(Dialect::Vb));
+        c.WriteInto(&analysis.Slots(Dialect::C));
+    }
 
     void CodeByte(CodeLanguage language, uint8_t byte) override {
         Lexer& lexer = LexerOf(language);
@@ -43,22 +47,15 @@ struct ShellDetector::State : AspPageListener, TokenSink {
         current = language;
         LexerOf(language).Break();
     }
-    Token& Slot() override {
-        analysis.SetDialect(DialectNow());
-        return analysis.Slot();
-    }
     void Take(Token& token) override {
         sawCode = sawCode || token.kind != TokenKind::End;
-        analysis.SetDialect(DialectNow());
+        analysis.SetDialect(language == ScriptLanguage::Php ? Dialect::Php
+                            : current == CodeLanguage::VbScript || current == CodeLanguage::VbNet ? Dialect::Vb
+                                                                                                  : Dialect::C);
         // C# is ASP.NET whatever the page's name says.
         if (language == ScriptLanguage::ClassicAsp && current == CodeLanguage::CSharp)
             analysis.ReadAsNet();
         analysis.Take(token);
-    }
-    Dialect DialectNow() const {
-        return language == ScriptLanguage::Php ? Dialect::Php
-               : current == CodeLanguage::VbScript || current == CodeLanguage::VbNet ? Dialect::Vb
-                                                                                     : Dialect::C;
     }
     Lexer& LexerOf(CodeLanguage language) {
         return language == CodeLanguage::VbScript || language == CodeLanguage::VbNet ? static_cast<Lexer&>(vb)

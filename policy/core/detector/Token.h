@@ -40,18 +40,11 @@ struct Position {
 class TokenSink {
 public:
     virtual ~TokenSink() = default;
-    // Where the lexer writes its next token. The analysis gives the next place of its statement, so
-    // that a token is neither moved nor copied on its way there.
-    virtual Token& Slot() { return m_spare; }
-    // The token written in the last Slot().
     virtual void Take(Token& token) = 0;
-
-private:
-    Token m_spare;
 };
 
 // The tokens of a statement. The slots and their buffers outlive the statement: the lexer writes a
-// token in place (Slot()), and neither it nor the analysis allocates one a token.
+// token in place (Slot()), and neither it nor the analysis moves, copies or allocates one a token.
 class TokenList {
 public:
     bool empty() const { return m_count == 0; }
@@ -72,10 +65,8 @@ public:
     }
     // The token written in Slot() is kept as it is; another is copied in.
     void push_back(Token& token) {
-        if (m_count == m_slots.size() || &token != &m_slots[m_count]) {
-            Token copy = token;   // may be in these slots, which Slot() may move
-            Slot() = std::move(copy);
-        }
+        if (m_count == m_slots.size() || &token != &m_slots[m_count])
+            CopyIn(token);
         m_used = std::max(m_used, ++m_count);
     }
     // The first n tokens dropped, the rest moved to the front.
@@ -93,6 +84,11 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void CopyIn(const Token& token) {
+        Token copy = token;   // may be in these slots, which Slot() may move
+        Slot() = std::move(copy);
+    }
+
     static constexpr size_t kKeptText = 256;
     std::vector<Token> m_slots;
     size_t m_count = 0;
@@ -109,10 +105,12 @@ public:
     virtual void Byte(uint8_t c) = 0;
     // The code block ends here (`%>`, `</script>`, end of file): pending tokens out, statement ends.
     virtual void Break() = 0;
+    // The statement the sink gathers this lexer's tokens in: each token is written there in place.
+    void WriteInto(TokenList* list) { m_list = list; }
 
 protected:
     void Start(TokenKind kind) {
-        m_token = &m_sink.Slot();
+        m_token = m_list ? &m_list->Slot() : &m_none;
         m_token->kind = kind;
         m_token->command = false;
         m_token->length = 0;
@@ -147,7 +145,8 @@ protected:
     Token* m_token = &m_none;
 
 private:
-    Token m_none;
+    TokenList* m_list = nullptr;
+    Token m_none;   // without a list
 };
 
 // The classes of a byte, looked up in a table: the lexers ask at every byte.
