@@ -547,6 +547,9 @@ Value Analysis::Primary(int depth) {
         name.reserve(t.text.size() + 1);
         name += '$';
         name += t.text;
+        // "$x = ..." reads nothing of what $x held: its value is not copied for nothing.
+        if (Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>'))
+            return Postfix(Value(), name, depth);
         return Postfix(Lookup(name, at), name, depth);
     }
     case TokenKind::Punct: {

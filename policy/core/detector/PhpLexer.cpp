@@ -84,7 +84,10 @@ void PhpLexer::Feed(const uint8_t* data, size_t size, Position& position) {
             continue;
         }
         const uint8_t b = data[i++];
-        PhpLexer::Byte(b);
+        if (m_s > S::HtmlTag)   // in code: straight to the code's state machine
+            CodeByte(b);
+        else
+            PhpLexer::Byte(b);
         ++position.offset;
         if (b == '\n')
             ++position.line;

@@ -18,7 +18,7 @@ public:
     void Feed(const uint8_t* data, size_t size, Position& position);
 
 private:
-    enum class S : uint8_t {
+    enum class S : uint8_t {   // the markup states first: Feed() tells code by the order
         Html, HtmlLt, HtmlOpen, HtmlTag, Code, Word, Var, Dollar, Number, Single, SingleEsc, Double, DoubleEsc,
         DoubleCode, Backtick, LineComment, LineCommentQ, Block, BlockStar, Slash, Question, Lt1, Lt2,
         HereHead, HereBody,
