@@ -26,7 +26,8 @@ static size_t Until(const uint8_t* data, size_t size, uint8_t a, uint8_t b, uint
     return n;
 }
 
-size_t PhpLexer::Skip(const uint8_t* data, size_t size) {
+// Inline in Feed(): it is asked before every byte that is not taken in a run.
+[[gnu::always_inline]] inline size_t PhpLexer::SkipRun(const uint8_t* data, size_t size) {
     size_t n = 0;
     switch (m_s) {
     case S::Html: {
@@ -67,12 +68,14 @@ size_t PhpLexer::Skip(const uint8_t* data, size_t size) {
     return n;
 }
 
+size_t PhpLexer::Skip(const uint8_t* data, size_t size) { return SkipRun(data, size); }
+
 void PhpLexer::Feed(const uint8_t* data, size_t size, Position& position) {
     size_t i = 0;
     while (i < size) {
         // Markup, comments, blanks, names and the insides of strings in one step.
         const S before = m_s;
-        const size_t run = Skip(data + i, size - i);
+        const size_t run = SkipRun(data + i, size - i);
         if (run > 0) {
             if (before != S::Word && before != S::Var && before != S::Number) {   // names hold no line end
                 const uint8_t* const end = data + i + run;

@@ -23,6 +23,7 @@ private:
         DoubleCode, Backtick, LineComment, LineCommentQ, Block, BlockStar, Slash, Question, Lt1, Lt2,
         HereHead, HereBody,
     };
+    size_t SkipRun(const uint8_t* data, size_t size);
     void CodeByte(uint8_t c);
     void DoubleByte(uint8_t c, uint8_t quote);
     void EscapeEnd();
