@@ -68,35 +68,6 @@ static size_t Until(const uint8_t* data, size_t size, uint8_t a, uint8_t b, uint
     return n;
 }
 
-size_t PhpLexer::Skip(const uint8_t* data, size_t size) { return SkipRun(data, size); }
-
-void PhpLexer::Feed(const uint8_t* data, size_t size, Position& position) {
-    size_t i = 0;
-    while (i < size) {
-        // Markup, comments, blanks, names and the insides of strings in one step.
-        const S before = m_s;
-        const size_t run = SkipRun(data + i, size - i);
-        if (run > 0) {
-            if (before != S::Word && before != S::Var && before != S::Number) {   // names hold no line end
-                const uint8_t* const end = data + i + run;
-                for (const uint8_t* p = data + i; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', end - p))); ++p)
-                    ++position.line;
-            }
-            position.offset += run;
-            i += run;
-            continue;
-        }
-        const uint8_t b = data[i++];
-        if (m_s > S::HtmlTag)   // in code: straight to the code's state machine
-            CodeByte(b);
-        else
-            PhpLexer::Byte(b);
-        ++position.offset;
-        if (b == '\n')
-            ++position.line;
-    }
-}
-
 void PhpLexer::Break() {
     switch (m_s) {
     case S::Word: case S::Var: case S::Number: case S::Single: case S::SingleEsc: case S::Double:
@@ -184,7 +155,9 @@ void PhpLexer::Byte(uint8_t c) {
     CodeByte(c);
 }
 
-void PhpLexer::CodeByte(uint8_t c) {
+void PhpLexer::CodeByte(uint8_t c) { CodeByteInline(c); }
+
+[[gnu::always_inline]] inline void PhpLexer::CodeByteInline(uint8_t c) {
     switch (m_s) {
     case S::Word:
         if (IsWordByte(c)) {
@@ -545,6 +518,35 @@ void PhpLexer::HereByte(uint8_t c) {
     Add(c);
     if (c == '\n')
         m_lineStart = true;
+}
+
+size_t PhpLexer::Skip(const uint8_t* data, size_t size) { return SkipRun(data, size); }
+
+void PhpLexer::Feed(const uint8_t* data, size_t size, Position& position) {
+    size_t i = 0;
+    while (i < size) {
+        // Markup, comments, blanks, names and the insides of strings in one step.
+        const S before = m_s;
+        const size_t run = SkipRun(data + i, size - i);
+        if (run > 0) {
+            if (before != S::Word && before != S::Var && before != S::Number) {   // names hold no line end
+                const uint8_t* const end = data + i + run;
+                for (const uint8_t* p = data + i; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', end - p))); ++p)
+                    ++position.line;
+            }
+            position.offset += run;
+            i += run;
+            continue;
+        }
+        const uint8_t b = data[i++];
+        if (m_s > S::HtmlTag)   // in code: straight to the code's state machine
+            CodeByteInline(b);
+        else
+            PhpLexer::Byte(b);
+        ++position.offset;
+        if (b == '\n')
+            ++position.line;
+    }
 }
 
 } // namespace policy::detector

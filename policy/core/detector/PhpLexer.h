@@ -25,6 +25,7 @@ private:
     };
     size_t SkipRun(const uint8_t* data, size_t size);
     void CodeByte(uint8_t c);
+    void CodeByteInline(uint8_t c);
     void DoubleByte(uint8_t c, uint8_t quote);
     void EscapeEnd();
     void NameByte(uint8_t c);
