@@ -481,8 +481,9 @@ Value Analysis::Primary(int depth) {
         // The first 256 bytes lower-cased on the stack: every literal is looked at.
         char lowered[256];
         const size_t shown = std::min<size_t>(t.text.size(), sizeof lowered);
-        for (size_t k = 0; k < shown; ++k)
-            lowered[k] = static_cast<char>(t.text[k] | (static_cast<unsigned char>(t.text[k] - 'A') < 26 ? 0x20 : 0));
+        const char* const from = t.text.data();
+        for (size_t k = 0; k < shown; ++k)   // through a plain pointer, so that the loop vectorizes
+            lowered[k] = static_cast<char>(from[k] | (static_cast<unsigned char>(from[k] - 'A') < 26 ? 0x20 : 0));
         const std::string_view lower(lowered, shown);
         if (m_dialect == Dialect::Php && t.text.rfind("LD_PRELOAD", 0) == 0)
             v.flags |= kPreload;
@@ -602,8 +603,9 @@ Value Analysis::Primary(int depth) {
         // about here are short, and a longer one is none of them.
         char lowered[32];
         const size_t shown = t.text.size() <= sizeof lowered ? t.text.size() : 0;
-        for (size_t k = 0; k < shown; ++k)
-            lowered[k] = static_cast<char>(t.text[k] | (static_cast<unsigned char>(t.text[k] - 'A') < 26 ? 0x20 : 0));
+        const char* const from = t.text.data();
+        for (size_t k = 0; k < shown; ++k)   // through a plain pointer, so that the loop vectorizes
+            lowered[k] = static_cast<char>(from[k] | (static_cast<unsigned char>(from[k] - 'A') < 26 ? 0x20 : 0));
         const std::string_view w(lowered, shown);
         ++m_at;
         if (m_dialect == Dialect::Php) {
