@@ -116,6 +116,8 @@ Value Analysis::Items(char close, int depth) {
 }
 
 Value Analysis::Expr(int depth) {
+    // One value returned on every path, so that it is built in the caller's place rather than moved there.
+    Value v = depth > kMaxDepth ? Value() : Binary(1, depth);
     if (depth > kMaxDepth) {
         // Too deep to follow: the rest of the bracket counts as one opaque value.
         int d = 0;
@@ -130,9 +132,8 @@ Value Analysis::Expr(int depth) {
                 break;
             ++m_at;
         }
-        return {};
+        return v;
     }
-    Value v = Binary(1, depth);
     while (m_at < m_end) {
         // The ternary and ?? (below the binary operators).
         if (Is(m_at, '?') && !Is(m_at + 1, '>')) {
