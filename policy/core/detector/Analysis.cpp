@@ -43,6 +43,7 @@ void Analysis::Reset(ScriptLanguage language) {
         p.bytes = 0;
     }
     m_tokens.clear();
+    m_end = 0;
     Empty(m_vars);
     Empty(m_functions);
     m_laterCalls.clear();
@@ -164,7 +165,7 @@ void Analysis::Take(Token& token) {
         m_programLine = token.line;
     }
     s.bytes += token.text.size() + token.names.size();
-    s.tokens.push_back(std::move(token));
+    s.tokens.push_back(token);
     if (s.tokens.size() >= kMaxStatementTokens || s.bytes >= kMaxStatementBytes)
         Run(s);
 }
@@ -398,6 +399,7 @@ std::optional<Finding> Analysis::Nested(const std::string& text, bool code) {
     inner.Reset(ScriptLanguage::Php);
     inner.m_nesting = m_nesting + 1;
     PhpLexer lexer(position, inner);
+    lexer.WriteInto(&inner.Slots(Dialect::Php));
     lexer.Reset();
     if (code) {
         for (char c : std::string("<?php "))
@@ -419,6 +421,7 @@ bool Analysis::RunsParameter(const std::string& params, const std::string& body)
     inner.Reset(ScriptLanguage::Php);
     inner.m_nesting = m_nesting + 1;
     PhpLexer lexer(position, inner);
+    lexer.WriteInto(&inner.Slots(Dialect::Php));
     lexer.Reset();
     for (char c : "<?php function made_at_run_time(" + params + ") {" + body + "\n}")
         lexer.Byte(static_cast<uint8_t>(c));

@@ -162,6 +162,8 @@ public:
     void Reset(ScriptLanguage language);
     void SetDialect(Dialect dialect) { m_dialect = dialect; }
     void ReadAsNet() { m_language = ScriptLanguage::AspNet; }
+    // Where a lexer of the dialect writes its tokens (Lexer::WriteInto).
+    TokenList& Slots(Dialect dialect) { return m_pending[static_cast<size_t>(dialect)].tokens; }
     void Take(Token& token) override;
     // After the last token: the rules that look at the whole file.
     void Finish();
@@ -176,7 +178,7 @@ public:
 
 private:
     struct Statement {
-        std::vector<Token> tokens;
+        TokenList tokens;
         size_t bytes = 0;
         int braces = 0;   // PHP braces open inside an expression
     };
@@ -274,7 +276,7 @@ private:
     ScriptLanguage m_language = ScriptLanguage::Unknown;
     Dialect m_dialect = Dialect::Php;
     Statement m_pending[3];
-    std::vector<Token> m_tokens;   // the statement being judged
+    TokenList m_tokens;   // the statement being judged
     size_t m_at = 0;
     std::string m_lastCompare;
     size_t m_end = 0;

@@ -66,7 +66,12 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     all.known = false;
     all.flags &= kTaint | kBuilt | kUnset | kViaCall | kPageFolder | kServerSide | kIpQuery;
     // Views: compared with literals at every call, inline and by length first.
-    const std::string lastName = LastPart(name);
+    // The name's last part, copied only when there is more than one.
+    std::string lastPart;
+    const size_t lastDot = name.find('.') == std::string::npos ? std::string::npos : name.rfind('.');
+    if (lastDot != std::string::npos)
+        lastPart = name.substr(lastDot + 1);
+    const std::string& lastName = lastDot == std::string::npos ? name : lastPart;
     const std::string_view last = lastName;
     const bool php = m_dialect == Dialect::Php;
 

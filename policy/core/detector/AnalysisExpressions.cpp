@@ -129,6 +129,8 @@ Value Analysis::Items(char close, int depth) {
 }
 
 Value Analysis::Expr(int depth) {
+    // One value returned on every path, so that it is built in the caller's place rather than moved there.
+    Value v = depth > kMaxDepth ? Value() : Binary(1, depth);
     if (depth > kMaxDepth) {
         // Too deep to follow: the rest of the bracket counts as one opaque value.
         int d = 0;
@@ -143,9 +145,8 @@ Value Analysis::Expr(int depth) {
                 break;
             ++m_at;
         }
-        return {};
+        return v;
     }
-    Value v = Binary(1, depth);
     while (m_at < m_end) {
         // The ternary and ?? (below the binary operators).
         if (Is(m_at, '?') && !Is(m_at + 1, '>')) {
@@ -498,8 +499,9 @@ Value Analysis::Primary(int depth) {
         // The first 256 bytes lower-cased on the stack: every literal is looked at.
         char lowered[256];
         const size_t shown = std::min<size_t>(t.text.size(), sizeof lowered);
-        for (size_t k = 0; k < shown; ++k)
-            lowered[k] = static_cast<char>(t.text[k] | (static_cast<unsigned char>(t.text[k] - 'A') < 26 ? 0x20 : 0));
+        const char* const from = t.text.data();
+        for (size_t k = 0; k < shown; ++k)   // through a plain pointer, so that the loop vectorizes
+            lowered[k] = static_cast<char>(from[k] | (static_cast<unsigned char>(from[k] - 'A') < 26 ? 0x20 : 0));
         const std::string_view lower(lowered, shown);
         if (m_dialect == Dialect::Php && t.text.rfind("LD_PRELOAD", 0) == 0)
             v.flags |= kPreload;
@@ -575,7 +577,13 @@ Value Analysis::Primary(int depth) {
     }
     case TokenKind::Variable: {
         ++m_at;
-        const std::string name = "$" + t.text;
+        std::string name;
+        name.reserve(t.text.size() + 1);
+        name += '$';
+        name += t.text;
+        // "$x = ..." reads nothing of what $x held: its value is not copied for nothing.
+        if (Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>'))
+            return Postfix(Value(), name, depth);
         return Postfix(Lookup(name, at), name, depth);
     }
     case TokenKind::Punct: {
@@ -624,8 +632,14 @@ Value Analysis::Primary(int depth) {
         return {};
     }
     case TokenKind::Word: {
-        const std::string lowered = Lower(t.text);
-        const std::string_view w = lowered;   // compared with literals without a library call
+        // Lower-cased on the stack and compared with literals without a library call; the words asked
+        // about here are short, and a longer one is none of them.
+        char lowered[32];
+        const size_t shown = t.text.size() <= sizeof lowered ? t.text.size() : 0;
+        const char* const from = t.text.data();
+        for (size_t k = 0; k < shown; ++k)   // through a plain pointer, so that the loop vectorizes
+            lowered[k] = static_cast<char>(from[k] | (static_cast<unsigned char>(from[k] - 'A') < 26 ? 0x20 : 0));
+        const std::string_view w(lowered, shown);
         ++m_at;
         if (m_dialect == Dialect::Php) {
             if (w == "function" || w == "fn") {   // a declaration or closure: its head, the body follows the brace
@@ -904,7 +918,7 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             if (plain || compound) {
                 m_at += plain ? 1 : 2;
                 Value value = Expr(depth + 1);
-                const std::string lower = Lower(LastPart(path));
+                const std::string lower = m_language == ScriptLanguage::AspNet ? Lower(LastPart(path)) : std::string();
                 if (m_language == ScriptLanguage::AspNet && (lower == "arguments" || lower == "filename")) {
                     if (value.flags & (kRequest | kControl))
                         Sink(RuleId::NetRequestToProcess, value, at);

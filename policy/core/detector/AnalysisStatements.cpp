@@ -44,7 +44,7 @@ void Analysis::Run(Statement& statement) {
     };
     if (m_dialect != Dialect::Vb && m_openBrace) {
         for (size_t k = 0; k + 1 < m_end; ++k) {
-            if (m_tokens[k].kind != TokenKind::Word || Lower(m_tokens[k].text) != "function")
+            if (!IsWord(k, "function"))
                 continue;
             std::string name;
             size_t p = k + 1;
@@ -114,7 +114,7 @@ void Analysis::Run(Statement& statement) {
                 ++m_at;
         }
     }
-    m_tokens.clear();
+    m_tokens.Release();
 }
 
 void Analysis::RunPhp(size_t&) {
@@ -224,12 +224,9 @@ void Analysis::RunVb() {
     for (size_t k = 0; k < m_end; ++k) {
         if (IsWord(k, "then") || (IsWord(k, "else") && k > 0)) {
             if (k + 1 < m_end) {
-                const size_t end = m_end;
                 m_end = k;
                 Expr(0);
-                std::vector<Token> rest(std::make_move_iterator(m_tokens.begin() + static_cast<long>(k) + 1),
-                                        std::make_move_iterator(m_tokens.begin() + static_cast<long>(end)));
-                m_tokens.swap(rest);
+                m_tokens.DropFront(k + 1);
                 m_at = 0;
                 m_end = m_tokens.size();
                 ++m_vbIf;

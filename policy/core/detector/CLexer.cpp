@@ -100,8 +100,8 @@ void CLexer::Byte(uint8_t c) {
             Add(c);
             return;
         }
+        m_lastKind = m_token->kind;
         Emit();
-        m_lastKind = m_token.kind;
         m_s = S::Code;
         break;
     case S::String:

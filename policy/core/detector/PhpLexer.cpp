@@ -26,7 +26,8 @@ static size_t Until(const uint8_t* data, size_t size, uint8_t a, uint8_t b, uint
     return n;
 }
 
-size_t PhpLexer::Skip(const uint8_t* data, size_t size) {
+// Inline in Feed(): it is asked before every byte that is not taken in a run.
+[[gnu::always_inline]] inline size_t PhpLexer::SkipRun(const uint8_t* data, size_t size) {
     size_t n = 0;
     switch (m_s) {
     case S::Html: {
@@ -61,34 +62,10 @@ size_t PhpLexer::Skip(const uint8_t* data, size_t size) {
         return 0;
     }
     // The rest of a name or number, or the inside of a string: its bytes as they are, up to the cap.
-    m_token.length += n;
-    const size_t room = kMaxTokenText > m_token.text.size() ? kMaxTokenText - m_token.text.size() : 0;
-    m_token.text.append(reinterpret_cast<const char*>(data), std::min(n, room));
+    m_token->length += n;
+    const size_t room = kMaxTokenText > m_token->text.size() ? kMaxTokenText - m_token->text.size() : 0;
+    m_token->text.append(reinterpret_cast<const char*>(data), std::min(n, room));
     return n;
-}
-
-void PhpLexer::Feed(const uint8_t* data, size_t size, Position& position) {
-    size_t i = 0;
-    while (i < size) {
-        // Markup, comments, blanks, names and the insides of strings in one step.
-        const S before = m_s;
-        const size_t run = Skip(data + i, size - i);
-        if (run > 0) {
-            if (before != S::Word && before != S::Var && before != S::Number) {   // names hold no line end
-                const uint8_t* const end = data + i + run;
-                for (const uint8_t* p = data + i; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', end - p))); ++p)
-                    ++position.line;
-            }
-            position.offset += run;
-            i += run;
-            continue;
-        }
-        const uint8_t b = data[i++];
-        PhpLexer::Byte(b);
-        ++position.offset;
-        if (b == '\n')
-            ++position.line;
-    }
 }
 
 void PhpLexer::Break() {
@@ -178,7 +155,9 @@ void PhpLexer::Byte(uint8_t c) {
     CodeByte(c);
 }
 
-void PhpLexer::CodeByte(uint8_t c) {
+void PhpLexer::CodeByte(uint8_t c) { CodeByteInline(c); }
+
+[[gnu::always_inline]] inline void PhpLexer::CodeByteInline(uint8_t c) {
     switch (m_s) {
     case S::Word:
         if (IsWordByte(c)) {
@@ -355,7 +334,7 @@ void PhpLexer::CodeByte(uint8_t c) {
         m_s = S::Double;
     } else if (c == '`') {
         Start(TokenKind::String);
-        m_token.command = true;
+        m_token->command = true;
         m_s = S::Backtick;
     } else if (c == '#') {
         m_s = S::LineComment;
@@ -539,6 +518,35 @@ void PhpLexer::HereByte(uint8_t c) {
     Add(c);
     if (c == '\n')
         m_lineStart = true;
+}
+
+size_t PhpLexer::Skip(const uint8_t* data, size_t size) { return SkipRun(data, size); }
+
+void PhpLexer::Feed(const uint8_t* data, size_t size, Position& position) {
+    size_t i = 0;
+    while (i < size) {
+        // Markup, comments, blanks, names and the insides of strings in one step.
+        const S before = m_s;
+        const size_t run = SkipRun(data + i, size - i);
+        if (run > 0) {
+            if (before != S::Word && before != S::Var && before != S::Number) {   // names hold no line end
+                const uint8_t* const end = data + i + run;
+                for (const uint8_t* p = data + i; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', end - p))); ++p)
+                    ++position.line;
+            }
+            position.offset += run;
+            i += run;
+            continue;
+        }
+        const uint8_t b = data[i++];
+        if (m_s > S::HtmlTag)   // in code: straight to the code's state machine
+            CodeByteInline(b);
+        else
+            PhpLexer::Byte(b);
+        ++position.offset;
+        if (b == '\n')
+            ++position.line;
+    }
 }
 
 } // namespace policy::detector

@@ -18,12 +18,14 @@ public:
     void Feed(const uint8_t* data, size_t size, Position& position);
 
 private:
-    enum class S : uint8_t {
+    enum class S : uint8_t {   // the markup states first: Feed() tells code by the order
         Html, HtmlLt, HtmlOpen, HtmlTag, Code, Word, Var, Dollar, Number, Single, SingleEsc, Double, DoubleEsc,
         DoubleCode, Backtick, LineComment, LineCommentQ, Block, BlockStar, Slash, Question, Lt1, Lt2,
         HereHead, HereBody,
     };
+    size_t SkipRun(const uint8_t* data, size_t size);
     void CodeByte(uint8_t c);
+    void CodeByteInline(uint8_t c);
     void DoubleByte(uint8_t c, uint8_t quote);
     void EscapeEnd();
     void NameByte(uint8_t c);

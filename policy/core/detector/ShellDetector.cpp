@@ -32,7 +32,11 @@ ScriptLanguage LanguageOfType(std::string_view type) {
 
 // The page's code goes to the lexer of its language; the analysis is told which dialect it reads.
 struct ShellDetector::State : AspPageListener, TokenSink {
-    State() : page(position, *this), php(position, *this), vb(position, *this), c(position, *this) {}
+    State() : page(position, *this), php(position, *this), vb(position, *this), c(position, *this) {
+        php.WriteInto(&analysis.Slots(Dialect::Php));
+        vb.WriteInto(&analysis.Slots(Dialect::Vb));
+        c.WriteInto(&analysis.Slots(Dialect::C));
+    }
 
     void CodeByte(CodeLanguage language, uint8_t byte) override {
         Lexer& lexer = LexerOf(language);

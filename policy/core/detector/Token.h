@@ -1,8 +1,10 @@
 // What the lexers hand the analysis: significant tokens only (comments and white space are gone),
 // string literals with their escapes undone.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace policy::detector {
 
@@ -41,6 +43,58 @@ public:
     virtual void Take(Token& token) = 0;
 };
 
+// The tokens of a statement. The slots and their buffers outlive the statement: the lexer writes a
+// token in place (Slot()), and neither it nor the analysis moves, copies or allocates one a token.
+class TokenList {
+public:
+    bool empty() const { return m_count == 0; }
+    size_t size() const { return m_count; }
+    const Token& back() const { return m_slots[m_count - 1]; }
+    const Token& operator[](size_t i) const { return m_slots[i]; }
+    Token& operator[](size_t i) { return m_slots[i]; }
+    void clear() { m_count = 0; }
+    void swap(TokenList& other) {
+        m_slots.swap(other.m_slots);
+        std::swap(m_count, other.m_count);
+        std::swap(m_used, other.m_used);
+    }
+    Token& Slot() {
+        if (m_count == m_slots.size())
+            m_slots.emplace_back();
+        return m_slots[m_count];
+    }
+    // The token written in Slot() is kept as it is; another is copied in.
+    void push_back(Token& token) {
+        if (m_count == m_slots.size() || &token != &m_slots[m_count])
+            CopyIn(token);
+        m_used = std::max(m_used, ++m_count);
+    }
+    // The first n tokens dropped, the rest moved to the front.
+    void DropFront(size_t n) {
+        n = std::min(n, m_count);
+        std::rotate(m_slots.begin(), m_slots.begin() + static_cast<long>(n), m_slots.begin() + static_cast<long>(m_count));
+        m_count -= n;
+    }
+    // After the statement: long literals let go, so that the kept slots stay small whatever the file.
+    void Release() {
+        for (size_t i = 0; i < m_used; ++i)
+            if (m_slots[i].text.capacity() > kKeptText)
+                std::string().swap(m_slots[i].text);
+        m_count = m_used = 0;
+    }
+
+private:
+    [[gnu::noinline]] void CopyIn(const Token& token) {
+        Token copy = token;   // may be in these slots, which Slot() may move
+        Slot() = std::move(copy);
+    }
+
+    static constexpr size_t kKeptText = 256;
+    std::vector<Token> m_slots;
+    size_t m_count = 0;
+    size_t m_used = 0;   // slots filled since the last Release()
+};
+
 // A lexer fed one byte at a time, its state carried between blocks, so that where blocks end
 // changes nothing. It never fails: any bytes give some tokens.
 class Lexer {
@@ -51,23 +105,26 @@ public:
     virtual void Byte(uint8_t c) = 0;
     // The code block ends here (`%>`, `</script>`, end of file): pending tokens out, statement ends.
     virtual void Break() = 0;
+    // The statement the sink gathers this lexer's tokens in: each token is written there in place.
+    void WriteInto(TokenList* list) { m_list = list; }
 
 protected:
     void Start(TokenKind kind) {
-        m_token.kind = kind;
-        m_token.command = false;
-        m_token.length = 0;
-        m_token.offset = m_pos.offset;
-        m_token.line = m_pos.line;
-        m_token.text.clear();
-        m_token.names.clear();
+        m_token = m_list ? &m_list->Slot() : &m_none;
+        m_token->kind = kind;
+        m_token->command = false;
+        m_token->length = 0;
+        m_token->offset = m_pos.offset;
+        m_token->line = m_pos.line;
+        m_token->text.clear();
+        m_token->names.clear();
     }
     void Add(uint8_t c) {
-        ++m_token.length;
-        if (m_token.text.size() < kMaxTokenText)
-            m_token.text.push_back(static_cast<char>(c));
+        ++m_token->length;
+        if (m_token->text.size() < kMaxTokenText)
+            m_token->text.push_back(static_cast<char>(c));
     }
-    void Emit() { m_sink.Take(m_token); }
+    void Emit() { m_sink.Take(*m_token); }
     void EmitPunct(uint8_t c) {
         Start(TokenKind::Punct);
         Add(c);
@@ -78,13 +135,18 @@ protected:
         Emit();
     }
     void AddName(const std::string& name) {
-        if (m_token.names.size() < kMaxInterpolated * 24 && !name.empty())
-            m_token.names += name + ' ';
+        if (m_token->names.size() < kMaxInterpolated * 24 && !name.empty())
+            m_token->names += name + ' ';
     }
 
     const Position& m_pos;
     TokenSink& m_sink;
-    Token m_token;
+    // The token being read, in the place the sink gave; valid from Start() to the next Start().
+    Token* m_token = &m_none;
+
+private:
+    TokenList* m_list = nullptr;
+    Token m_none;   // without a list
 };
 
 // The classes of a byte, looked up in a table: the lexers ask at every byte.

@@ -23,12 +23,12 @@ void VbLexer::Break() {
 
 void VbLexer::EndWord() {
     m_s = S::Code;
-    if (m_token.text == "_") {
+    if (m_token->text == "_") {
         m_underscore = true;
         return;
     }
-    if (m_statementStart && m_token.text.size() == 3 && (m_token.text[0] | 0x20) == 'r' &&
-        (m_token.text[1] | 0x20) == 'e' && (m_token.text[2] | 0x20) == 'm') {
+    if (m_statementStart && m_token->text.size() == 3 && (m_token->text[0] | 0x20) == 'r' &&
+        (m_token->text[1] | 0x20) == 'e' && (m_token->text[2] | 0x20) == 'm') {
         m_s = S::Comment;
         return;
     }
