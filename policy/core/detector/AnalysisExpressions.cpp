@@ -87,7 +87,8 @@ Value Analysis::Items(char close, int depth) {
     while (m_at < m_end && !Is(m_at, close)) {
         const size_t before = m_at;
         Value first = Expr(depth + 1);
-        Value item;
+        Value second;   // the value after "=>"
+        const Value* item = &first;
         // The key is written out only for the items kept.
         const long long position = next;
         bool named = false;
@@ -98,7 +99,8 @@ Value Analysis::Items(char close, int depth) {
                 first = Known(m_tokens[before].text);
             }
             m_at += colon ? 1 : 2;
-            item = Expr(depth + 1);
+            second = Expr(depth + 1);
+            item = &second;
             if (first.known) {
                 key = first.text.substr(0, 64);
                 named = true;
@@ -109,13 +111,12 @@ Value Analysis::Items(char close, int depth) {
             if (first.flags & kRequest)
                 Merge(list, first);
         } else {
-            item = std::move(first);
             ++next;
         }
-        if (item.known && list.items.size() < 256 && item.text.size() <= 256)
-            list.items.emplace_back(named ? std::move(key) : std::to_string(position), item.text);
+        if (item->known && list.items.size() < 256 && item->text.size() <= 256)
+            list.items.emplace_back(named ? std::move(key) : std::to_string(position), item->text);
         list.flags |= first.flags & kPreload;   // array('LD_PRELOAD' => ...)
-        Merge(list, item);
+        Merge(list, *item);
         if (Is(m_at, ','))
             ++m_at;
         else if (m_at == before || (m_at < m_end && !Is(m_at, close) && (Is(m_at, ')') || Is(m_at, ']'))))
@@ -760,7 +761,7 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
             if (path.find('.') == std::string::npos && !SameWord(path, "true") && !SameWord(path, "false") &&
                 !SameWord(path, "null")) {
                 // The one constant of a path's text: '/' or '\\', a separator either way.
-                base = Known(path == "DIRECTORY_SEPARATOR" ? "/" : path);
+                base = Known(In(path, {"DIRECTORY_SEPARATOR"}) ? "/" : path);
                 return;
             }
             base = Value();
@@ -785,14 +786,14 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
             Value index = Is(m_at, close) ? Value() : Expr(depth + 1);
             if (Is(m_at, close))
                 ++m_at;
-            if (m_dialect == Dialect::Php && path == "$GLOBALS" && index.known) {
+            if (m_dialect == Dialect::Php && In(path, {"$GLOBALS"}) && index.known) {
                 path = "$" + index.text;
                 base = Lookup(path, at);
                 base.flags &= ~kUnset;   // a global another file sets
                 base.unset.clear();
                 continue;
             }
-            if (m_dialect == Dialect::Php && path == "$_SERVER" && index.known && !IsVisitorServerKey(index.text))
+            if (m_dialect == Dialect::Php && In(path, {"$_SERVER"}) && index.known && !IsVisitorServerKey(index.text))
                 base = Value();
             // this["ev" + "al"]: JScript's eval fetched by a name put together.
             if (m_dialect == Dialect::C && index.known && Lower(index.text) == "eval")
@@ -801,14 +802,17 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                 base.origin = path + "[" + index.text.substr(0, 64) + "]";
             bool item = false;
             if (!path.empty()) {
-                const std::string array = path;
-                path += "[" + (index.known ? index.text.substr(0, 64) : std::string()) + "]";
+                const size_t arrayEnd = path.size();
+                path += '[';
+                if (index.known)
+                    path.append(index.text, 0, 64);
+                path += ']';
                 auto it = FindVar(path);
                 if (it != m_vars.end() && !(base.flags & kRequest)) {
                     base = it->second;
                     item = true;
                     // $a[$i] = f($a[$i]) in a loop: any item may have been rewritten.
-                    auto any = m_vars.find(Key(array + "[]"));
+                    auto any = m_vars.find(Key(path.substr(0, arrayEnd) + "[]"));
                     if (any != m_vars.end() && any != it) {
                         base.known = false;
                         base.text.clear();
@@ -846,7 +850,8 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                 receiver.reset();
                 continue;
             }
-            path += "." + n.text;
+            path += '.';
+            path += n.text;
             if (!bare) {
                 auto it = FindVar(path);
                 // $o->x read outside the class: what the class's own methods set $this->x to.
