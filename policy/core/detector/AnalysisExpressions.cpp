@@ -594,9 +594,8 @@ Value Analysis::Primary(int depth) {
         name += '$';
         name += t.text;
         // "$x = ..." reads nothing of what $x held: its value is not copied for nothing.
-        Value v;
-        if (!Is(m_at, '=') || Is(m_at + 1, '=') || Is(m_at + 1, '>'))
-            v = Lookup(name, at);
+        const bool assigned = Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>');
+        Value v = assigned ? Value() : Lookup(name, at);
         Postfix(v, std::move(name), depth);
         return v;
     }
@@ -839,9 +838,12 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
             const Token& n = m_tokens[nameAt];
             if (n.kind != TokenKind::Word && n.kind != TokenKind::Variable)
                 break;
-            if (!bare)
-                receiver = base;
             m_at = nameAt + 1;
+            // The receiver is read only by a call, right after the name or after its items.
+            if (!bare && (Is(m_at, '(') || Is(m_at, '[') || (m_dialect == Dialect::Php && Is(m_at, '{'))))
+                receiver = base;
+            else
+                receiver.reset();
             // A::$f, self::$f: the static property, kept under its own name.
             if (colons && m_dialect == Dialect::Php && n.kind == TokenKind::Variable) {
                 path = "$" + n.text;
