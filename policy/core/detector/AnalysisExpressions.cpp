@@ -892,14 +892,16 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                     object = Lookup(path.substr(0, dotAt), at);
                     r = &*object;
                 }
-                auto held = FindVar(path);
+                // A PHP function is never a variable: its name is looked up only in the other dialects.
+                const bool php = m_dialect == Dialect::Php;
+                auto held = php ? m_vars.end() : FindVar(path);
                 const std::string lowerPath = Lower(path);
                 // VB sets a function's result by its name: still the function, returning that value.
                 Value returned;
                 const bool function = m_dialect == Dialect::Vb && held != m_vars.end() && m_pageFunctions.count(lowerPath);
                 if (function)
                     returned = held->second;
-                if (m_decoderScopes.count(lowerPath) || m_functions.count(lowerPath) || function)
+                if (!php && (m_decoderScopes.count(lowerPath) || m_functions.count(lowerPath) || function))
                     held = m_vars.end();
                 if (held != m_vars.end() && m_dialect != Dialect::Php) {
                     if (held->second.known && held->second.text.size() < 64) {
