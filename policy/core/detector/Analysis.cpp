@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 namespace policy::detector {
 
@@ -535,8 +536,13 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         value.flags |= kUnset;
         value.unset = key;
     }
-    if (value.unset != key && !append)
-        MarkAssigned(key.substr(0, NameEnd(key)));
+    if (value.unset != key && !append) {
+        const size_t end = NameEnd(key);
+        if (end == std::string::npos)
+            MarkAssigned(key);
+        else
+            MarkAssigned(key.substr(0, end));
+    }
     if (append && m_dialect == Dialect::Php) {
         auto old = m_vars.find(key);
         if (old != m_vars.end() && old->second.unset == key)
@@ -550,7 +556,11 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         value.text.clear();
     if (value.flags & (kRequest | kDecoded | kControl))
         KeepChain(value.chain, StepAt(at));
-    const std::string k = Key(key);
+    // The name is hashed once where it can be: found and placed in one step.
+    std::string lowered;
+    if (m_dialect == Dialect::Vb)
+        lowered = Key(key);
+    const std::string& k = m_dialect == Dialect::Vb ? lowered : key;
     // $GLOBALS = array('f' => ...) sets the globals $f, which $GLOBALS['f'] reads.
     if (k.size() == 8 && m_dialect == Dialect::Php && !append && k == "$GLOBALS") {
         for (const auto& [index, text] : value.items)
@@ -570,8 +580,14 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         }
     }
     value.items.clear();
-    auto it = m_vars.find(k);
-    if (it == m_vars.end()) {
+    bool placed = false;
+    auto it = m_vars.end();
+    if (!append && m_vars.size() < kMaxVariables)
+        std::tie(it, placed) = m_vars.try_emplace(k, std::move(value));   // moves only when placed
+    else
+        it = m_vars.find(k);
+    if (placed) {
+    } else if (it == m_vars.end()) {
         if (m_vars.size() >= kMaxVariables)
             return;
         if (append) {
@@ -582,7 +598,7 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
                 Merge(value, before);
             }
         }
-        m_vars.emplace(k, std::move(value));
+        it = m_vars.emplace(k, std::move(value)).first;
     } else if (append) {
         Value& old = it->second;
         if (old.known && value.known && old.text.size() + value.text.size() <= kMaxKnownText) {
@@ -617,9 +633,8 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
     // An array item marks the whole array too.
     const size_t bracket = k.find('[');
     if (bracket != std::string::npos && bracket > 0) {
-        const auto held = m_vars.find(k);
-        if (held != m_vars.end() && (held->second.flags & kTaint)) {
-            const Value& item = held->second;   // stays in place: the table's elements do not move
+        if (it->second.flags & kTaint) {
+            const Value& item = it->second;   // stays in place: the table's elements do not move
             auto base = m_vars.find(k.substr(0, bracket));
             if (base == m_vars.end() && m_vars.size() < kMaxVariables)
                 base = m_vars.emplace(k.substr(0, bracket), Value()).first;

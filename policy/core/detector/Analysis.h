@@ -203,11 +203,11 @@ private:
     };
     Op PeekOp() const;
     Value Binary(int minLevel, int depth);
-    Value Apply(char op, Value left, const Value& right);
+    void Apply(char op, Value& left, const Value& right);
     Value Unary(int depth);
     Value Items(char close, int depth);
     Value Primary(int depth);
-    Value Postfix(Value base, std::string path, int depth);
+    void Postfix(Value& base, std::string path, int depth);
     Value Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
                const Value* callee);
     std::vector<Value> Args(uint8_t close, int depth);

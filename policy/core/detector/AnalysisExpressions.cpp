@@ -87,7 +87,8 @@ Value Analysis::Items(char close, int depth) {
     while (m_at < m_end && !Is(m_at, close)) {
         const size_t before = m_at;
         Value first = Expr(depth + 1);
-        Value item;
+        Value second;   // the value after "=>"
+        const Value* item = &first;
         // The key is written out only for the items kept.
         const long long position = next;
         bool named = false;
@@ -98,7 +99,8 @@ Value Analysis::Items(char close, int depth) {
                 first = Known(m_tokens[before].text);
             }
             m_at += colon ? 1 : 2;
-            item = Expr(depth + 1);
+            second = Expr(depth + 1);
+            item = &second;
             if (first.known) {
                 key = first.text.substr(0, 64);
                 named = true;
@@ -109,13 +111,12 @@ Value Analysis::Items(char close, int depth) {
             if (first.flags & kRequest)
                 Merge(list, first);
         } else {
-            item = std::move(first);
             ++next;
         }
-        if (item.known && list.items.size() < 256 && item.text.size() <= 256)
-            list.items.emplace_back(named ? std::move(key) : std::to_string(position), item.text);
+        if (item->known && list.items.size() < 256 && item->text.size() <= 256)
+            list.items.emplace_back(named ? std::move(key) : std::to_string(position), item->text);
         list.flags |= first.flags & kPreload;   // array('LD_PRELOAD' => ...)
-        Merge(list, item);
+        Merge(list, *item);
         if (Is(m_at, ','))
             ++m_at;
         else if (m_at == before || (m_at < m_end && !Is(m_at, close) && (Is(m_at, ')') || Is(m_at, ']'))))
@@ -277,7 +278,8 @@ Analysis::Op Analysis::PeekOp() const {
     }
 }
 
-Value Analysis::Apply(char op, Value v, const Value& r) {
+// In place: the left operand becomes the result, neither moved nor dropped at each operator.
+void Analysis::Apply(char op, Value& v, const Value& r) {
     v.alternatives.clear();   // another value now
     const bool concat = op == '.' || (op == '+' && m_dialect != Dialect::Php && !(v.number && r.number));
     if (concat) {
@@ -317,7 +319,7 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
             v.text.clear();
         v.number.reset();
         v.flags |= kBuilt;
-        return v;
+        return;
     }
     // Comparisons and logic give a truth value, which carries nothing; of known values, it is known.
     if (op == '<' || op == '>' || op == '=') {
@@ -325,17 +327,20 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
             const bool less = v.number && r.number ? *v.number < *r.number : v.text < r.text;
             const bool equal = v.number && r.number ? *v.number == *r.number : v.text == r.text;
             const bool truth = op == '<' ? less : op == '>' ? (!less && !equal) : equal;
-            Value out = Known(truth ? "1" : "");
-            out.number = truth ? 1 : 0;
-            return out;
+            v = Known(truth ? "1" : "");
+            v.number = truth ? 1 : 0;
+            return;
         }
-        return {};
+        v = Value();
+        return;
     }
-    if (op == 'L' || op == '!')
-        return {};
+    if (op == 'L' || op == '!') {
+        v = Value();
+        return;
+    }
     // VBScript's & between two strings in a page read as C#: the text it means.
     if (m_dialect == Dialect::C && op == '&' && v.known && r.known && !v.number && !r.number)
-        return Apply('.', std::move(v), r);
+        return Apply('.', v, r);
     if (m_dialect == Dialect::Php && (op == '^' || op == '|' || op == '&') && v.known && r.known && !v.number && !r.number) {
         // Strings combined byte by byte: a favourite of shells written without letters.
         const std::string& a = v.text;
@@ -350,7 +355,7 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
         Merge(v, r);
         v.text = std::move(out);
         v.flags |= kBuilt;
-        return v;
+        return;
     }
     // Text xored with a key inside a function: the function decodes.
     if (op == '^' && !v.number && !r.number && !(v.known && r.known) && !m_scopes.empty() &&
@@ -363,15 +368,14 @@ Value Analysis::Apply(char op, Value v, const Value& r) {
                     : op == '|' ? a | b : op == '&' ? a & b : op == '/' ? a / b : op == '%' ? a % b : 0;
         if (n > 0x10FFFF * 16LL || n < -0x10FFFF * 16LL)
             n = 0;
-        Value out = Known(std::to_string(n));
-        out.number = n;
-        return out;
+        v = Known(std::to_string(n));
+        v.number = n;
+        return;
     }
     Merge(v, r);
     v.known = false;
     v.text.clear();
     v.number.reset();
-    return v;
 }
 
 Value Analysis::Binary(int minLevel, int depth) {
@@ -385,7 +389,7 @@ Value Analysis::Binary(int minLevel, int depth) {
             m_lastCompare += m_tokens[m_at + k].text;
         m_at += op.length;
         Value r = Binary(op.level + 1, depth + 1);
-        v = Apply(op.kind, std::move(v), r);
+        Apply(op.kind, v, r);
     }
     return v;
 }
@@ -404,10 +408,12 @@ Value Analysis::Unary(int depth) {
         // ++$i, --$i: a counter.
         if ((c == '+' || c == '-') && Is(m_at + 1, c) && m_at + 2 < m_end && m_tokens[m_at + 2].kind == TokenKind::Variable &&
             m_dialect == Dialect::Php) {
-            const std::string name = "$" + m_tokens[m_at + 2].text;
+            std::string name = "$" + m_tokens[m_at + 2].text;
             m_at += 3;
             Assign(name, Value(), false, m_at - 1);
-            return Postfix(Lookup(name, m_at - 1), name, depth);
+            Value v = Lookup(name, m_at - 1);
+            Postfix(v, std::move(name), depth);
+            return v;
         }
         if (c == '@' || c == '-' || c == '+' || c == '~' || c == '&' || c == '\\') {
             ++m_at;
@@ -447,7 +453,8 @@ Value Analysis::Unary(int depth) {
             Value v = Expr(depth + 1);
             if (Is(m_at, ')'))
                 ++m_at;
-            return Postfix(std::move(v), std::string(), depth);
+            Postfix(v, std::string(), depth);
+            return v;
         }
     }
     if (t.kind == TokenKind::Word) {
@@ -480,7 +487,8 @@ Value Analysis::Unary(int depth) {
             // An object built from request data is ordinary; only the marks of known classes stay.
             if (!(object.flags & (kProcessInfo | kShellObject)))
                 object.flags &= ~(kRequest | kControl);
-            return Postfix(std::move(object), std::string(), depth);
+            Postfix(object, std::string(), depth);
+            return object;
         }
     }
     return Primary(depth);
@@ -543,8 +551,11 @@ Value Analysis::Primary(int depth) {
             const std::string only = t.names.substr(0, t.names.size() - 1);
             if (t.names.find(' ') == t.names.size() - 1 && (t.text == "$" + only || t.text == "{$" + only + "}")) {
                 const Value n = Lookup("$" + only, at);
-                if ((n.flags & kList) && !n.known && !(n.flags & kTaint))
-                    return Postfix(Known("Array", kBuilt), std::string(), depth);
+                if ((n.flags & kList) && !n.known && !(n.flags & kTaint)) {
+                    Value array = Known("Array", kBuilt);
+                    Postfix(array, std::string(), depth);
+                    return array;
+                }
             }
             v.flags = lead ? v.flags | kLead : v.flags & ~kLead;
             v.flags &= ~(kTail | kWholeName | kSeparatorEnd);
@@ -565,7 +576,8 @@ Value Analysis::Primary(int depth) {
             ParamSink(v, kExecSink);
             return {};
         }
-        return Postfix(std::move(v), std::string(), depth);
+        Postfix(v, std::string(), depth);
+        return v;
     }
     case TokenKind::Number: {
         ++m_at;
@@ -582,9 +594,10 @@ Value Analysis::Primary(int depth) {
         name += '$';
         name += t.text;
         // "$x = ..." reads nothing of what $x held: its value is not copied for nothing.
-        if (Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>'))
-            return Postfix(Value(), name, depth);
-        return Postfix(Lookup(name, at), name, depth);
+        const bool assigned = Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>');
+        Value v = assigned ? Value() : Lookup(name, at);
+        Postfix(v, std::move(name), depth);
+        return v;
     }
     case TokenKind::Punct: {
         const char c = t.text[0];
@@ -603,11 +616,16 @@ Value Analysis::Primary(int depth) {
                 name = Primary(depth + 1);
             }
             if (name.known && !name.text.empty()) {
-                const std::string key = "$" + name.text;
-                return Postfix(Lookup(key, at), key, depth);
+                std::string key = "$" + name.text;
+                Value v = Lookup(key, at);
+                Postfix(v, std::move(key), depth);
+                return v;
             }
-            if (name.flags & kNamesRequest)
-                return Postfix(Source("$$", at, kRequest), std::string(), depth);
+            if (name.flags & kNamesRequest) {
+                Value v = Source("$$", at, kRequest);
+                Postfix(v, std::string(), depth);
+                return v;
+            }
             // $$key = $value with a name from the request: register_globals done by hand.
             if (Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>')) {
                 ++m_at;
@@ -618,11 +636,14 @@ Value Analysis::Primary(int depth) {
             }
             Value v;
             Merge(v, name);
-            return Postfix(std::move(v), std::string(), depth);
+            Postfix(v, std::string(), depth);
+            return v;
         }
         if (c == '[') {
             ++m_at;
-            return Postfix(Items(']', depth), std::string(), depth);
+            Value v = Items(']', depth);
+            Postfix(v, std::string(), depth);
+            return v;
         }
         if (c == '{' && m_dialect == Dialect::C) {
             ++m_at;
@@ -674,7 +695,8 @@ Value Analysis::Primary(int depth) {
                             Assign("$" + m_tokens[q].text, each, false, q);
                     return value;
                 }
-                return Postfix(std::move(items), std::string(), depth);
+                Postfix(items, std::string(), depth);
+                return items;
             }
             static const NameSet includes{"include", "include_once", "require", "require_once"};
             static const NameSet statements{"echo", "print", "return", "clone",
@@ -711,7 +733,9 @@ Value Analysis::Primary(int depth) {
             if (w == "as")
                 return {};
         }
-        return Postfix(Value(), t.text, depth);
+        Value v;
+        Postfix(v, t.text, depth);
+        return v;
     }
     case TokenKind::End:
         ++m_at;
@@ -721,7 +745,8 @@ Value Analysis::Primary(int depth) {
     return {};
 }
 
-Value Analysis::Postfix(Value base, std::string path, int depth) {
+// In place: `base` becomes what the postfix chain gives, neither moved nor dropped at each level.
+void Analysis::Postfix(Value& base, std::string path, int depth) {
     // Where the name read last began: a call is reported there.
     const size_t from = m_at > 0 ? m_at - 1 : 0;
     // A bare name in `path` with no value yet: a function to call, a constant, a VB or C variable.
@@ -735,7 +760,7 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             if (path.find('.') == std::string::npos && !SameWord(path, "true") && !SameWord(path, "false") &&
                 !SameWord(path, "null")) {
                 // The one constant of a path's text: '/' or '\\', a separator either way.
-                base = Known(path == "DIRECTORY_SEPARATOR" ? "/" : path);
+                base = Known(In(path, {"DIRECTORY_SEPARATOR"}) ? "/" : path);
                 return;
             }
             base = Value();
@@ -760,14 +785,14 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             Value index = Is(m_at, close) ? Value() : Expr(depth + 1);
             if (Is(m_at, close))
                 ++m_at;
-            if (m_dialect == Dialect::Php && path == "$GLOBALS" && index.known) {
+            if (m_dialect == Dialect::Php && In(path, {"$GLOBALS"}) && index.known) {
                 path = "$" + index.text;
                 base = Lookup(path, at);
                 base.flags &= ~kUnset;   // a global another file sets
                 base.unset.clear();
                 continue;
             }
-            if (m_dialect == Dialect::Php && path == "$_SERVER" && index.known && !IsVisitorServerKey(index.text))
+            if (m_dialect == Dialect::Php && In(path, {"$_SERVER"}) && index.known && !IsVisitorServerKey(index.text))
                 base = Value();
             // this["ev" + "al"]: JScript's eval fetched by a name put together.
             if (m_dialect == Dialect::C && index.known && Lower(index.text) == "eval")
@@ -776,14 +801,17 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                 base.origin = path + "[" + index.text.substr(0, 64) + "]";
             bool item = false;
             if (!path.empty()) {
-                const std::string array = path;
-                path += "[" + (index.known ? index.text.substr(0, 64) : std::string()) + "]";
+                const size_t arrayEnd = path.size();
+                path += '[';
+                if (index.known)
+                    path.append(index.text, 0, 64);
+                path += ']';
                 auto it = FindVar(path);
                 if (it != m_vars.end() && !(base.flags & kRequest)) {
                     base = it->second;
                     item = true;
                     // $a[$i] = f($a[$i]) in a loop: any item may have been rewritten.
-                    auto any = m_vars.find(Key(array + "[]"));
+                    auto any = m_vars.find(Key(path.substr(0, arrayEnd) + "[]"));
                     if (any != m_vars.end() && any != it) {
                         base.known = false;
                         base.text.clear();
@@ -810,9 +838,12 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
             const Token& n = m_tokens[nameAt];
             if (n.kind != TokenKind::Word && n.kind != TokenKind::Variable)
                 break;
-            if (!bare)
-                receiver = base;
             m_at = nameAt + 1;
+            // The receiver is read only by a call, right after the name or after its items.
+            if (!bare && (Is(m_at, '(') || Is(m_at, '[') || (m_dialect == Dialect::Php && Is(m_at, '{'))))
+                receiver = base;
+            else
+                receiver.reset();
             // A::$f, self::$f: the static property, kept under its own name.
             if (colons && m_dialect == Dialect::Php && n.kind == TokenKind::Variable) {
                 path = "$" + n.text;
@@ -821,7 +852,8 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                 receiver.reset();
                 continue;
             }
-            path += "." + n.text;
+            path += '.';
+            path += n.text;
             if (!bare) {
                 auto it = FindVar(path);
                 // $o->x read outside the class: what the class's own methods set $this->x to.
@@ -860,14 +892,16 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                     object = Lookup(path.substr(0, dotAt), at);
                     r = &*object;
                 }
-                auto held = FindVar(path);
+                // A PHP function is never a variable: its name is looked up only in the other dialects.
+                const bool php = m_dialect == Dialect::Php;
+                auto held = php ? m_vars.end() : FindVar(path);
                 const std::string lowerPath = Lower(path);
                 // VB sets a function's result by its name: still the function, returning that value.
                 Value returned;
                 const bool function = m_dialect == Dialect::Vb && held != m_vars.end() && m_pageFunctions.count(lowerPath);
                 if (function)
                     returned = held->second;
-                if (m_decoderScopes.count(lowerPath) || m_functions.count(lowerPath) || function)
+                if (!php && (m_decoderScopes.count(lowerPath) || m_functions.count(lowerPath) || function))
                     held = m_vars.end();
                 if (held != m_vars.end() && m_dialect != Dialect::Php) {
                     if (held->second.known && held->second.text.size() < 64) {
@@ -927,13 +961,13 @@ Value Analysis::Postfix(Value base, std::string path, int depth) {
                 if (m_language == ScriptLanguage::AspNet && lower == "commandtext")
                     SqlSink(value, at);
                 Assign(path, value, compound && (c == '.' || c == '+'), at);
-                return value;
+                base = std::move(value);
+                return;
             }
         }
         break;
     }
     resolve();
-    return base;
 }
 
 } // namespace policy::detector

@@ -28,8 +28,8 @@ int HostArg(const std::string& name) {
     if (In(name, {"mysql_connect", "mysql_pconnect", "mysqli_connect", "new mysqli", "mssql_connect",
                   "mssql_pconnect", "sqlsrv_connect", "oci_connect", "ocilogon", "ibase_connect", "new pdo",
                   "pg_connect", "pg_pconnect", "odbc_connect", "sybase_connect"}))
-        return name == "oci_connect" || name == "ocilogon" ? 2 : 0;
-    if (name == "mysqli_real_connect")
+        return In(name, {"oci_connect", "ocilogon"}) ? 2 : 0;
+    if (In(name, {"mysqli_real_connect"}))
         return 1;
     return -1;
 }
@@ -39,7 +39,7 @@ int HostArg(const std::string& name) {
 int SqlArgument(const std::string& name, size_t args) {
     if (In(name, {"mysql_query", "mysql_unbuffered_query", "mssql_query", "sqlsrv_query", "sybase_query",
                   "sqlite_query", "sqlite_exec"}))
-        return name == "sqlsrv_query" ? 1 : 0;
+        return In(name, {"sqlsrv_query"}) ? 1 : 0;
     if (In(name, {"mysql_db_query"}))
         return 1;
     if (In(name, {"mysqli_query", "mysqli_multi_query", "mysqli_real_query", "odbc_exec", "oci_parse", "ociparse",
@@ -110,16 +110,16 @@ void RemoteAdmin::Call(const std::string& name, const std::vector<Value>& args, 
     auto script = [](const Value& path) {
         return (path.known && IsScriptName(path.text)) || (!path.known && (path.flags & kScriptEnd));
     };
-    if (name == "fopen" && args.size() >= 2 && script(args[0]) && args[1].known &&
+    if (In(name, {"fopen"}) && args.size() >= 2 && script(args[0]) && args[1].known &&
         args[1].text.find_first_of("wax") != std::string::npos)
         m_scriptOpened = true;
     if (!m_dropped && args.size() >= 2 && (args[1].flags & kFetched) &&
-        ((In(name, {"fwrite", "fputs"}) && m_scriptOpened) || (name == "file_put_contents" && script(args[0]))))
+        ((In(name, {"fwrite", "fputs"}) && m_scriptOpened) || (In(name, {"file_put_contents"}) && script(args[0]))))
         m_dropped = At(RuleId::PhpFetchedScriptWritten, offset, args[1], step);
     if (In(name, {"new com"}) && !args.empty() && args[0].known && !m_metabase &&
         Lower(args[0].text.substr(0, 6)) == "iis://")
         m_metabase = At(RuleId::PhpServerMetabase, offset, args[0], step);
-    if (name == "mail" && args.size() >= 3 && Visitors(args[0]) && (Visitors(args[1]) || Visitors(args[2])) &&
+    if (In(name, {"mail"}) && args.size() >= 3 && Visitors(args[0]) && (Visitors(args[1]) || Visitors(args[2])) &&
         !m_mail) {
         Value both = args[0];
         Merge(both, Visitors(args[2]) ? args[2] : args[1]);
@@ -153,7 +153,7 @@ bool IsFileRead(const std::string& name, const std::vector<Value>& args) {
     // copy() reads its first argument whole, wherever it writes it.
     if (In(name, {"readfile", "file_get_contents", "file", "highlight_file", "show_source", "copy"}))
         return true;
-    return name == "fopen" && args.size() >= 2 && args[1].known && !args[1].text.empty() && args[1].text[0] == 'r' &&
+    return In(name, {"fopen"}) && args.size() >= 2 && args[1].known && !args[1].text.empty() && args[1].text[0] == 'r' &&
            args[1].text.find('+') == std::string::npos;
 }
 
