@@ -737,11 +737,7 @@ void Analysis::Finish() {
         return;
     }
     if (m_program) {
-        Finding f;
-        f.rule = RuleId::PhpEmbeddedProgram;
-        f.offset = m_programOffset;
-        f.chain.push_back({m_programLine, "a native program written out in a literal"});
-        m_finding = f;
+        m_finding = OneStep(RuleId::PhpEmbeddedProgram, m_programOffset, m_programLine, "a native program written out in a literal");
         return;
     }
     for (auto& [name, finding] : m_laterShown)
@@ -752,21 +748,15 @@ void Analysis::Finish() {
         return;
     }
     if (m_xsltScript && m_xsltShell) {
-        Finding f;
-        f.rule = RuleId::AspXsltScript;
-        f.offset = m_xsltOffset;
-        f.chain.push_back({m_xsltLine, "an XSLT script element that makes a shell or starts a process"});
-        m_finding = f;
+        m_finding = OneStep(RuleId::AspXsltScript, m_xsltOffset, m_xsltLine, "an XSLT script element that makes a shell or starts a process");
         return;
     }
     // PHP mailers and monitors open sockets and start programs; only a shell's name gives a shell away.
     if (m_socket && (m_shellText || (m_process && m_language != ScriptLanguage::Php))) {
-        Finding f;
-        f.rule = m_language == ScriptLanguage::Php ? RuleId::PhpSocketShell
-                 : m_language == ScriptLanguage::AspNet ? RuleId::NetSocketShell : RuleId::AspSocketShell;
-        f.offset = m_socketOffset;
-        f.chain.push_back({m_socketLine, "a socket opened"});
-        m_finding = f;
+        const RuleId rule = m_language == ScriptLanguage::Php      ? RuleId::PhpSocketShell
+                            : m_language == ScriptLanguage::AspNet ? RuleId::NetSocketShell
+                                                                   : RuleId::AspSocketShell;
+        m_finding = OneStep(rule, m_socketOffset, m_socketLine, "a socket opened");
         return;
     }
     // Every root key walked: the whole registry of the server shown to whoever calls the page.
@@ -774,21 +764,12 @@ void Analysis::Finish() {
         int roots = 0;
         for (uint8_t bits = m_registryRoots; bits; bits &= static_cast<uint8_t>(bits - 1))
             ++roots;
-        if (roots >= 4) {
-            Finding f;
-            f.rule = RuleId::NetRegistryBrowser;
-            f.offset = m_registryOffset;
-            f.chain.push_back({m_registryLine, "the registry's root keys listed one by one"});
-            m_weakFinding = f;
-        }
+        if (roots >= 4)
+            m_weakFinding = OneStep(RuleId::NetRegistryBrowser, m_registryOffset, m_registryLine, "the registry's root keys listed one by one");
     }
-    if (m_ipSearchAt && m_searchEngine && !m_weakFinding) {
-        Finding f;
-        f.rule = RuleId::PhpVisitorIpLookup;
-        f.offset = m_ipSearchAt - 1;
-        f.chain.push_back({m_ipSearchLine, "a search for the sites on an address, sent to a search engine"});
-        m_weakFinding = f;
-    }
+    if (m_ipSearchAt && m_searchEngine && !m_weakFinding)
+        m_weakFinding = OneStep(RuleId::PhpVisitorIpLookup, m_ipSearchAt - 1, m_ipSearchLine,
+                                "a search for the sites on an address, sent to a search engine");
     if (m_weakFinding)
         m_finding = std::move(m_weakFinding);
     else if (m_language == ScriptLanguage::Php)

@@ -155,6 +155,12 @@ struct Finding {
     std::vector<DetectorStep> chain;
 };
 
+// A finding told by one line of the page.
+inline Finding OneStep(RuleId rule, uint64_t offset, uint64_t line, const char* what)
+{
+    return Finding{rule, offset, {{line, what}}};
+}
+
 class Analysis : public TokenSink {
 public:
     Analysis();
