@@ -17,6 +17,8 @@ void PhpLexer::Reset() {
 // How many bytes come before the first of `a`, `b` or `c`; `a` is the one expected soonest (the end of
 // the string or comment), so the others are looked for only before it. memchr finds each.
 static size_t Until(const uint8_t* data, size_t size, uint8_t a, uint8_t b, uint8_t c) {
+    if (size == 0 || data[0] == a || data[0] == b || data[0] == c)   // at the end already: no call
+        return 0;
     const void* found = std::memchr(data, a, size);
     size_t n = found ? static_cast<size_t>(static_cast<const uint8_t*>(found) - data) : size;
     if ((found = std::memchr(data, b, n)))
@@ -61,6 +63,8 @@ static size_t Until(const uint8_t* data, size_t size, uint8_t a, uint8_t b, uint
     default:
         return 0;
     }
+    if (n == 0)   // the byte that ends the run: nothing to append
+        return 0;
     // The rest of a name or number, or the inside of a string: its bytes as they are, up to the cap.
     m_token->length += n;
     const size_t room = kMaxTokenText > m_token->text.size() ? kMaxTokenText - m_token->text.size() : 0;

@@ -57,15 +57,18 @@ public:
         m_slots.swap(other.m_slots);
         std::swap(m_count, other.m_count);
         std::swap(m_used, other.m_used);
+        std::swap(m_made, other.m_made);
     }
     Token& Slot() {
-        if (m_count == m_slots.size())
+        if (m_count == m_made) {   // a plain count: the vector's size takes a division
             m_slots.emplace_back();
+            ++m_made;
+        }
         return m_slots[m_count];
     }
     // The token written in Slot() is kept as it is; another is copied in.
     void push_back(Token& token) {
-        if (m_count == m_slots.size() || &token != &m_slots[m_count])
+        if (m_count == m_made || &token != &m_slots[m_count])
             CopyIn(token);
         m_used = std::max(m_used, ++m_count);
     }
@@ -93,6 +96,7 @@ private:
     std::vector<Token> m_slots;
     size_t m_count = 0;
     size_t m_used = 0;   // slots filled since the last Release()
+    size_t m_made = 0;   // m_slots.size()
 };
 
 // A lexer fed one byte at a time, its state carried between blocks, so that where blocks end
@@ -127,7 +131,8 @@ protected:
     void Emit() { m_sink.Take(*m_token); }
     void EmitPunct(uint8_t c) {
         Start(TokenKind::Punct);
-        Add(c);
+        m_token->length = 1;
+        m_token->text.push_back(static_cast<char>(c));   // empty after Start(): under the cap
         Emit();
     }
     void EmitEnd() {
