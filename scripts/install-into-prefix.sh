@@ -36,13 +36,23 @@ fi
 } > "$prefix/wine-env.sh"
 
 echo "installing $setup into $prefix"
-# Closed standard streams: the services it starts must not keep a caller's pipe open.
-status=0
-wine_env wine "$setup" /S </dev/null >/dev/null 2>&1 || status=$?
-if [ "$status" -ne 0 ]; then
+# No pipe for the standard streams: the services it starts must not keep a caller's pipe open.
+# What Wine printed is kept beside the prefix and shown when the installer fails. Exit code 1 is
+# none of the installer's own (in a silent install it cannot be a cancel): it has come once from a
+# CI run under Wine and not again in many runs, so that one code gets a second try, shown as such.
+wine_log="$prefix/install-wine.log"
+for try in 1 2; do
+  status=0
+  WINEDEBUG=err+all,fixme-all wine_env wine "$setup" /S </dev/null >"$wine_log" 2>&1 || status=$?
+  [ "$status" -ne 0 ] || break
   echo "the installer failed with exit code $status (see the codes at the top of installer/qelFileMon.nsi)" >&2
-  exit 1
-fi
+  echo "the last lines Wine printed ($wine_log):" >&2
+  tail -n 40 "$wine_log" >&2
+  if [ "$status" -ne 1 ] || [ "$try" -eq 2 ]; then
+    exit 1
+  fi
+  echo "installing again, once" >&2
+done
 
 installed="$prefix/drive_c/OrviFileMon"
 for f in qelFileMonConfig.exe qelFileMonSvc.exe qelFileMon.exe qelFileMonRules.exe load.bat unload.bat ShowStatus.bat; do
