@@ -188,7 +188,11 @@ awk -v b="$bytes" -v k="$kw_s" -v kc="$kw_cpu" -v kd="$both_s" -v kdc="$both_cpu
   printf "  keywords and detector: %6.3f s wall %7.1f MB/s   %6.3f s CPU  (the detector%s share of the CPU: %.0f%%)\n",
          kd, mb / kd, kdc, "\x27s", (kdc > kc ? 100 * (kdc - kc) / kdc : 0)
   printf "  detector alone:        %6.3f s wall %7.1f MB/s   %6.3f s CPU\n", d, mb / d, dc
-  printf "  target: keywords and detector in at most 1.2 s, twice the throughput of YARA with the public\n"
-  printf "  web-shell rule sets on these files (2.39 s); here %.2f times that throughput by wall time, %.2f by CPU time\n",
-         2.39 / kd, 2.39 / kdc
+  # YARA with the public web-shell rule sets took 2.39 s where this keyword code took 0.43 s; the keyword
+  # code runs as fast as it did then, so its time here scales that figure to this machine today.
+  y = 2.39 * k / 0.43; yc = 2.39 * kc / 0.43
+  printf "  target: twice the throughput of YARA with the public web-shell rule sets on these files, which\n"
+  printf "  took 2.39 s where the keywords took 0.43 s: scaled here by the keywords, %.2f s wall, %.2f s CPU\n", y, yc
+  printf "  keywords and detector: %.2f times that throughput by wall time, %.2f by CPU time (target: 2)\n",
+         y / kd, yc / kdc
 }'
