@@ -38,8 +38,9 @@ fi
 echo "installing $setup into $prefix"
 # No pipe for the standard streams: the services it starts must not keep a caller's pipe open.
 # What Wine printed is kept beside the prefix and shown when the installer fails. Exit code 1 is
-# none of the installer's own (in a silent install it cannot be a cancel): it has come once from a
-# CI run under Wine and not again in many runs, so that one code gets a second try, shown as such.
+# none of the installer's own: a silent NSIS install returns it when it was aborted half way (a file
+# that could not be written, say). It has come once from a CI run under Wine and not again in many runs, so
+# that one code gets a second try, shown as such.
 wine_log="$prefix/install-wine.log"
 for try in 1 2; do
   status=0
@@ -48,6 +49,8 @@ for try in 1 2; do
   echo "the installer failed with exit code $status (see the codes at the top of installer/qelFileMon.nsi)" >&2
   echo "the last lines Wine printed ($wine_log):" >&2
   tail -n 40 "$wine_log" >&2
+  # A full disk is one way to abort it.
+  df -h "$prefix" >&2 || true
   if [ "$status" -ne 1 ] || [ "$try" -eq 2 ]; then
     exit 1
   fi
