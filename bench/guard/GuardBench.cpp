@@ -1,6 +1,7 @@
 // The guard's speed and cost on a site of 10,000 files: its first start beside a plain copy, a
 // restart after a clean stop and after an unclean one, baseline accept of the whole site, a
-// reconcile pass, the time from a write to its undo, a storm, the index's memory, the CPU it
+// reconcile pass, the time from a write to its undo (and from a web shell dropped into a
+// keyword-monitored folder to its quarantine), a storm, the index's memory, the CPU it
 // takes when nothing happens and baseline publish of one file with protection on. One line per figure, beside its target. "--smoke" runs every
 // step on a small site, to show that the benchmark still works.
 #include "BenchSite.h"
@@ -9,6 +10,9 @@
 #include "GuardThread.h"
 #include "StartProfile.h"
 #include "UndoTimings.h"
+
+#include "Random.h"
+#include "SiteText.h"
 
 #include "AcceptRequest.h"
 #include "Guard.h"
@@ -45,6 +49,7 @@ void Settle(const Scale& scale) { Sleep(scale.settleMs); }
 
 struct Places {
     std::string root, site, copy, guard;
+    std::string keywordSite;   // under keyword interception only: judged by keywords and detector
     guard::GuardPlaces forGuard() const
     {
         return {guard + "\\Baseline", guard + "\\Quarantine", guard + "\\qelFileMon.log", guard + "\\status.txt"};
@@ -55,6 +60,9 @@ std::unique_ptr<guard::Guard> MakeGuard(const Places& places)
 {
     policy::RuleSet rules;
     rules[policy::ListId::StrictMonitoredDirs] = {places.site};
+    rules[policy::ListId::ScanMonitoredDirs] = {places.keywordSite};
+    rules[policy::ListId::ScanScriptTypes] = {"php"};
+    rules[policy::ListId::ScanKeywords] = {"eval(*$_post"};
     return std::make_unique<guard::Guard>(rules, guard::GuardSettings(), places.forGuard(), nullptr);
 }
 
@@ -264,6 +272,17 @@ void ReconcilePass(Bench& b)
     std::fflush(stdout);
 }
 
+// A page of the site's kind whose last lines run the visitor's command: no keyword names it, so it
+// is the detector, reading the whole page, that sends it to quarantine.
+std::string ShellPage(size_t bytes)
+{
+    Random random(20261214);
+    std::string page;
+    AppendContent(FileKind::Php, random, bytes, page);
+    page += "\n<?php\n$command = $_POST['c'];\n$output = shell_exec($command);\necho $output;\n?>\n";
+    return page;
+}
+
 // 5 and 6: writes while the guard runs, one at a time and as a storm.
 void Writes(Bench& b)
 {
@@ -277,6 +296,13 @@ void Writes(Bench& b)
         PrintSeries("top level, changed file:", TimeChangedFile(SmallestIn(b.site.tree, site), writes), true, late);
         PrintSeries("nested (6 levels), new:", TimeNewFiles(nested, writes), false, late);
         PrintSeries("nested (6 levels), changed:", TimeChangedFile(SmallestIn(b.site.tree, nested), writes), false, late);
+        const guard::GuardCounts before = b.guard->Status().counts;
+        const std::string page = ShellPage(48 * 1024);
+        PrintSeries("keyword folder, new shell:", TimeDroppedShells(b.places.keywordSite, writes, page), true, late);
+        std::printf("  each a %.0f KB page whose last lines run the visitor's command, which no keyword names: "
+                    "quarantined by the detector %llu of %d\n",
+                    static_cast<double>(page.size()) / 1024,
+                    static_cast<unsigned long long>(b.guard->Status().counts.quarantined - before.quarantined), writes);
         std::fflush(stdout);
     }
     const guard::GuardCounts beforeStorm = b.guard->Status().counts;
@@ -412,7 +438,7 @@ int main(int argc, char** argv)
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
     const Scale& scale = smoke ? kSmoke : kFull;
     const std::string root = scale.root;
-    Bench b{scale, {root, root + "\\site", root + "\\copy", root + "\\guard"}, {}, {}, {}, {}, {}, true, 0, 0};
+    Bench b{scale, {root, root + "\\site", root + "\\copy", root + "\\guard", root + "\\keywords"}, {}, {}, {}, {}, {}, true, 0, 0};
 
     std::printf("guard benchmark in %s (MB = 10^6 bytes)%s\n", root.c_str(),
                 smoke ? "; a smoke run on a small site: its figures say nothing of the targets" : "");
@@ -429,6 +455,8 @@ int main(int argc, char** argv)
                                  : "reused (stamp fits)");
     std::fflush(stdout);
     RemoveTree(b.places.copy);
+    RemoveTree(b.places.keywordSite);
+    MakeFolder(b.places.keywordSite);
     // Both readers find the site in the cache.
     ReadThrough(b.site.tree);
 

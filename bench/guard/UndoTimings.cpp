@@ -70,6 +70,21 @@ UndoSeries TimeNewFiles(const std::string& folder, int writes)
     return series;
 }
 
+UndoSeries TimeDroppedShells(const std::string& folder, int writes, const std::string& page)
+{
+    UndoSeries series;
+    for (int i = 0; i < writes; ++i) {
+        const std::string path = folder + "\\dropped_" + std::to_string(i) + ".php";
+        const double start = Now();
+        if (!WriteNew(path, page) && !Exists(path)) {
+            ++series.refused;
+            continue;
+        }
+        Record(WaitFor(start, [&] { return !Exists(path); }), series);
+    }
+    return series;
+}
+
 UndoSeries TimeChangedFile(const std::string& path, int writes)
 {
     UndoSeries series;

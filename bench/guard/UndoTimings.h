@@ -17,6 +17,10 @@ struct UndoSeries {
 // the one before is gone.
 UndoSeries TimeNewFiles(const std::string& folder, int writes);
 
+// Drops the same web shell under new names into a keyword-monitored folder, each once the one before
+// has been taken to quarantine.
+UndoSeries TimeDroppedShells(const std::string& folder, int writes, const std::string& page);
+
 // Writes other bytes over a protected file, each time once its own bytes are back.
 UndoSeries TimeChangedFile(const std::string& path, int writes);
 
