@@ -264,13 +264,15 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
     auto it = m_functions.find(name);
     for (size_t i = 0; i < args.size() && i < kMaxParams; ++i) {
         // sqlsec('assert') with function sqlsec($a) { $a($_POST['x']); }: judged at the end.
-        if (m_language == ScriptLanguage::Php && args[i].known && args[i].text.size() < 32 && m_namedSinks.size() < 32 &&
-            (IsPhpCodeSink(Lower(args[i].text)) || IsPhpExecSink(Lower(args[i].text)))) {
-            Finding f;
-            f.rule = RuleId::PhpCallbackSink;
-            f.offset = at < m_end ? m_tokens[at].offset : 0;
-            f.chain.push_back(StepAt(at));
-            m_namedSinks.push_back({name, i, std::move(f)});
+        if (m_language == ScriptLanguage::Php && args[i].known && args[i].text.size() < 32 && m_namedSinks.size() < 32) {
+            const std::string lower = Lower(args[i].text);
+            if (IsPhpCodeSink(lower) || IsPhpExecSink(lower)) {
+                Finding f;
+                f.rule = RuleId::PhpCallbackSink;
+                f.offset = at < m_end ? m_tokens[at].offset : 0;
+                f.chain.push_back(StepAt(at));
+                m_namedSinks.push_back({name, i, std::move(f)});
+            }
         }
         // A script's address on another server handed to a page function (judged at the end).
         const Value& a = args[i];

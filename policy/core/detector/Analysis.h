@@ -284,6 +284,7 @@ private:
     Statement m_pending[3];
     TokenList m_tokens;   // the statement being judged
     size_t m_at = 0;
+    bool m_statementDropped = false;   // the PHP statement's value (its Expr(0)) is dropped
     std::string m_lastCompare;
     size_t m_end = 0;
     std::unordered_map<std::string, Value> m_vars;

@@ -157,7 +157,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                              (m_dialect == Dialect::Vb && In(last, {"strreverse"}));
         if (decoder) {
             m_decoder = true;
-            Value v = all;
+            Value v = std::move(all);
             v.flags |= kDecoded | kBuilt;
             const Value& a = arg(0);
             // A path the visitor sends encoded (?path=L2V0Yw==) is still the visitor's whole path.
@@ -233,7 +233,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     if (In(last, {"strtolower", "strtoupper", "lcase", "ucase", "tolower", "toupper", "trim", "ltrim", "rtrim",
                   "ucfirst", "urldecode", "rawurldecode", "str_replace", "replace", "substr", "mid", "left", "right",
                   "stripslashes", "implode", "join", "sprintf", "str_ireplace", "substr_replace"})) {
-        Value v = all;
+        Value v = std::move(all);
         const Value& a = arg(0);
         // Reshaped text still starts with what started it: trim($_POST['path']).
         if (In(last, {"strtolower", "strtoupper", "trim", "ltrim", "rtrim", "urldecode", "rawurldecode", "stripslashes"}) &&
@@ -335,7 +335,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                          lower.find("bingbot") != std::string::npos;
         }
     }
-    if (IsCleaning(lastName) || IsCleaning(name))
+    if (IsCleaning(lastName) || (lastDot != std::string::npos && IsCleaning(name)))
         return {};
 
     if (php) {
@@ -427,7 +427,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             ParamSink(command, kExecSink);
             return all;
         }
-        const int cb = name.find('.') != std::string::npos ? MethodCallbackArg(lastName) : CallbackArg(name);
+        const int cb = lastDot != std::string::npos ? MethodCallbackArg(lastName) : CallbackArg(name);
         if (cb >= 0 && static_cast<size_t>(cb == 100 ? 0 : cb) < args.size()) {
             const Value& callback = arg(cb == 100 ? args.size() - 1 : static_cast<size_t>(cb));
             // array($object, $_GET['m']) picks a method of one object: how RPC servers dispatch.
@@ -464,9 +464,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             return Known(arg(0).text, arg(0).flags & kBuilt);
         // A class of the page made with the visitor's values: its constructor gets them (methods are
         // known by name alone, so any constructor of the page).
-        if ((n.rfind("new ", 0) == 0 || (last == "newinstance" && n.find('.') != std::string::npos)) && !args.empty())
+        if ((n.rfind("new ", 0) == 0 || (last == "newinstance" && lastDot != std::string::npos)) && !args.empty())
             CheckUserCall("__construct", args, at);
-        if (In(last, {"invoke", "invokeargs"}) && n.find('.') != std::string::npos) {
+        if (In(last, {"invoke", "invokeargs"}) && lastDot != std::string::npos) {
             auto held = FindVar(name.substr(0, name.rfind('.')));
             if (held != m_vars.end() && held->second.known && !held->second.text.empty() && held->second.text.size() < 64) {
                 const Value callee = held->second;
@@ -626,8 +626,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (n == "file_put_contents" && (arg(1).flags & kFetched) && (arg(0).flags & kParam) && arg(0).params &&
             !m_scopes.empty() && m_functions.size() < kMaxFunctions)
             m_functions[m_scopes.back().function].savesFetched |= arg(0).params;
-        CheckUserCall(name.find('.') != std::string::npos ? LastPart(name) : name, args, at);
-        Value v = all;
+        CheckUserCall(lastName, args, at);
+        Value v = std::move(all);
         // What an unknown function makes of request data is not the data itself.
         if (v.flags & kRequest)
             v.flags |= kViaCall;
@@ -732,7 +732,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             else if ((arg(0).flags & kShellText) && args.size() > 1 && !arg(1).known)
                 Sink(RuleId::NetShellProcess, arg(1), at);
             ParamSink(all, kExecSink);
-            Value v = all;
+            Value v = std::move(all);
             v.flags |= kProcessInfo;
             return v;
         }
@@ -759,7 +759,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
     }
     CheckUserCall(lastName, args, at);
-    Value v = all;
+    Value v = std::move(all);
     if (m_decoderScopes.count(lastName))
         v.flags |= kDecoded;
     else if (name == last)

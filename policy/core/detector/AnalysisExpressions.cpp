@@ -960,6 +960,11 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                 }
                 if (m_language == ScriptLanguage::AspNet && lower == "commandtext")
                     SqlSink(value, at);
+                // A statement's own assignment: nothing reads its value, so the variable takes it whole.
+                if (depth == 0 && m_statementDropped) {
+                    Assign(path, std::move(value), compound && (c == '.' || c == '+'), at);
+                    return;
+                }
                 Assign(path, value, compound && (c == '.' || c == '+'), at);
                 base = std::move(value);
                 return;

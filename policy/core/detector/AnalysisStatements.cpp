@@ -167,7 +167,9 @@ void Analysis::RunPhp(size_t&) {
     }
     if (IsWord(m_at, "include") || IsWord(m_at, "include_once") || IsWord(m_at, "require") || IsWord(m_at, "require_once"))
         m_includes = m_includes || m_scopes.empty();
+    m_statementDropped = true;
     Expr(0);
+    m_statementDropped = false;
     if (Is(m_at, ',') || Is(m_at, ')') || Is(m_at, ']') || Is(m_at, ':'))
         ++m_at;
 }

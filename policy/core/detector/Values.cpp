@@ -15,9 +15,10 @@ void Merge(Value& into, const Value& other) {
         into.chain = other.chain;
     into.flags |= other.flags;
     into.params |= other.params;
-    if (into.unset.empty())
+    // Asked first: most values carry neither, and the copy is a call.
+    if (into.unset.empty() && !other.unset.empty())
         into.unset = other.unset;
-    if (into.origin.empty())
+    if (into.origin.empty() && !other.origin.empty())
         into.origin = other.origin;
 }
 
