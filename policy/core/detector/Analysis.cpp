@@ -243,7 +243,7 @@ void Analysis::Sink(RuleId rule, const Value& value, size_t at) {
 }
 
 bool Analysis::VisitorLeads(const Value& value) const {
-    return (value.flags & kRequest) && (value.flags & kLead) && !(value.flags & kViaCall) && !m_validated.count(value.origin);
+    return (value.flags & kRequest) && (value.flags & kLead) && !(value.flags & kViaCall) && !m_validated.count(value.origin());
 }
 
 void Analysis::ParamSink(const Value& value, uint8_t sink) {
@@ -461,16 +461,16 @@ void Analysis::MarkAssigned(const std::string& key) {
 
 void Analysis::UnsetSink(RuleId rule, const Value& value, size_t at, bool code) {
     // Code must be the variable itself: eval('$x = "' . $y . '";') only fills in a template.
-    if (m_dialect != Dialect::Php || !(value.flags & kUnset) || (code && (value.flags & kBuilt)) || value.unset.empty() ||
+    if (m_dialect != Dialect::Php || !(value.flags & kUnset) || (code && (value.flags & kBuilt)) || value.unset().empty() ||
         m_unsetSinks.size() >= 32)
         return;
     Finding f;
     f.rule = rule;
     f.offset = at < m_end ? m_tokens[at].offset : 0;
     f.chain = value.chain;
-    KeepChain(f.chain, DetectorStep{at < m_end ? m_tokens[at].line : 0, value.unset + " is set nowhere in the file"});
+    KeepChain(f.chain, DetectorStep{at < m_end ? m_tokens[at].line : 0, value.unset() + " is set nowhere in the file"});
     KeepChain(f.chain, StepAt(at));
-    m_unsetSinks.emplace_back(value.unset, std::move(f));
+    m_unsetSinks.emplace_back(value.unset(), std::move(f));
 }
 
 Value Analysis::Lookup(const std::string& key, size_t at) {
@@ -515,7 +515,7 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
             // Filled by register_globals, or by a file that includes this one: known at the end.
             Value v;
             v.flags = kUnset;
-            v.unset = key;
+            v.SetUnset(key);
             return v;
         }
     }
@@ -536,9 +536,9 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
                          !m_assigned.count(key) && !m_scopes.size();
     if (cleared) {
         value.flags |= kUnset;
-        value.unset = key;
+        value.SetUnset(key);
     }
-    if (value.unset != key && !append) {
+    if (value.unset() != key && !append) {
         const size_t end = NameEnd(key);
         if (end == std::string::npos)
             MarkAssigned(key);
@@ -547,7 +547,7 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
     }
     if (append && m_dialect == Dialect::Php) {
         auto old = m_vars.find(key);
-        if (old != m_vars.end() && old->second.unset == key)
+        if (old != m_vars.end() && old->second.unset() == key)
             MarkAssigned(key);   // built from the cleared value: the page's own now
     }
     if (value.known && value.text.size() > kMaxKnownText) {
@@ -565,7 +565,7 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
     const std::string& k = m_dialect == Dialect::Vb ? lowered : key;
     // $GLOBALS = array('f' => ...) sets the globals $f, which $GLOBALS['f'] reads.
     if (k.size() == 8 && m_dialect == Dialect::Php && !append && k == "$GLOBALS") {
-        for (const auto& [index, text] : value.items)
+        for (const auto& [index, text] : value.items())
             if (m_vars.size() < kMaxVariables && !index.empty() && NameEnd("$" + index) == std::string::npos) {
                 m_vars["$" + index] = Known(text, kBuilt);
                 MarkAssigned("$" + index);
@@ -573,7 +573,7 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         return;
     }
     if (!append) {
-        for (const auto& [index, text] : value.items) {
+        for (const auto& [index, text] : value.items()) {
             if (m_vars.size() >= kMaxVariables)
                 break;
             m_vars[k + "[" + index + "]"] = Known(text, kBuilt);
@@ -581,7 +581,7 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
                 m_vars[k + "." + index] = Known(text, kBuilt);
         }
     }
-    value.items.clear();
+    value.ClearItems();
     bool placed = false;
     auto it = m_vars.end();
     if (!append && m_vars.size() < kMaxVariables)
@@ -619,18 +619,18 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
             value.flags &= ~kServerSide;
             value.flags |= it->second.flags & (kTaint | kLead);
             value.chain = it->second.chain;
-            value.origin = it->second.origin;
+            value.SetOrigin(it->second.origin());
         }
         // A name set to one constant here and another there may be either: both are kept.
         std::vector<std::string> alternatives;
         const Value& old = it->second;
         if (value.known && old.known && old.text.size() <= 64 && value.text.size() <= 64 && old.text != value.text) {
-            alternatives = old.alternatives;
+            alternatives = old.alternatives();
             if (alternatives.size() < 8)
                 alternatives.push_back(old.text);
         }
         it->second = std::move(value);
-        it->second.alternatives = std::move(alternatives);
+        it->second.SetAlternatives(std::move(alternatives));
     }
     // An array item marks the whole array too.
     const size_t bracket = k.find('[');

@@ -113,8 +113,8 @@ Value Analysis::Items(char close, int depth) {
         } else {
             ++next;
         }
-        if (item->known && list.items.size() < 256 && item->text.size() <= 256)
-            list.items.emplace_back(named ? std::move(key) : std::to_string(position), item->text);
+        if (item->known && list.items().size() < 256 && item->text.size() <= 256)
+            list.AddItem(named ? std::move(key) : std::to_string(position), item->text);
         list.flags |= first.flags & kPreload;   // array('LD_PRELOAD' => ...)
         Merge(list, *item);
         if (Is(m_at, ','))
@@ -280,7 +280,7 @@ Analysis::Op Analysis::PeekOp() const {
 
 // In place: the left operand becomes the result, neither moved nor dropped at each operator.
 void Analysis::Apply(char op, Value& v, const Value& r) {
-    v.alternatives.clear();   // another value now
+    v.ClearAlternatives();   // another value now
     const bool concat = op == '.' || (op == '+' && m_dialect != Dialect::Php && !(v.number && r.number));
     if (concat) {
         const bool known = v.known && r.known && v.text.size() + r.text.size() <= kMaxTokenText;
@@ -688,7 +688,7 @@ Value Analysis::Primary(int depth) {
                     Value each = value;
                     each.known = false;
                     each.text.clear();
-                    each.items.clear();
+                    each.ClearItems();
                     each.flags &= ~kList;
                     for (size_t q = from; q < to; ++q)
                         if (m_tokens[q].kind == TokenKind::Variable)
@@ -715,7 +715,7 @@ Value Analysis::Primary(int depth) {
                 // Text fetched from another server written out as the page.
                 if ((w == "echo" || w == "print") && !m_fetchedShown && m_dialect == Dialect::Php) {
                     const Value shown = Expr(depth + 1);
-                    if ((shown.flags & kFetched) || (!shown.call.empty() && m_laterShown.size() < 32)) {
+                    if ((shown.flags & kFetched) || (!shown.call().empty() && m_laterShown.size() < 32)) {
                         Finding f;
                         f.rule = RuleId::PhpBotCloaking;
                         f.offset = t.offset;
@@ -724,7 +724,7 @@ Value Analysis::Primary(int depth) {
                         if (shown.flags & kFetched)
                             m_fetchedShown = std::move(f);
                         else
-                            m_laterShown.emplace_back(shown.call, std::move(f));
+                            m_laterShown.emplace_back(shown.call(), std::move(f));
                     }
                     return {};
                 }
@@ -789,7 +789,7 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                 path = "$" + index.text;
                 base = Lookup(path, at);
                 base.flags &= ~kUnset;   // a global another file sets
-                base.unset.clear();
+                base.ClearUnset();
                 continue;
             }
             if (m_dialect == Dialect::Php && In(path, {"$_SERVER"}) && index.known && !IsVisitorServerKey(index.text))
@@ -797,8 +797,8 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
             // this["ev" + "al"]: JScript's eval fetched by a name put together.
             if (m_dialect == Dialect::C && index.known && Lower(index.text) == "eval")
                 Report(RuleId::AspEvalAlias, at, {StepAt(at)});
-            if ((base.flags & kRequest) && base.origin.empty() && index.known)
-                base.origin = path + "[" + index.text.substr(0, 64) + "]";
+            if ((base.flags & kRequest) && base.origin().empty() && index.known)
+                base.SetOrigin(path + "[" + index.text.substr(0, 64) + "]");
             bool item = false;
             if (!path.empty()) {
                 const size_t arrayEnd = path.size();
@@ -819,7 +819,7 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                     }
                 }
             }
-            base.alternatives.clear();
+            base.ClearAlternatives();
             // An item of a known string: one character.
             if (item) {
             } else if (base.known && index.number && *index.number >= 0 && static_cast<size_t>(*index.number) < base.text.size()) {

@@ -16,10 +16,10 @@ void Merge(Value& into, const Value& other) {
     into.flags |= other.flags;
     into.params |= other.params;
     // Asked first: most values carry neither, and the copy is a call.
-    if (into.unset.empty() && !other.unset.empty())
-        into.unset = other.unset;
-    if (into.origin.empty() && !other.origin.empty())
-        into.origin = other.origin;
+    if (into.unset().empty() && !other.unset().empty())
+        into.SetUnset(other.unset());
+    if (into.origin().empty() && !other.origin().empty())
+        into.SetOrigin(other.origin());
 }
 
 Value Named(const Value& value, uint64_t line, const std::string& name) {
