@@ -545,8 +545,10 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         else
             MarkAssigned(key.substr(0, end));
     }
+    // Found once: an append in PHP finds the variable here and changes it below.
+    auto old = m_vars.end();
     if (append && m_dialect == Dialect::Php) {
-        auto old = m_vars.find(key);
+        old = m_vars.find(key);
         if (old != m_vars.end() && old->second.unset() == key)
             MarkAssigned(key);   // built from the cleared value: the page's own now
     }
@@ -573,12 +575,16 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         return;
     }
     if (!append) {
+        std::string item;   // one buffer for every item's name, not three temporaries an item
         for (const auto& [index, text] : value.items()) {
             if (m_vars.size() >= kMaxVariables)
                 break;
-            m_vars[k + "[" + index + "]"] = Known(text, kBuilt);
-            if (m_dialect == Dialect::C && m_vars.size() < kMaxVariables)
-                m_vars[k + "." + index] = Known(text, kBuilt);
+            item.assign(k).append(1, '[').append(index).append(1, ']');
+            m_vars.insert_or_assign(item, Known(text, kBuilt));
+            if (m_dialect == Dialect::C && m_vars.size() < kMaxVariables) {
+                item.assign(k).append(1, '.').append(index);
+                m_vars.insert_or_assign(item, Known(text, kBuilt));
+            }
         }
     }
     value.ClearItems();
@@ -587,7 +593,7 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
     if (!append && m_vars.size() < kMaxVariables)
         std::tie(it, placed) = m_vars.try_emplace(k, std::move(value));   // moves only when placed
     else
-        it = m_vars.find(k);
+        it = append && m_dialect == Dialect::Php ? old : m_vars.find(k);
     if (placed) {
     } else if (it == m_vars.end()) {
         if (m_vars.size() >= kMaxVariables)

@@ -529,15 +529,22 @@ Value Analysis::Primary(int depth) {
         if (!t.names.empty()) {
             size_t start = 0;
             bool lead = false;
+            uint32_t firstFlags = 0;   // what the first variable read gave, asked again below
+            bool firstKnown = false;
+            std::string var;
             while (start < t.names.size()) {
                 const size_t space = t.names.find(' ', start);
                 if (space == std::string::npos)
                     break;
-                const std::string var = "$" + t.names.substr(start, space - start);
+                var.assign(1, '$');
+                var.append(t.names, start, space - start);
                 Value n = Lookup(var, at);
                 // Only the variable the text starts with leads it: "$dir/$name" is under $dir.
-                if (start == 0)
+                if (start == 0) {
                     lead = !t.text.empty() && (t.text[0] == '$' || t.text[0] == '{') && (n.flags & kLead);
+                    firstFlags = n.flags;
+                    firstKnown = n.known;
+                }
                 if (n.flags & kRequest) {
                     const size_t where = t.text.find(var);
                     if (where != std::string::npos &&
@@ -548,10 +555,14 @@ Value Analysis::Primary(int depth) {
                 start = space + 1;
             }
             // "$a" of an array written out is the text "Array": the first letter of names built by counting.
-            const std::string only = t.names.substr(0, t.names.size() - 1);
-            if (t.names.find(' ') == t.names.size() - 1 && (t.text == "$" + only || t.text == "{$" + only + "}")) {
-                const Value n = Lookup("$" + only, at);
-                if ((n.flags & kList) && !n.known && !(n.flags & kTaint)) {
+            // With one name, that name was the first read above.
+            const std::string_view only(t.names.data(), t.names.size() - 1);
+            const std::string_view text = t.text;
+            if (t.names.find(' ') == only.size() &&
+                ((text.size() == only.size() + 1 && text[0] == '$' && text.substr(1) == only) ||
+                 (text.size() == only.size() + 3 && text.substr(0, 2) == "{$" && text.back() == '}' &&
+                  text.substr(2, only.size()) == only))) {
+                if ((firstFlags & kList) && !firstKnown && !(firstFlags & kTaint)) {
                     Value array = Known("Array", kBuilt);
                     Postfix(array, std::string(), depth);
                     return array;

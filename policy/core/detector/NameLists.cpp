@@ -127,6 +127,9 @@ bool IsWrapperPrefix(const std::string& text) {
 }
 
 bool IsSuperglobal(std::string_view name) {
+    // Asked at every variable read: most names start with neither letter of these.
+    if (name.empty() || (name[0] != '_' && name[0] != 'H'))
+        return false;
     static const NameSet names{"_GET", "_POST", "_REQUEST", "_COOKIE", "_FILES", "_SERVER", "HTTP_GET_VARS",
                                "HTTP_POST_VARS", "HTTP_COOKIE_VARS", "HTTP_RAW_POST_DATA", "HTTP_POST_FILES",
                                "HTTP_SERVER_VARS"};
