@@ -93,6 +93,21 @@ void Analysis::Reset(ScriptLanguage language) {
 static bool TextIs(const Token& token, char c) { return token.text.size() == 1 && token.text[0] == c; }
 
 void Analysis::Take(Token& token) {
+    // Most tokens (names, variables, numbers, operators) are only kept: a short path without the
+    // registers and checks the others need.
+    if (token.kind != TokenKind::String && token.kind != TokenKind::End &&
+        !(token.kind == TokenKind::Punct && (TextIs(token, '{') || TextIs(token, '}')))) {
+        Statement& s = m_pending[static_cast<size_t>(m_dialect)];
+        s.bytes += token.text.size() + token.names.size();
+        s.tokens.push_back(token);
+        if (s.tokens.size() >= kMaxStatementTokens || s.bytes >= kMaxStatementBytes)
+            Run(s);
+        return;
+    }
+    TakeChecked(token);
+}
+
+void Analysis::TakeChecked(Token& token) {
     if (token.kind == TokenKind::String && m_dialect == Dialect::Php)
         m_admin->FormText(token.text);
     Statement& s = m_pending[static_cast<size_t>(m_dialect)];

@@ -190,6 +190,8 @@ private:
         int depth = 0;           // brace depth where the body began
     };
 
+    // A literal, a statement's end or a brace: looked at before it is kept.
+    [[gnu::noinline]] void TakeChecked(Token& token);
     void Run(Statement& statement);
     void RunPhp(size_t& i);
     void RunVb();
