@@ -215,6 +215,12 @@ private:
     Value Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
                const Value* callee);
     std::vector<Value> Args(uint8_t close, int depth);
+    // A call's argument list let go: emptied and kept, with its room, for the next call's.
+    void SpareArgs(std::vector<Value>& args) {
+        args.clear();
+        if (m_spareArgs.size() < 16)
+            m_spareArgs.push_back(std::move(args));
+    }
     void SkipBalanced();
     Value Lookup(const std::string& key, size_t at);
     void Assign(const std::string& key, Value value, bool append, size_t at);
@@ -283,6 +289,7 @@ private:
     TokenList m_tokens;   // the statement being judged
     size_t m_at = 0;
     bool m_statementDropped = false;   // the PHP statement's value (its Expr(0)) is dropped
+    std::vector<std::vector<Value>> m_spareArgs;
     std::string m_lastCompare;
     size_t m_end = 0;
     std::unordered_map<std::string, Value> m_vars;

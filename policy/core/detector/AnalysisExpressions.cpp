@@ -63,6 +63,10 @@ static bool SameWord(std::string_view text, std::string_view lower) {
 
 std::vector<Value> Analysis::Args(uint8_t close, int depth) {
     std::vector<Value> args;
+    if (!m_spareArgs.empty()) {   // a list let go by an earlier call, with its room
+        args = std::move(m_spareArgs.back());
+        m_spareArgs.pop_back();
+    }
     while (m_at < m_end && !Is(m_at, static_cast<char>(close))) {
         const size_t before = m_at;
         Value v = Expr(depth + 1);
@@ -850,8 +854,11 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
             if (n.kind != TokenKind::Word && n.kind != TokenKind::Variable)
                 break;
             m_at = nameAt + 1;
-            // The receiver is read only by a call, right after the name or after its items.
-            if (!bare && (Is(m_at, '(') || Is(m_at, '[') || (m_dialect == Dialect::Php && Is(m_at, '{'))))
+            // The receiver is read only by a call, right after the name or after its items. Right after
+            // the name, the call's result takes the place of what is read below: the value moves.
+            if (!bare && Is(m_at, '('))
+                receiver = std::move(base);
+            else if (!bare && (Is(m_at, '[') || (m_dialect == Dialect::Php && Is(m_at, '{'))))
                 receiver = base;
             else
                 receiver.reset();
@@ -939,6 +946,7 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
             }
             path.clear();
             receiver.reset();
+            SpareArgs(args);
             continue;
         }
         // $i++, $i--: a counter, no longer the constant it started as.
