@@ -207,27 +207,38 @@ std::string Analysis::Key(const std::string& name) const {
 DetectorStep Analysis::StepAt(size_t at) const {
     DetectorStep step;
     step.line = at < m_end ? m_tokens[at].line : (m_end ? m_tokens[m_end - 1].line : 0);
+    // Written straight into the text, and no further than the 97th byte: past 96 only the first 93 are kept.
     std::string text;
+    text.reserve(128);
+    const auto put = [&text](std::string_view part) { text.append(part.substr(0, 97 - std::min<size_t>(text.size(), 97))); };
     for (size_t i = 0; i < m_end && text.size() < 96; ++i) {
         const Token& t = m_tokens[i];
-        std::string part;
         switch (t.kind) {
-        case TokenKind::Variable: part = "$" + t.text; break;
+        case TokenKind::Variable:
+            put("$");
+            put(t.text);
+            break;
         case TokenKind::String: {
             const char q = m_dialect == Dialect::Php ? '\'' : '"';
-            std::string body = t.text.substr(0, 24);
-            for (char& c : body)
-                if (static_cast<unsigned char>(c) < 0x20)
-                    c = ' ';
-            part = q + body + (t.text.size() > 24 ? "..." : "") + q;
+            put(std::string_view(&q, 1));
+            const size_t from = text.size();
+            put(std::string_view(t.text).substr(0, 24));
+            for (size_t k = from; k < text.size(); ++k)
+                if (static_cast<unsigned char>(text[k]) < 0x20)
+                    text[k] = ' ';
+            if (t.text.size() > 24)
+                put("...");
+            put(std::string_view(&q, 1));
             break;
         }
-        default: part = t.text; break;
+        default:
+            // A word after a word is set apart by a blank.
+            if (!t.text.empty() && IsWordByte(static_cast<uint8_t>(t.text[0])) && !text.empty() &&
+                IsWordByte(static_cast<uint8_t>(text.back())))
+                put(" ");
+            put(t.text);
+            break;
         }
-        const bool wordy = !part.empty() && IsWordByte(static_cast<uint8_t>(part[0]));
-        if (!text.empty() && wordy && IsWordByte(static_cast<uint8_t>(text.back())))
-            text += ' ';
-        text += part;
     }
     if (text.size() > 96)
         text = text.substr(0, 93) + "...";
