@@ -464,7 +464,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             return Known(arg(0).text, arg(0).flags & kBuilt);
         // A class of the page made with the visitor's values: its constructor gets them (methods are
         // known by name alone, so any constructor of the page).
-        if ((n.rfind("new ", 0) == 0 || (last == "newinstance" && lastDot != std::string::npos)) && !args.empty())
+        if ((StartsWith(n, "new ") || (last == "newinstance" && lastDot != std::string::npos)) && !args.empty())
             CheckUserCall("__construct", args, at);
         if (In(last, {"invoke", "invokeargs"}) && lastDot != std::string::npos) {
             auto held = FindVar(name.substr(0, name.rfind('.')));

@@ -515,7 +515,7 @@ Value Analysis::Primary(int depth) {
         for (size_t k = 0; k < shown; ++k)   // through a plain pointer, so that the loop vectorizes
             lowered[k] = static_cast<char>(from[k] | (static_cast<unsigned char>(from[k] - 'A') < 26 ? 0x20 : 0));
         const std::string_view lower(lowered, shown);
-        if (m_dialect == Dialect::Php && t.text.rfind("LD_PRELOAD", 0) == 0)
+        if (m_dialect == Dialect::Php && StartsWith(t.text, "LD_PRELOAD"))
             v.flags |= kPreload;
         if (NamesShell(lower)) {
             v.flags |= kShellText;
@@ -875,12 +875,12 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
             if (!bare) {
                 auto it = FindVar(path);
                 // $o->x read outside the class: what the class's own methods set $this->x to.
-                if (it == m_vars.end() && arrow && n.kind == TokenKind::Word && path.rfind("$this.", 0) != 0 &&
+                if (it == m_vars.end() && arrow && n.kind == TokenKind::Word && !StartsWith(path, "$this.") &&
                     std::count(path.begin(), path.end(), '.') == 1)
                     it = m_vars.find("$this." + n.text);
                 if (it != m_vars.end()) {
                     base = it->second;
-                } else if (m_dialect == Dialect::Php && path.rfind("$this.", 0) == 0 && !m_scopes.empty() &&
+                } else if (m_dialect == Dialect::Php && StartsWith(path, "$this.") && !m_scopes.empty() &&
                            In(m_scopes.back().function, {"__destruct", "__wakeup", "__tostring", "__unserialize", "__call",
                                                          "__get", "__set", "__invoke"})) {
                     base = Value();

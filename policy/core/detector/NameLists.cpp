@@ -140,7 +140,7 @@ bool IsVisitorServerKey(const std::string& key) {
                                                   "PATH_INFO", "PHP_SELF", "SCRIPT_URI"});
 }
 bool NamesShell(std::string_view lower) {
-    if (lower == "cmd" || lower.rfind("cmd /c", 0) == 0 || lower.rfind("cmd /k", 0) == 0)
+    if (lower == "cmd" || StartsWith(lower, "cmd /c") || StartsWith(lower, "cmd /k"))
         return true;
     // Each name is looked for only where its first character is (memchr skips the rest).
     const std::string_view s = lower;
