@@ -210,7 +210,9 @@ DetectorStep Analysis::StepAt(size_t at) const {
     // Written straight into the text, and no further than the 97th byte: past 96 only the first 93 are kept.
     std::string text;
     text.reserve(128);
-    const auto put = [&text](std::string_view part) { text.append(part.substr(0, 97 - std::min<size_t>(text.size(), 97))); };
+    const auto put = [&text](std::string_view part) {
+        text.append(part.substr(0, 97 - std::min<size_t>(text.size(), 97)));
+    };
     for (size_t i = 0; i < m_end && text.size() < 96; ++i) {
         const Token& t = m_tokens[i];
         switch (t.kind) {
