@@ -93,6 +93,21 @@ void Analysis::Reset(ScriptLanguage language) {
 static bool TextIs(const Token& token, char c) { return token.text.size() == 1 && token.text[0] == c; }
 
 void Analysis::Take(Token& token) {
+    // Most tokens (names, variables, numbers, operators) are only kept: a short path without the
+    // registers and checks the others need.
+    if (token.kind != TokenKind::String && token.kind != TokenKind::End &&
+        !(token.kind == TokenKind::Punct && (TextIs(token, '{') || TextIs(token, '}')))) {
+        Statement& s = m_pending[static_cast<size_t>(m_dialect)];
+        s.bytes += token.text.size() + token.names.size();
+        s.tokens.push_back(token);
+        if (s.tokens.size() >= kMaxStatementTokens || s.bytes >= kMaxStatementBytes)
+            Run(s);
+        return;
+    }
+    TakeChecked(token);
+}
+
+void Analysis::TakeChecked(Token& token) {
     if (token.kind == TokenKind::String && m_dialect == Dialect::Php)
         m_admin->FormText(token.text);
     Statement& s = m_pending[static_cast<size_t>(m_dialect)];
@@ -192,27 +207,40 @@ std::string Analysis::Key(const std::string& name) const {
 DetectorStep Analysis::StepAt(size_t at) const {
     DetectorStep step;
     step.line = at < m_end ? m_tokens[at].line : (m_end ? m_tokens[m_end - 1].line : 0);
+    // Written straight into the text, and no further than the 97th byte: past 96 only the first 93 are kept.
     std::string text;
+    text.reserve(128);
+    const auto put = [&text](std::string_view part) {
+        text.append(part.substr(0, 97 - std::min<size_t>(text.size(), 97)));
+    };
     for (size_t i = 0; i < m_end && text.size() < 96; ++i) {
         const Token& t = m_tokens[i];
-        std::string part;
         switch (t.kind) {
-        case TokenKind::Variable: part = "$" + t.text; break;
+        case TokenKind::Variable:
+            put("$");
+            put(t.text);
+            break;
         case TokenKind::String: {
             const char q = m_dialect == Dialect::Php ? '\'' : '"';
-            std::string body = t.text.substr(0, 24);
-            for (char& c : body)
-                if (static_cast<unsigned char>(c) < 0x20)
-                    c = ' ';
-            part = q + body + (t.text.size() > 24 ? "..." : "") + q;
+            put(std::string_view(&q, 1));
+            const size_t from = text.size();
+            put(std::string_view(t.text).substr(0, 24));
+            for (size_t k = from; k < text.size(); ++k)
+                if (static_cast<unsigned char>(text[k]) < 0x20)
+                    text[k] = ' ';
+            if (t.text.size() > 24)
+                put("...");
+            put(std::string_view(&q, 1));
             break;
         }
-        default: part = t.text; break;
+        default:
+            // A word after a word is set apart by a blank.
+            if (!t.text.empty() && IsWordByte(static_cast<uint8_t>(t.text[0])) && !text.empty() &&
+                IsWordByte(static_cast<uint8_t>(text.back())))
+                put(" ");
+            put(t.text);
+            break;
         }
-        const bool wordy = !part.empty() && IsWordByte(static_cast<uint8_t>(part[0]));
-        if (!text.empty() && wordy && IsWordByte(static_cast<uint8_t>(text.back())))
-            text += ' ';
-        text += part;
     }
     if (text.size() > 96)
         text = text.substr(0, 93) + "...";
@@ -243,7 +271,7 @@ void Analysis::Sink(RuleId rule, const Value& value, size_t at) {
 }
 
 bool Analysis::VisitorLeads(const Value& value) const {
-    return (value.flags & kRequest) && (value.flags & kLead) && !(value.flags & kViaCall) && !m_validated.count(value.origin);
+    return (value.flags & kRequest) && (value.flags & kLead) && !(value.flags & kViaCall) && !m_validated.count(value.origin());
 }
 
 void Analysis::ParamSink(const Value& value, uint8_t sink) {
@@ -264,13 +292,15 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
     auto it = m_functions.find(name);
     for (size_t i = 0; i < args.size() && i < kMaxParams; ++i) {
         // sqlsec('assert') with function sqlsec($a) { $a($_POST['x']); }: judged at the end.
-        if (m_language == ScriptLanguage::Php && args[i].known && args[i].text.size() < 32 && m_namedSinks.size() < 32 &&
-            (IsPhpCodeSink(Lower(args[i].text)) || IsPhpExecSink(Lower(args[i].text)))) {
-            Finding f;
-            f.rule = RuleId::PhpCallbackSink;
-            f.offset = at < m_end ? m_tokens[at].offset : 0;
-            f.chain.push_back(StepAt(at));
-            m_namedSinks.push_back({name, i, std::move(f)});
+        if (m_language == ScriptLanguage::Php && args[i].known && args[i].text.size() < 32 && m_namedSinks.size() < 32) {
+            const std::string lower = Lower(args[i].text);
+            if (IsPhpCodeSink(lower) || IsPhpExecSink(lower)) {
+                Finding f;
+                f.rule = RuleId::PhpCallbackSink;
+                f.offset = at < m_end ? m_tokens[at].offset : 0;
+                f.chain.push_back(StepAt(at));
+                m_namedSinks.push_back({name, i, std::move(f)});
+            }
         }
         // A script's address on another server handed to a page function (judged at the end).
         const Value& a = args[i];
@@ -459,16 +489,16 @@ void Analysis::MarkAssigned(const std::string& key) {
 
 void Analysis::UnsetSink(RuleId rule, const Value& value, size_t at, bool code) {
     // Code must be the variable itself: eval('$x = "' . $y . '";') only fills in a template.
-    if (m_dialect != Dialect::Php || !(value.flags & kUnset) || (code && (value.flags & kBuilt)) || value.unset.empty() ||
+    if (m_dialect != Dialect::Php || !(value.flags & kUnset) || (code && (value.flags & kBuilt)) || value.unset().empty() ||
         m_unsetSinks.size() >= 32)
         return;
     Finding f;
     f.rule = rule;
     f.offset = at < m_end ? m_tokens[at].offset : 0;
     f.chain = value.chain;
-    KeepChain(f.chain, DetectorStep{at < m_end ? m_tokens[at].line : 0, value.unset + " is set nowhere in the file"});
+    KeepChain(f.chain, DetectorStep{at < m_end ? m_tokens[at].line : 0, value.unset() + " is set nowhere in the file"});
     KeepChain(f.chain, StepAt(at));
-    m_unsetSinks.emplace_back(value.unset, std::move(f));
+    m_unsetSinks.emplace_back(value.unset(), std::move(f));
 }
 
 Value Analysis::Lookup(const std::string& key, size_t at) {
@@ -513,7 +543,7 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
             // Filled by register_globals, or by a file that includes this one: known at the end.
             Value v;
             v.flags = kUnset;
-            v.unset = key;
+            v.SetUnset(key);
             return v;
         }
     }
@@ -534,18 +564,20 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
                          !m_assigned.count(key) && !m_scopes.size();
     if (cleared) {
         value.flags |= kUnset;
-        value.unset = key;
+        value.SetUnset(key);
     }
-    if (value.unset != key && !append) {
+    if (value.unset() != key && !append) {
         const size_t end = NameEnd(key);
         if (end == std::string::npos)
             MarkAssigned(key);
         else
             MarkAssigned(key.substr(0, end));
     }
+    // Found once: an append in PHP finds the variable here and changes it below.
+    auto old = m_vars.end();
     if (append && m_dialect == Dialect::Php) {
-        auto old = m_vars.find(key);
-        if (old != m_vars.end() && old->second.unset == key)
+        old = m_vars.find(key);
+        if (old != m_vars.end() && old->second.unset() == key)
             MarkAssigned(key);   // built from the cleared value: the page's own now
     }
     if (value.known && value.text.size() > kMaxKnownText) {
@@ -563,7 +595,7 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
     const std::string& k = m_dialect == Dialect::Vb ? lowered : key;
     // $GLOBALS = array('f' => ...) sets the globals $f, which $GLOBALS['f'] reads.
     if (k.size() == 8 && m_dialect == Dialect::Php && !append && k == "$GLOBALS") {
-        for (const auto& [index, text] : value.items)
+        for (const auto& [index, text] : value.items())
             if (m_vars.size() < kMaxVariables && !index.empty() && NameEnd("$" + index) == std::string::npos) {
                 m_vars["$" + index] = Known(text, kBuilt);
                 MarkAssigned("$" + index);
@@ -571,21 +603,25 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         return;
     }
     if (!append) {
-        for (const auto& [index, text] : value.items) {
+        std::string item;   // one buffer for every item's name, not three temporaries an item
+        for (const auto& [index, text] : value.items()) {
             if (m_vars.size() >= kMaxVariables)
                 break;
-            m_vars[k + "[" + index + "]"] = Known(text, kBuilt);
-            if (m_dialect == Dialect::C && m_vars.size() < kMaxVariables)
-                m_vars[k + "." + index] = Known(text, kBuilt);
+            item.assign(k).append(1, '[').append(index).append(1, ']');
+            m_vars.insert_or_assign(item, Known(text, kBuilt));
+            if (m_dialect == Dialect::C && m_vars.size() < kMaxVariables) {
+                item.assign(k).append(1, '.').append(index);
+                m_vars.insert_or_assign(item, Known(text, kBuilt));
+            }
         }
     }
-    value.items.clear();
+    value.ClearItems();
     bool placed = false;
     auto it = m_vars.end();
     if (!append && m_vars.size() < kMaxVariables)
         std::tie(it, placed) = m_vars.try_emplace(k, std::move(value));   // moves only when placed
     else
-        it = m_vars.find(k);
+        it = append && m_dialect == Dialect::Php ? old : m_vars.find(k);
     if (placed) {
     } else if (it == m_vars.end()) {
         if (m_vars.size() >= kMaxVariables)
@@ -617,18 +653,18 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
             value.flags &= ~kServerSide;
             value.flags |= it->second.flags & (kTaint | kLead);
             value.chain = it->second.chain;
-            value.origin = it->second.origin;
+            value.SetOrigin(it->second.origin());
         }
         // A name set to one constant here and another there may be either: both are kept.
         std::vector<std::string> alternatives;
         const Value& old = it->second;
         if (value.known && old.known && old.text.size() <= 64 && value.text.size() <= 64 && old.text != value.text) {
-            alternatives = old.alternatives;
+            alternatives = old.alternatives();
             if (alternatives.size() < 8)
                 alternatives.push_back(old.text);
         }
         it->second = std::move(value);
-        it->second.alternatives = std::move(alternatives);
+        it->second.SetAlternatives(std::move(alternatives));
     }
     // An array item marks the whole array too.
     const size_t bracket = k.find('[');

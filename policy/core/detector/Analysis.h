@@ -56,83 +56,16 @@ enum : uint32_t {
     kIpQuery = 1u << 28,     // the visitor's text right after "ip:": a search for the sites a server hosts
 };
 
-// A text few values carry: one pointer, allocated only when set, so that making, moving and dropping
-// the many values that carry none costs next to nothing.
-class RareText {
-public:
-    RareText() = default;
-    RareText(const RareText& other) : m_text(other.m_text ? std::make_unique<std::string>(*other.m_text) : nullptr) {}
-    RareText(RareText&&) noexcept = default;
-    RareText& operator=(const RareText& other) {
-        if (this != &other)
-            m_text = other.m_text ? std::make_unique<std::string>(*other.m_text) : nullptr;
-        return *this;
-    }
-    RareText& operator=(RareText&&) noexcept = default;
-    RareText& operator=(std::string text) {
-        if (text.empty())
-            m_text.reset();
-        else
-            m_text = std::make_unique<std::string>(std::move(text));
-        return *this;
-    }
-    bool empty() const { return !m_text; }
-    void clear() { m_text.reset(); }
-    const std::string& str() const {
-        static const std::string none;
-        return m_text ? *m_text : none;
-    }
-    operator const std::string&() const { return str(); }
-    size_t size() const { return m_text ? m_text->size() : 0; }
-    size_t find(std::string_view part, size_t from = 0) const { return std::string_view(str()).find(part, from); }
-    friend bool operator==(const RareText& a, const std::string& b) { return a.str() == b; }
-    friend bool operator!=(const RareText& a, const std::string& b) { return a.str() != b; }
-    friend std::string operator+(const RareText& a, std::string_view b) { return a.str() + std::string(b); }
-
-private:
-    std::unique_ptr<std::string> m_text;   // never empty when set
-};
-
-// A list few values carry, the same way.
-template <typename T>
-class RareList {
-public:
-    RareList() = default;
-    RareList(const RareList& other) : m_list(other.m_list ? std::make_unique<std::vector<T>>(*other.m_list) : nullptr) {}
-    RareList(RareList&&) noexcept = default;
-    RareList& operator=(const RareList& other) {
-        if (this != &other)
-            m_list = other.m_list ? std::make_unique<std::vector<T>>(*other.m_list) : nullptr;
-        return *this;
-    }
-    RareList& operator=(RareList&&) noexcept = default;
-    RareList& operator=(std::vector<T> list) {
-        if (list.empty())
-            m_list.reset();
-        else
-            m_list = std::make_unique<std::vector<T>>(std::move(list));
-        return *this;
-    }
-    const std::vector<T>& list() const {
-        static const std::vector<T> none;
-        return m_list ? *m_list : none;
-    }
-    operator const std::vector<T>&() const { return list(); }
-    bool empty() const { return !m_list || m_list->empty(); }
-    size_t size() const { return m_list ? m_list->size() : 0; }
-    void clear() { m_list.reset(); }
-    template <typename... A>
-    void emplace_back(A&&... a) {
-        if (!m_list)
-            m_list = std::make_unique<std::vector<T>>();
-        m_list->emplace_back(std::forward<A>(a)...);
-    }
-    void push_back(T item) { emplace_back(std::move(item)); }
-    const T* begin() const { return m_list ? m_list->data() : nullptr; }
-    const T* end() const { return m_list ? m_list->data() + m_list->size() : nullptr; }
-
-private:
-    std::unique_ptr<std::vector<T>> m_list;
+// The parts few values carry (an array's items, the unset variable's name, the request item, other
+// constants, the returning function), behind one pointer allocated only when one is set, so that making,
+// moving and dropping the many values that carry none costs a single pointer's check.
+struct RareParts {
+    std::vector<std::pair<std::string, std::string>> items;   // known items of an array written out
+    std::string unset;           // the variable nothing had set when it was read
+    std::string origin;          // the request item it is, as written: $_GET[file]
+    std::vector<std::string> alternatives;   // other constants the same variable was set to
+    std::string call;            // returned by this function of the page, which may be read later
+    bool empty() const { return items.empty() && unset.empty() && origin.empty() && alternatives.empty() && call.empty(); }
 };
 
 struct Value {
@@ -141,12 +74,75 @@ struct Value {
     std::string text;
     std::optional<long long> number;
     uint32_t params = 0;         // which parameters of the current function flow here
-    RareList<std::pair<std::string, std::string>> items;   // known items of an array written out
-    RareText unset;              // the variable nothing had set when it was read
-    RareText origin;             // the request item it is, as written: $_GET[file]
-    RareList<std::string> alternatives;   // other constants the same variable was set to
-    RareText call;               // returned by this function of the page, which may be read later
     std::vector<DetectorStep> chain;
+
+    Value() = default;
+    Value(const Value& other)
+        : flags(other.flags), known(other.known), text(other.text), number(other.number), params(other.params),
+          chain(other.chain), m_rare(other.m_rare ? std::make_unique<RareParts>(*other.m_rare) : nullptr) {}
+    Value(Value&&) noexcept = default;
+    Value& operator=(const Value& other) {
+        if (this == &other)
+            return *this;
+        flags = other.flags;
+        known = other.known;
+        text = other.text;
+        number = other.number;
+        params = other.params;
+        chain = other.chain;
+        if (!other.m_rare)
+            m_rare.reset();
+        else if (m_rare)
+            *m_rare = *other.m_rare;
+        else
+            m_rare = std::make_unique<RareParts>(*other.m_rare);
+        return *this;
+    }
+    Value& operator=(Value&&) noexcept = default;
+
+    const std::vector<std::pair<std::string, std::string>>& items() const { return Rare().items; }
+    const std::string& unset() const { return Rare().unset; }
+    const std::string& origin() const { return Rare().origin; }
+    const std::vector<std::string>& alternatives() const { return Rare().alternatives; }
+    const std::string& call() const { return Rare().call; }
+
+    void AddItem(std::string key, std::string text) { Parts().items.emplace_back(std::move(key), std::move(text)); }
+    void ClearItems() { Clear(&RareParts::items); }
+    void SetUnset(std::string name) { Set(&RareParts::unset, std::move(name)); }
+    void ClearUnset() { Clear(&RareParts::unset); }
+    void SetOrigin(std::string item) { Set(&RareParts::origin, std::move(item)); }
+    void SetAlternatives(std::vector<std::string> list) { Set(&RareParts::alternatives, std::move(list)); }
+    void ClearAlternatives() { Clear(&RareParts::alternatives); }
+    void SetCall(std::string name) { Set(&RareParts::call, std::move(name)); }
+
+private:
+    const RareParts& Rare() const {
+        static const RareParts none;
+        return m_rare ? *m_rare : none;
+    }
+    RareParts& Parts() {
+        if (!m_rare)
+            m_rare = std::make_unique<RareParts>();
+        return *m_rare;
+    }
+    // Set to nothing, the parts go when none is left.
+    template <typename T>
+    void Clear(T RareParts::*part) {
+        if (!m_rare)
+            return;
+        (m_rare.get()->*part).clear();
+        if (m_rare->empty())
+            m_rare.reset();
+    }
+    template <typename T>
+    void Set(T RareParts::*part, T value) {
+        if (value.empty())
+            Clear(part);
+        else
+            Parts().*part = std::move(value);
+    }
+
+    std::unique_ptr<RareParts> m_rare;
 };
 
 struct Finding {
@@ -194,6 +190,8 @@ private:
         int depth = 0;           // brace depth where the body began
     };
 
+    // A literal, a statement's end or a brace: looked at before it is kept.
+    [[gnu::noinline]] void TakeChecked(Token& token);
     void Run(Statement& statement);
     void RunPhp(size_t& i);
     void RunVb();
@@ -217,6 +215,12 @@ private:
     Value Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
                const Value* callee);
     std::vector<Value> Args(uint8_t close, int depth);
+    // A call's argument list let go: emptied and kept, with its room, for the next call's.
+    void SpareArgs(std::vector<Value>& args) {
+        args.clear();
+        if (m_spareArgs.size() < 16)
+            m_spareArgs.push_back(std::move(args));
+    }
     void SkipBalanced();
     Value Lookup(const std::string& key, size_t at);
     void Assign(const std::string& key, Value value, bool append, size_t at);
@@ -284,6 +288,8 @@ private:
     Statement m_pending[3];
     TokenList m_tokens;   // the statement being judged
     size_t m_at = 0;
+    bool m_statementDropped = false;   // the PHP statement's value (its Expr(0)) is dropped
+    std::vector<std::vector<Value>> m_spareArgs;
     std::string m_lastCompare;
     size_t m_end = 0;
     std::unordered_map<std::string, Value> m_vars;

@@ -110,7 +110,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         if (!callee || !callee->known)
             return all;
-        for (const std::string& other : callee->alternatives) {
+        for (const std::string& other : callee->alternatives()) {
             const std::string lower = Lower(other);
             if (IsPhpCodeSink(lower) || IsPhpExecSink(lower)) {
                 Sink(RuleId::PhpRuntimeSinkName, Named(Known(other), at), at);
@@ -157,7 +157,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                              (m_dialect == Dialect::Vb && In(last, {"strreverse"}));
         if (decoder) {
             m_decoder = true;
-            Value v = all;
+            Value v = std::move(all);
             v.flags |= kDecoded | kBuilt;
             const Value& a = arg(0);
             // A path the visitor sends encoded (?path=L2V0Yw==) is still the visitor's whole path.
@@ -222,7 +222,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         size_t from = 0;
         for (size_t n = 0; n < 256; ++n) {
             const size_t to = text.find(sep, from);
-            list.items.emplace_back(std::to_string(n), text.substr(from, to == std::string::npos ? to : to - from));
+            list.AddItem(std::to_string(n), text.substr(from, to == std::string::npos ? to : to - from));
             if (to == std::string::npos)
                 break;
             from = to + sep.size();
@@ -233,7 +233,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     if (In(last, {"strtolower", "strtoupper", "lcase", "ucase", "tolower", "toupper", "trim", "ltrim", "rtrim",
                   "ucfirst", "urldecode", "rawurldecode", "str_replace", "replace", "substr", "mid", "left", "right",
                   "stripslashes", "implode", "join", "sprintf", "str_ireplace", "substr_replace"})) {
-        Value v = all;
+        Value v = std::move(all);
         const Value& a = arg(0);
         // Reshaped text still starts with what started it: trim($_POST['path']).
         if (In(last, {"strtolower", "strtoupper", "trim", "ltrim", "rtrim", "urldecode", "rawurldecode", "stripslashes"}) &&
@@ -307,8 +307,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             out = 2;
         if (out >= 0) {
             for (size_t k = static_cast<size_t>(out); k < args.size(); ++k)
-                if (!args[k].unset.empty())
-                    MarkAssigned(args[k].unset);
+                if (!args[k].unset().empty())
+                    MarkAssigned(args[k].unset());
         }
     }
     // A value checked against a pattern or a list first is a choice among allowed ones.
@@ -318,15 +318,15 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     if (!missing && In(last, {"preg_match", "in_array", "array_key_exists", "realpath", "basename", "is_file", "file_exists",
                               "is_writable", "is_readable", "strpos"})) {
         for (const Value& a : args)
-            if (!a.origin.empty() && (a.flags & kLead) && m_validated.size() < 256)
-                m_validated.insert(a.origin);
+            if (!a.origin().empty() && (a.flags & kLead) && m_validated.size() < 256)
+                m_validated.insert(a.origin());
     }
     // The user agent compared with a crawler's name: the page tells search engines from people.
     if (php && !m_botCheck && args.size() >= 2 &&
         In(last, {"stripos", "strpos", "stristr", "strstr", "preg_match", "eregi", "ereg"})) {
         bool agent = false;
         for (const Value& a : args)
-            agent = agent || ((a.flags & kRequest) && a.origin.find("HTTP_USER_AGENT") != std::string::npos);
+            agent = agent || ((a.flags & kRequest) && a.origin().find("HTTP_USER_AGENT") != std::string::npos);
         for (size_t k = 0; agent && !m_botCheck && k < args.size(); ++k) {
             if (!args[k].known || args[k].text.size() >= 512)
                 continue;
@@ -335,7 +335,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                          lower.find("bingbot") != std::string::npos;
         }
     }
-    if (IsCleaning(lastName) || IsCleaning(name))
+    if (IsCleaning(lastName) || (lastDot != std::string::npos && IsCleaning(name)))
         return {};
 
     if (php) {
@@ -427,7 +427,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             ParamSink(command, kExecSink);
             return all;
         }
-        const int cb = name.find('.') != std::string::npos ? MethodCallbackArg(lastName) : CallbackArg(name);
+        const int cb = lastDot != std::string::npos ? MethodCallbackArg(lastName) : CallbackArg(name);
         if (cb >= 0 && static_cast<size_t>(cb == 100 ? 0 : cb) < args.size()) {
             const Value& callback = arg(cb == 100 ? args.size() - 1 : static_cast<size_t>(cb));
             // array($object, $_GET['m']) picks a method of one object: how RPC servers dispatch.
@@ -447,7 +447,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         // YAML tags handed to a command, code or /e-replacement function: the document runs what it holds.
         if (In(n, {"yaml_parse", "yaml_parse_file", "yaml_parse_url"}) && args.size() >= 4) {
-            for (const auto& [tag, handler] : arg(3).items) {
+            for (const auto& [tag, handler] : arg(3).items()) {
                 const std::string h = Lower(handler);
                 if (IsPhpCodeSink(h) || IsPhpExecSink(h) || h == "preg_replace") {
                     Sink(RuleId::PhpCallbackSink, analysis::Named(arg(3), at < m_end ? m_tokens[at].line : 0, handler), at);
@@ -464,9 +464,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             return Known(arg(0).text, arg(0).flags & kBuilt);
         // A class of the page made with the visitor's values: its constructor gets them (methods are
         // known by name alone, so any constructor of the page).
-        if ((n.rfind("new ", 0) == 0 || (last == "newinstance" && n.find('.') != std::string::npos)) && !args.empty())
+        if ((StartsWith(n, "new ") || (last == "newinstance" && lastDot != std::string::npos)) && !args.empty())
             CheckUserCall("__construct", args, at);
-        if (In(last, {"invoke", "invokeargs"}) && n.find('.') != std::string::npos) {
+        if (In(last, {"invoke", "invokeargs"}) && lastDot != std::string::npos) {
             auto held = FindVar(name.substr(0, name.rfind('.')));
             if (held != m_vars.end() && held->second.known && !held->second.text.empty() && held->second.text.size() < 64) {
                 const Value callee = held->second;
@@ -556,7 +556,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         // A file the visitor names, filled with what the visitor sends: a file manager's editor.
         if ((n == "file_put_contents" || n == "copy" || n == "move_uploaded_file") && (arg(0).flags & kRequest) &&
-            !m_validated.count(arg(0).origin) &&
+            !m_validated.count(arg(0).origin()) &&
             (arg(1).flags & kRequest) && (n == "file_put_contents" ? (arg(0).flags & kLead) != 0 : WholeName(arg(1))) && n != "move_uploaded_file") {
             Value both = arg(1);
             Merge(both, arg(0));
@@ -565,14 +565,14 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         // An upload kept under the name the visitor gives, or as a script of a fixed name.
         if (n == "move_uploaded_file" && args.size() >= 2) {
             const Value& to = arg(1);
-            if (((to.flags & kRequest) && WholeName(to) && !(to.flags & kViaCall) && !m_validated.count(to.origin)) ||
+            if (((to.flags & kRequest) && WholeName(to) && !(to.flags & kViaCall) && !m_validated.count(to.origin())) ||
                 (to.known && IsScriptName(to.text)))
                 Sink(RuleId::PhpUploadPlanted, to.known ? Named(to, at) : to, at);
         }
         // A file the visitor names opened for writing, and the visitor's text written to a file. The visitor
         // names it when the path starts with the request data, or ends with it (the visitor picks the type).
         if (n == "fopen" && (arg(0).flags & kRequest) && (arg(0).flags & (kLead | kTail)) && !(arg(0).flags & kViaCall) &&
-            !m_validated.count(arg(0).origin) && arg(1).known && arg(1).text.find_first_of("wax") != std::string::npos &&
+            !m_validated.count(arg(0).origin()) && arg(1).known && arg(1).text.find_first_of("wax") != std::string::npos &&
             !m_requestOpened) {
             m_requestOpened = true;
             m_requestOpenedAt = {RuleId::PhpRequestToFile, at < m_end ? m_tokens[at].offset : 0, arg(0).chain};
@@ -598,20 +598,20 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (IsFileRead(name, args) && VisitorLeads(args[0]) && !FromUpload(args[0]))
             Sink(RuleId::PhpVisitorFileRead, args[0], at);
         if ((IsFileRead(name, args) || In(n, {"fopen", "unlink"})) && !args.empty() && (args[0].flags & kUnset) &&
-            !args[0].unset.empty()) {
+            !args[0].unset().empty()) {
             Finding f;
             f.rule = RuleId::PhpRegisterGlobalsFile;
             f.offset = at < m_end ? m_tokens[at].offset : 0;
             f.chain = args[0].chain;
             KeepChain(f.chain, DetectorStep{at < m_end ? m_tokens[at].line : 0,
-                                            args[0].unset + " is set nowhere in the file; the page's form posts it"});
+                                            args[0].unset() + " is set nowhere in the file; the page's form posts it"});
             KeepChain(f.chain, StepAt(at));
-            m_admin->UnsetFileUse(args[0].unset, std::move(f));
+            m_admin->UnsetFileUse(args[0].unset(), std::move(f));
         }
         // register_globals: an upload arrives as $f (its temporary file) and $f_name (the name the visitor
         // gave); saved under that name, or a folder removed, with nothing in the file setting them.
-        if ((In(n, {"copy", "move_uploaded_file"}) && args.size() >= 2 && !args[0].unset.empty() &&
-             args[1].unset == args[0].unset + "_name") ||
+        if ((In(n, {"copy", "move_uploaded_file"}) && args.size() >= 2 && !args[0].unset().empty() &&
+             args[1].unset() == args[0].unset() + "_name") ||
             (n == "rmdir" && !args.empty()))
             UnsetSink(RuleId::PhpRegisterGlobalsFile, args[0], at, true);
         if (const int sql = SqlArgument(name, args.size()); sql >= 0 && static_cast<size_t>(sql) < args.size()) {
@@ -626,17 +626,17 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (n == "file_put_contents" && (arg(1).flags & kFetched) && (arg(0).flags & kParam) && arg(0).params &&
             !m_scopes.empty() && m_functions.size() < kMaxFunctions)
             m_functions[m_scopes.back().function].savesFetched |= arg(0).params;
-        CheckUserCall(name.find('.') != std::string::npos ? LastPart(name) : name, args, at);
-        Value v = all;
+        CheckUserCall(lastName, args, at);
+        Value v = std::move(all);
         // What an unknown function makes of request data is not the data itself.
         if (v.flags & kRequest)
             v.flags |= kViaCall;
         v.flags &= ~kUnset;
-        v.unset.clear();
+        v.ClearUnset();
         if (m_decoderScopes.count(name))
             v.flags |= kDecoded;
         else if (!dynamic && !receiver)
-            v.call = name;
+            v.SetCall(name);
         // What another server sent, directly or from the page's own function that fetches it.
         v.flags &= ~kFetched;
         if (n == "curl_exec" || (In(n, {"file_get_contents", "file"}) && arg(0).known &&
@@ -732,7 +732,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             else if ((arg(0).flags & kShellText) && args.size() > 1 && !arg(1).known)
                 Sink(RuleId::NetShellProcess, arg(1), at);
             ParamSink(all, kExecSink);
-            Value v = all;
+            Value v = std::move(all);
             v.flags |= kProcessInfo;
             return v;
         }
@@ -759,11 +759,11 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
     }
     CheckUserCall(lastName, args, at);
-    Value v = all;
+    Value v = std::move(all);
     if (m_decoderScopes.count(lastName))
         v.flags |= kDecoded;
     else if (name == last)
-        v.call = lastName;
+        v.SetCall(lastName);
     // VB's Trim(p), Left(p, n) or the page's ParseFolder(p): a path the visitor's text may still start, for
     // the weak rules only (a function may as well map an id to a file of the site's).
     if (m_dialect == Dialect::Vb && name == last && !receiver && VisitorPath(arg(0), true) &&
@@ -773,14 +773,14 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
 }
 
 void Analysis::LaterDecoded(const Value& code, size_t at) {
-    if (code.call.empty() || m_laterDecoded.size() >= 32)
+    if (code.call().empty() || m_laterDecoded.size() >= 32)
         return;
     Finding f;
     f.rule = m_language == ScriptLanguage::Php ? RuleId::PhpDecodedToEval : RuleId::AspDecodedToExecute;
     f.offset = at < m_end ? m_tokens[at].offset : 0;
     f.chain = code.chain;
     KeepChain(f.chain, StepAt(at));
-    m_laterDecoded.emplace_back(code.call, std::move(f));
+    m_laterDecoded.emplace_back(code.call(), std::move(f));
 }
 
 void Analysis::MagicSink(const Value& value, uint8_t sink, size_t at) {

@@ -63,6 +63,10 @@ static bool SameWord(std::string_view text, std::string_view lower) {
 
 std::vector<Value> Analysis::Args(uint8_t close, int depth) {
     std::vector<Value> args;
+    if (!m_spareArgs.empty()) {   // a list let go by an earlier call, with its room
+        args = std::move(m_spareArgs.back());
+        m_spareArgs.pop_back();
+    }
     while (m_at < m_end && !Is(m_at, static_cast<char>(close))) {
         const size_t before = m_at;
         Value v = Expr(depth + 1);
@@ -113,8 +117,8 @@ Value Analysis::Items(char close, int depth) {
         } else {
             ++next;
         }
-        if (item->known && list.items.size() < 256 && item->text.size() <= 256)
-            list.items.emplace_back(named ? std::move(key) : std::to_string(position), item->text);
+        if (item->known && list.items().size() < 256 && item->text.size() <= 256)
+            list.AddItem(named ? std::move(key) : std::to_string(position), item->text);
         list.flags |= first.flags & kPreload;   // array('LD_PRELOAD' => ...)
         Merge(list, *item);
         if (Is(m_at, ','))
@@ -280,7 +284,7 @@ Analysis::Op Analysis::PeekOp() const {
 
 // In place: the left operand becomes the result, neither moved nor dropped at each operator.
 void Analysis::Apply(char op, Value& v, const Value& r) {
-    v.alternatives.clear();   // another value now
+    v.ClearAlternatives();   // another value now
     const bool concat = op == '.' || (op == '+' && m_dialect != Dialect::Php && !(v.number && r.number));
     if (concat) {
         const bool known = v.known && r.known && v.text.size() + r.text.size() <= kMaxTokenText;
@@ -511,7 +515,7 @@ Value Analysis::Primary(int depth) {
         for (size_t k = 0; k < shown; ++k)   // through a plain pointer, so that the loop vectorizes
             lowered[k] = static_cast<char>(from[k] | (static_cast<unsigned char>(from[k] - 'A') < 26 ? 0x20 : 0));
         const std::string_view lower(lowered, shown);
-        if (m_dialect == Dialect::Php && t.text.rfind("LD_PRELOAD", 0) == 0)
+        if (m_dialect == Dialect::Php && StartsWith(t.text, "LD_PRELOAD"))
             v.flags |= kPreload;
         if (NamesShell(lower)) {
             v.flags |= kShellText;
@@ -529,15 +533,22 @@ Value Analysis::Primary(int depth) {
         if (!t.names.empty()) {
             size_t start = 0;
             bool lead = false;
+            uint32_t firstFlags = 0;   // what the first variable read gave, asked again below
+            bool firstKnown = false;
+            std::string var;
             while (start < t.names.size()) {
                 const size_t space = t.names.find(' ', start);
                 if (space == std::string::npos)
                     break;
-                const std::string var = "$" + t.names.substr(start, space - start);
+                var.assign(1, '$');
+                var.append(t.names, start, space - start);
                 Value n = Lookup(var, at);
                 // Only the variable the text starts with leads it: "$dir/$name" is under $dir.
-                if (start == 0)
+                if (start == 0) {
                     lead = !t.text.empty() && (t.text[0] == '$' || t.text[0] == '{') && (n.flags & kLead);
+                    firstFlags = n.flags;
+                    firstKnown = n.known;
+                }
                 if (n.flags & kRequest) {
                     const size_t where = t.text.find(var);
                     if (where != std::string::npos &&
@@ -548,10 +559,14 @@ Value Analysis::Primary(int depth) {
                 start = space + 1;
             }
             // "$a" of an array written out is the text "Array": the first letter of names built by counting.
-            const std::string only = t.names.substr(0, t.names.size() - 1);
-            if (t.names.find(' ') == t.names.size() - 1 && (t.text == "$" + only || t.text == "{$" + only + "}")) {
-                const Value n = Lookup("$" + only, at);
-                if ((n.flags & kList) && !n.known && !(n.flags & kTaint)) {
+            // With one name, that name was the first read above.
+            const std::string_view only(t.names.data(), t.names.size() - 1);
+            const std::string_view text = t.text;
+            if (t.names.find(' ') == only.size() &&
+                ((text.size() == only.size() + 1 && text[0] == '$' && text.substr(1) == only) ||
+                 (text.size() == only.size() + 3 && text.substr(0, 2) == "{$" && text.back() == '}' &&
+                  text.substr(2, only.size()) == only))) {
+                if ((firstFlags & kList) && !firstKnown && !(firstFlags & kTaint)) {
                     Value array = Known("Array", kBuilt);
                     Postfix(array, std::string(), depth);
                     return array;
@@ -688,7 +703,7 @@ Value Analysis::Primary(int depth) {
                     Value each = value;
                     each.known = false;
                     each.text.clear();
-                    each.items.clear();
+                    each.ClearItems();
                     each.flags &= ~kList;
                     for (size_t q = from; q < to; ++q)
                         if (m_tokens[q].kind == TokenKind::Variable)
@@ -715,7 +730,7 @@ Value Analysis::Primary(int depth) {
                 // Text fetched from another server written out as the page.
                 if ((w == "echo" || w == "print") && !m_fetchedShown && m_dialect == Dialect::Php) {
                     const Value shown = Expr(depth + 1);
-                    if ((shown.flags & kFetched) || (!shown.call.empty() && m_laterShown.size() < 32)) {
+                    if ((shown.flags & kFetched) || (!shown.call().empty() && m_laterShown.size() < 32)) {
                         Finding f;
                         f.rule = RuleId::PhpBotCloaking;
                         f.offset = t.offset;
@@ -724,7 +739,7 @@ Value Analysis::Primary(int depth) {
                         if (shown.flags & kFetched)
                             m_fetchedShown = std::move(f);
                         else
-                            m_laterShown.emplace_back(shown.call, std::move(f));
+                            m_laterShown.emplace_back(shown.call(), std::move(f));
                     }
                     return {};
                 }
@@ -789,7 +804,7 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                 path = "$" + index.text;
                 base = Lookup(path, at);
                 base.flags &= ~kUnset;   // a global another file sets
-                base.unset.clear();
+                base.ClearUnset();
                 continue;
             }
             if (m_dialect == Dialect::Php && In(path, {"$_SERVER"}) && index.known && !IsVisitorServerKey(index.text))
@@ -797,8 +812,8 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
             // this["ev" + "al"]: JScript's eval fetched by a name put together.
             if (m_dialect == Dialect::C && index.known && Lower(index.text) == "eval")
                 Report(RuleId::AspEvalAlias, at, {StepAt(at)});
-            if ((base.flags & kRequest) && base.origin.empty() && index.known)
-                base.origin = path + "[" + index.text.substr(0, 64) + "]";
+            if ((base.flags & kRequest) && base.origin().empty() && index.known)
+                base.SetOrigin(path + "[" + index.text.substr(0, 64) + "]");
             bool item = false;
             if (!path.empty()) {
                 const size_t arrayEnd = path.size();
@@ -819,7 +834,7 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                     }
                 }
             }
-            base.alternatives.clear();
+            base.ClearAlternatives();
             // An item of a known string: one character.
             if (item) {
             } else if (base.known && index.number && *index.number >= 0 && static_cast<size_t>(*index.number) < base.text.size()) {
@@ -839,8 +854,11 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
             if (n.kind != TokenKind::Word && n.kind != TokenKind::Variable)
                 break;
             m_at = nameAt + 1;
-            // The receiver is read only by a call, right after the name or after its items.
-            if (!bare && (Is(m_at, '(') || Is(m_at, '[') || (m_dialect == Dialect::Php && Is(m_at, '{'))))
+            // The receiver is read only by a call, right after the name or after its items. Right after
+            // the name, the call's result takes the place of what is read below: the value moves.
+            if (!bare && Is(m_at, '('))
+                receiver = std::move(base);
+            else if (!bare && (Is(m_at, '[') || (m_dialect == Dialect::Php && Is(m_at, '{'))))
                 receiver = base;
             else
                 receiver.reset();
@@ -857,12 +875,12 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
             if (!bare) {
                 auto it = FindVar(path);
                 // $o->x read outside the class: what the class's own methods set $this->x to.
-                if (it == m_vars.end() && arrow && n.kind == TokenKind::Word && path.rfind("$this.", 0) != 0 &&
+                if (it == m_vars.end() && arrow && n.kind == TokenKind::Word && !StartsWith(path, "$this.") &&
                     std::count(path.begin(), path.end(), '.') == 1)
                     it = m_vars.find("$this." + n.text);
                 if (it != m_vars.end()) {
                     base = it->second;
-                } else if (m_dialect == Dialect::Php && path.rfind("$this.", 0) == 0 && !m_scopes.empty() &&
+                } else if (m_dialect == Dialect::Php && StartsWith(path, "$this.") && !m_scopes.empty() &&
                            In(m_scopes.back().function, {"__destruct", "__wakeup", "__tostring", "__unserialize", "__call",
                                                          "__get", "__set", "__invoke"})) {
                     base = Value();
@@ -928,6 +946,7 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
             }
             path.clear();
             receiver.reset();
+            SpareArgs(args);
             continue;
         }
         // $i++, $i--: a counter, no longer the constant it started as.
@@ -960,6 +979,11 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                 }
                 if (m_language == ScriptLanguage::AspNet && lower == "commandtext")
                     SqlSink(value, at);
+                // A statement's own assignment: nothing reads its value, so the variable takes it whole.
+                if (depth == 0 && m_statementDropped) {
+                    Assign(path, std::move(value), compound && (c == '.' || c == '+'), at);
+                    return;
+                }
                 Assign(path, value, compound && (c == '.' || c == '+'), at);
                 base = std::move(value);
                 return;

@@ -33,7 +33,16 @@ constexpr uint32_t kTaint = kRequest | kDecoded | kControl | kParam | kRemote | 
 
 void KeepChain(std::vector<DetectorStep>& chain, DetectorStep step);
 // The taint of two values brought together: the chain of the marked one.
-void Merge(Value& into, const Value& other);
+void MergeMarked(Value& into, const Value& other);
+// Inline: most values carry no mark, no unset name and no request item, and only their flags are joined.
+inline void Merge(Value& into, const Value& other) {
+    if ((other.flags & kTaint) || !other.unset().empty() || !other.origin().empty()) {
+        MergeMarked(into, other);
+        return;
+    }
+    into.flags |= other.flags;
+    into.params |= other.params;
+}
 // The value with a step that names the function it holds, for the chain.
 Value Named(const Value& value, uint64_t line, const std::string& name);
 Value Known(std::string text, uint32_t flags = 0);

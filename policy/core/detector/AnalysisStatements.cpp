@@ -142,10 +142,10 @@ void Analysis::RunPhp(size_t&) {
             item.known = false;
             item.text.clear();
             item.flags &= ~kList;   // an item of the list, not the list
-            for (const auto& [key, text] : source.items)
+            for (const auto& [key, text] : source.items())
                 if (IsSuperglobal(text))
                     item.flags |= kNamesRequest;
-            item.items.clear();
+            item.ClearItems();
             while (m_at < m_end && !Is(m_at, ')')) {
                 if (m_tokens[m_at].kind == TokenKind::Variable) {
                     // The key of "as $k => $v" is the name of a field, not what the visitor wrote in it.
@@ -167,7 +167,9 @@ void Analysis::RunPhp(size_t&) {
     }
     if (IsWord(m_at, "include") || IsWord(m_at, "include_once") || IsWord(m_at, "require") || IsWord(m_at, "require_once"))
         m_includes = m_includes || m_scopes.empty();
+    m_statementDropped = true;
     Expr(0);
+    m_statementDropped = false;
     if (Is(m_at, ',') || Is(m_at, ')') || Is(m_at, ']') || Is(m_at, ':'))
         ++m_at;
 }

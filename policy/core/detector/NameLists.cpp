@@ -127,6 +127,9 @@ bool IsWrapperPrefix(const std::string& text) {
 }
 
 bool IsSuperglobal(std::string_view name) {
+    // Asked at every variable read: most names start with neither letter of these.
+    if (name.empty() || (name[0] != '_' && name[0] != 'H'))
+        return false;
     static const NameSet names{"_GET", "_POST", "_REQUEST", "_COOKIE", "_FILES", "_SERVER", "HTTP_GET_VARS",
                                "HTTP_POST_VARS", "HTTP_COOKIE_VARS", "HTTP_RAW_POST_DATA", "HTTP_POST_FILES",
                                "HTTP_SERVER_VARS"};
@@ -137,7 +140,7 @@ bool IsVisitorServerKey(const std::string& key) {
                                                   "PATH_INFO", "PHP_SELF", "SCRIPT_URI"});
 }
 bool NamesShell(std::string_view lower) {
-    if (lower == "cmd" || lower.rfind("cmd /c", 0) == 0 || lower.rfind("cmd /k", 0) == 0)
+    if (lower == "cmd" || StartsWith(lower, "cmd /c") || StartsWith(lower, "cmd /k"))
         return true;
     // Each name is looked for only where its first character is (memchr skips the rest).
     const std::string_view s = lower;

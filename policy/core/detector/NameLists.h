@@ -19,6 +19,9 @@ namespace policy::detector::analysis {
     return false;
 }
 
+// `text` starts with `head`: inline, where rfind(head, 0) is a library call asked of every literal or name.
+inline bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
 // A list of names hashed once, for the lists asked at every call: static const NameSet names{"a", "b"};
 // then names.Has(word). The names must outlive the set (string literals do).
 class NameSet {

@@ -170,7 +170,7 @@ Browse FileBrowsing(const std::string& name, std::string_view last) {
 }
 
 bool FromUpload(const Value& value) {
-    return value.origin.find("_FILES") != std::string::npos ||
+    return value.origin().find("_FILES") != std::string::npos ||
            (!value.chain.empty() && value.chain.front().text.find("_FILES") != std::string::npos);
 }
 

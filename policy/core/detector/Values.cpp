@@ -10,15 +10,16 @@ void KeepChain(std::vector<DetectorStep>& chain, DetectorStep step) {
     chain.push_back(std::move(step));
 }
 
-void Merge(Value& into, const Value& other) {
+void MergeMarked(Value& into, const Value& other) {
     if ((other.flags & kTaint) && (!(into.flags & kTaint) || into.chain.empty()))
         into.chain = other.chain;
     into.flags |= other.flags;
     into.params |= other.params;
-    if (into.unset.empty())
-        into.unset = other.unset;
-    if (into.origin.empty())
-        into.origin = other.origin;
+    // Only a part the other value carries is copied.
+    if (into.unset().empty() && !other.unset().empty())
+        into.SetUnset(other.unset());
+    if (into.origin().empty() && !other.origin().empty())
+        into.SetOrigin(other.origin());
 }
 
 Value Named(const Value& value, uint64_t line, const std::string& name) {
