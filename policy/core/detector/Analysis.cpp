@@ -92,16 +92,19 @@ void Analysis::Reset(ScriptLanguage language) {
 // The token is this one character (text == "c" without building a string).
 static bool TextIs(const Token& token, char c) { return token.text.size() == 1 && token.text[0] == c; }
 
+inline void Analysis::Keep(Statement& s, Token& token) {
+    s.bytes += token.text.size() + token.names.size();
+    s.tokens.push_back(token);
+    if (s.tokens.size() >= kMaxStatementTokens || s.bytes >= kMaxStatementBytes)
+        Run(s);
+}
+
 void Analysis::Take(Token& token) {
     // Most tokens (names, variables, numbers, operators) are only kept: a short path without the
     // registers and checks the others need.
     if (token.kind != TokenKind::String && token.kind != TokenKind::End &&
         !(token.kind == TokenKind::Punct && (TextIs(token, '{') || TextIs(token, '}')))) {
-        Statement& s = m_pending[static_cast<size_t>(m_dialect)];
-        s.bytes += token.text.size() + token.names.size();
-        s.tokens.push_back(token);
-        if (s.tokens.size() >= kMaxStatementTokens || s.bytes >= kMaxStatementBytes)
-            Run(s);
+        Keep(m_pending[static_cast<size_t>(m_dialect)], token);
         return;
     }
     TakeChecked(token);
@@ -180,10 +183,7 @@ void Analysis::TakeChecked(Token& token) {
         m_programOffset = token.offset;
         m_programLine = token.line;
     }
-    s.bytes += token.text.size() + token.names.size();
-    s.tokens.push_back(token);
-    if (s.tokens.size() >= kMaxStatementTokens || s.bytes >= kMaxStatementBytes)
-        Run(s);
+    Keep(s, token);
 }
 
 void Analysis::StructureBrace(uint8_t brace) {

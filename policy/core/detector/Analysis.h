@@ -192,6 +192,8 @@ private:
 
     // A literal, a statement's end or a brace: looked at before it is kept.
     [[gnu::noinline]] void TakeChecked(Token& token);
+    // Adds the token to its statement; a statement grown to its limit is judged as it stands.
+    void Keep(Statement& s, Token& token);
     void Run(Statement& statement);
     void RunPhp(size_t& i);
     void RunVb();
