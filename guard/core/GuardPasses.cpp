@@ -184,12 +184,13 @@ Listing GuardPasses::Start(const std::function<void()>& progress)
         before_ = std::make_unique<policy::Engine>(std::move(*previousRules));
     auto newlyCovered = [&](const std::string& path) { return before_ && !before_->DecideChange(path).refused; };
 
-    Listing listing = m_world.ListRoots(&progress);
+    Listing listing = m_world.StartWalk(&progress);
     const bool usable = m_world.StoreUsable();
 
     uint64_t stored_ = 0, accepted = 0, takenIn = 0;
     std::vector<bool> used(previous.Count());
     std::vector<BaselineFile> toKeep;
+    std::vector<std::string> taken;   // scripts taken away here: the pass after the start reads the walk without them
     for (const std::string& path : listing.files) {
         const PathState state = listing.states[Folded(path)];
         const size_t before = haveIndex ? previous.Find(path) : BaselineIndex::npos;
@@ -232,8 +233,11 @@ Listing GuardPasses::Start(const std::function<void()>& progress)
         if (scope.scanned) {
             const GuardDecision decision = DecideContent(m_engine, scope, m_world.ReadContent(path));
             Act(path, decision);
-            if (decision.undo == Undo::Quarantine)
+            if (decision.undo == Undo::Quarantine) {
+                if (m_world.Look(path).kind == PathState::Absent)
+                    taken.push_back(path);
                 continue;
+            }
             // Read only in part: the reconcile pass reads it again.
             judged = decision.undo != Undo::LookAgain;
         }
@@ -376,6 +380,12 @@ Listing GuardPasses::Start(const std::function<void()>& progress)
         if (stored.cleanStop->find(kCopiesOwed) != std::string::npos)
             m_copiesToVerify = StoredCopies();
     }
+    for (const std::string& path : taken)
+        listing.states.erase(Folded(path));
+    if (!taken.empty())
+        listing.files.erase(std::remove_if(listing.files.begin(), listing.files.end(),
+                                           [&](const std::string& path) { return !listing.states.count(Folded(path)); }),
+                            listing.files.end());
     return listing;
 }
 
@@ -416,33 +426,31 @@ void GuardPasses::VerifyCopies(const std::unordered_map<std::string, bool>& inta
     }
 }
 
-std::vector<std::string> GuardPasses::BaselinedFiles(const Listing& listing, const Listing* before) const
+std::vector<std::string> GuardPasses::BaselinedFiles(const Listing& listing) const
 {
     std::vector<std::string> paths;
-    auto isFile = [](const Listing& walk, const std::string& path) {
-        auto state = walk.states.find(Folded(path));
-        return state != walk.states.end() && state->second.kind == PathState::File;
-    };
     for (size_t i = 0; i < m_baseline.Count(); ++i) {
         if (!IsStoredFile(m_baseline, i))
             continue;
         const std::string path(m_baseline.PathOf(i));
-        if (isFile(listing, path) && !(before && isFile(*before, path)))
+        const auto state = listing.states.find(Folded(path));
+        if (state != listing.states.end() && state->second.kind == PathState::File)
             paths.push_back(path);
     }
     return paths;
 }
 
-void GuardPasses::HashFiles(const std::vector<std::string>& paths, std::unordered_map<std::string, Digest>& byPath,
-                            const std::function<void()>& meanwhile)
+std::unordered_map<std::string, Digest> GuardPasses::HashFiles(const std::vector<std::string>& paths)
 {
     // On as many threads as pay. The stored copies are read after the start: a restore checks its
     // own copy first, so nothing waits on them.
     std::vector<std::optional<Digest>> hashes;
-    m_world.HashAll(paths, hashes, meanwhile);
+    m_world.HashAll(paths, hashes);
+    std::unordered_map<std::string, Digest> byPath;
     for (size_t i = 0; i < paths.size() && i < hashes.size(); ++i)
         if (hashes[i])
             byPath.emplace(Folded(paths[i]), *hashes[i]);
+    return byPath;
 }
 
 void GuardPasses::LostCopy(const std::string& path)
@@ -461,27 +469,16 @@ void GuardPasses::FinishStart(const Listing& listing, bool subtreeWatches, size_
                static_cast<unsigned long long>(m_copiedAtStart), static_cast<unsigned long long>(roots),
                subtreeWatches ? kTextWatchSubtree : kTextWatchEachFolder),
         GuardEvent::Action);
-    // What changed while the guard was down, or while the baseline was being taken. After an unclean
-    // stop by content: a file whose size and last write time were put back is still found.
-    Listing now;
-    auto walkAgain = [&] {
-        now = m_world.ListRoots(nullptr);
-        for (const std::string& folder : now.folders)
-            if (!listing.states.count(Folded(folder)))
-                m_world.Watch(folder);
-    };
+    // What changed while the guard was down, or while the baseline was being taken: the start's walk
+    // says what stood when each folder was listed, and its watch what changed after. After an unclean
+    // stop by content, each file hashed now that its folder is watched: a file whose size and last
+    // write time were put back is still found.
     if (m_kind != StartKind::Unclean) {
-        walkAgain();
-        Pass(now, true);
+        Pass(listing, true);
         return;
     }
-    // The watches stand on every folder of the walk they were set from, so its files are hashed while
-    // the site is walked again: a change from here on is told by a watch. Files only the second walk
-    // found wait for the watches of their new folders.
-    std::unordered_map<std::string, Digest> hashes;
-    HashFiles(BaselinedFiles(listing, nullptr), hashes, walkAgain);
-    HashFiles(BaselinedFiles(now, &listing), hashes, nullptr);
-    Pass(now, false, &hashes);
+    const std::unordered_map<std::string, Digest> hashes = HashFiles(BaselinedFiles(listing));
+    Pass(listing, false, &hashes);
     m_copiesToVerify = StoredCopies();
 }
 

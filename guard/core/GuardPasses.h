@@ -35,11 +35,12 @@ public:
     // roots: the outermost monitored folders that stand.
     GuardPasses(const policy::Engine& engine, const GuardSettings& settings, std::vector<std::string> roots, GuardWorld& world);
 
-    // The baseline as the stored state and the stop records say; gives the walk the watches are set
-    // from. Scripts that hold a keyword are taken away here.
+    // The baseline as the stored state and the stop records say, from the start's walk (StartWalk:
+    // every folder watched from its listing on). Scripts that hold a keyword are taken away here.
+    // Gives the walk without them.
     Listing Start(const std::function<void()>& progress);
-    // Once the watches stand on every folder of listing (after an unclean stop its files are hashed
-    // at once): the start is logged and what differs from the baseline is undone.
+    // Then: the start is logged and what differs from the baseline is undone (after an unclean stop,
+    // by content: every protected file is hashed).
     void FinishStart(const Listing& listing, bool subtreeWatches, size_t roots);
 
     void HandlePath(const std::string& path, bool appeared);
@@ -81,10 +82,9 @@ private:
     void Pass(const Listing& listing, bool quick, const std::unordered_map<std::string, Digest>* hashes = nullptr);
     void RemoveNewEmptyFolders(std::vector<std::string> folders);
     void VerifyCopies(const std::unordered_map<std::string, bool>& intact);
-    // The stored files of the baseline that a walk found as files, but those before found as files too.
-    std::vector<std::string> BaselinedFiles(const Listing& listing, const Listing* before) const;
-    void HashFiles(const std::vector<std::string>& paths, std::unordered_map<std::string, Digest>& byPath,
-                   const std::function<void()>& meanwhile);
+    // The stored files of the baseline that the walk found as files.
+    std::vector<std::string> BaselinedFiles(const Listing& listing) const;
+    std::unordered_map<std::string, Digest> HashFiles(const std::vector<std::string>& paths);
     std::vector<Digest> StoredCopies() const;
     void LostCopy(const std::string& path);
     void Log(const std::string& line, GuardEvent kind);

@@ -65,6 +65,9 @@ public:
 
     // Walks of the site: every monitored root, or one folder and what lies below it.
     virtual Listing ListRoots(const std::function<void()>* progress) { (void)progress; return {}; }
+    // The start's walk. Where the world watches folders one by one, it watches each before listing
+    // it, so that whatever changes in a folder after its listing is told by its watch.
+    virtual Listing StartWalk(const std::function<void()>* progress) { return ListRoots(progress); }
     virtual Listing ListTree(const std::string& folder) { (void)folder; return {}; }
     virtual bool IsEmptyFolder(const std::string& folder) { (void)folder; return false; }
     virtual bool RemoveFolder(const std::string& folder) { (void)folder; return false; }
@@ -77,17 +80,12 @@ public:
     virtual bool HasObject(const Digest& digest) { (void)digest; return false; }
     // Whether the stored copy is there and its bytes still hash to its name.
     virtual bool ObjectIntact(const Digest& digest) { (void)digest; return false; }
-    // Site files hashed on as many threads as pay while meanwhile (when given) runs on the caller's:
-    // hashes[i] for paths[i] (nullopt: unreadable). Here the hashes come first, the earliest any
-    // world may take them.
-    virtual void HashAll(const std::vector<std::string>& paths, std::vector<std::optional<Digest>>& hashes,
-                         const std::function<void()>& meanwhile)
+    // Site files hashed on as many threads as pay: hashes[i] for paths[i] (nullopt: unreadable).
+    virtual void HashAll(const std::vector<std::string>& paths, std::vector<std::optional<Digest>>& hashes)
     {
         hashes.clear();
         for (const std::string& path : paths)
             hashes.push_back(Hash(path));
-        if (meanwhile)
-            meanwhile();
     }
     virtual FileOutcome Restore(const BaselineFile& file) { (void)file; return {FileFailure::Windows, 0}; }
     virtual bool IsOwnTemporary(const std::string& path) { (void)path; return false; }

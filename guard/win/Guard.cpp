@@ -93,7 +93,13 @@ public:
     Listing ListRoots(const std::function<void()>* progress) override
     {
         Listing listing;
-        m_guard.WalkRoots(listing, progress);
+        m_guard.WalkRoots(listing, progress, false);
+        return listing;
+    }
+    Listing StartWalk(const std::function<void()>* progress) override
+    {
+        Listing listing;
+        m_guard.WalkRoots(listing, progress, !m_guard.m_subtreeWatches);
         return listing;
     }
     Listing ListTree(const std::string& folder) override
@@ -134,10 +140,9 @@ public:
     void Keep(std::vector<KeepJob>& jobs, const std::function<void()>& progress) override { m_guard.m_store.KeepAll(jobs, progress); }
     bool HasObject(const Digest& digest) override { return m_guard.m_store.Has(digest); }
     bool ObjectIntact(const Digest& digest) override { return m_guard.m_store.Intact(digest); }
-    void HashAll(const std::vector<std::string>& paths, std::vector<std::optional<Digest>>& hashes,
-                 const std::function<void()>& meanwhile) override
+    void HashAll(const std::vector<std::string>& paths, std::vector<std::optional<Digest>>& hashes) override
     {
-        guard::HashAll(paths, hashes, meanwhile, kStartHashThreads);
+        guard::HashAll(paths, hashes, kStartHashThreads);
     }
     FileOutcome Restore(const BaselineFile& file) override
     {
@@ -241,7 +246,7 @@ void Guard::Log(const std::string& line, GuardEvent kind)
         m_events(kind, line);
 }
 
-void Guard::WalkRoots(Listing& listing, const std::function<void()>* progress)
+void Guard::WalkRoots(Listing& listing, const std::function<void()>* progress, bool watchEach)
 {
     // Two threads list folders from one queue: a folder's listing is mostly waiting on the file
     // system, and one thread's waits overlap the other's.
@@ -261,6 +266,9 @@ void Guard::WalkRoots(Listing& listing, const std::function<void()>* progress)
             const std::string folder = std::move(queue.back());
             queue.pop_back();
             ++inProgress;
+            // Watched before it is listed: whatever changes in it after its listing is told.
+            if (watchEach)
+                m_watcher->Watch(folder, false);
             held.unlock();
             found.clear();
             ListFolder(folder, into, found, tell);
@@ -295,17 +303,15 @@ void Guard::Start(const std::function<void()>& progress)
     if (ReadWholeFile(m_places.status.c_str(), lists))
         m_listsStatus = lists.Bytes();
 
-    const Listing listing = m_passes->Start(progress);
-
+    // The watches stand before the start looks at anything: where a watch sees its subfolders, on
+    // each root; where it sees only its own folder, the start's walk sets one on every folder.
     m_subtreeWatches = SubtreeNotificationsWork(m_places.baseline + "\\watch-probe");
     m_watcher = std::make_unique<FolderWatcher>();
-    for (const auto& root : m_roots)
-        m_watcher->Watch(root->Path(), m_subtreeWatches);
-    // Where a watch sees only its own folder, every folder gets one.
-    if (!m_subtreeWatches) {
-        for (const std::string& folder : listing.folders)
-            m_watcher->Watch(folder, false);
+    if (m_subtreeWatches) {
+        for (const auto& root : m_roots)
+            m_watcher->Watch(root->Path(), true);
     }
+    const Listing listing = m_passes->Start(progress);
     // A request the administrator leaves in the Baseline folder wakes the loop at once; what the
     // guard itself writes there lies outside every root and is passed over.
     m_watcher->Watch(m_places.baseline, false);

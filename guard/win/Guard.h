@@ -66,7 +66,8 @@ private:
     class World;
 
     const MonitoredRoot* RootOf(const std::string& path) const;
-    void WalkRoots(Listing& listing, const std::function<void()>* progress);
+    // watchEach: the start's walk, which watches each folder before listing it.
+    void WalkRoots(Listing& listing, const std::function<void()>* progress, bool watchEach);
     void Log(const std::string& line, GuardEvent kind);
     void WriteStatus(bool now);
     // baseline publish: a request in the Baseline folder carried out between notifications, answered there.

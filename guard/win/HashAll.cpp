@@ -7,8 +7,7 @@
 
 namespace guard {
 
-void HashAll(const std::vector<std::string>& paths, std::vector<std::optional<Digest>>& hashes,
-             const std::function<void()>& meanwhile, unsigned threads)
+void HashAll(const std::vector<std::string>& paths, std::vector<std::optional<Digest>>& hashes, unsigned threads)
 {
     hashes.assign(paths.size(), std::nullopt);
     std::atomic<size_t> next{0};
@@ -22,8 +21,6 @@ void HashAll(const std::vector<std::string>& paths, std::vector<std::optional<Di
     std::vector<std::thread> helpers;
     for (unsigned i = 1; i < threads && i < paths.size(); ++i)
         helpers.emplace_back(work);
-    if (meanwhile)
-        meanwhile();
     work();
     for (std::thread& helper : helpers)
         helper.join();

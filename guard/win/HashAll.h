@@ -3,16 +3,13 @@
 #pragma once
 #include "Digest.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace guard {
 
-// hashes[i] for paths[i] (nullopt: unreadable). meanwhile, when given, runs on the calling thread
-// while the others hash; then it hashes too.
-void HashAll(const std::vector<std::string>& paths, std::vector<std::optional<Digest>>& hashes,
-             const std::function<void()>& meanwhile, unsigned threads);
+// hashes[i] for paths[i] (nullopt: unreadable); the calling thread is one of the threads.
+void HashAll(const std::vector<std::string>& paths, std::vector<std::optional<Digest>>& hashes, unsigned threads);
 
 } // namespace guard

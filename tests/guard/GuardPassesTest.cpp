@@ -39,7 +39,6 @@ struct FakeSite : GuardWorld {
     std::vector<std::pair<GuardEvent, std::string>> log;
     uint64_t nextId = 1;
     std::vector<std::string> seen;                 // "watch folder" and "hash path", in order
-    std::function<void(FakeSite&)> afterWalk;      // once, right after the next walk
 
     static bool Below(const std::string& path, const std::string& folder)
     {
@@ -83,12 +82,15 @@ struct FakeSite : GuardWorld {
             }
         return listing;
     }
-    Listing ListRoots(const std::function<void()>*) override
+    Listing ListRoots(const std::function<void()>*) override { return ListTree("d:\\web"); }
+    // As the service walks where a watch sees only its own folder: each folder watched, then listed.
+    Listing StartWalk(const std::function<void()>* progress) override
     {
-        Listing listing = ListTree("d:\\web");
-        if (afterWalk)
-            std::exchange(afterWalk, nullptr)(*this);
-        return listing;
+        Watch("d:\\web");
+        for (const std::string& folder : folders)
+            if (Below(folder, "d:\\web"))
+                Watch(folder);
+        return ListRoots(progress);
     }
     void Watch(const std::string& folder) override { seen.push_back("watch " + folder); }
     bool IsEmptyFolder(const std::string& folder) override { return ListTree(folder).states.empty(); }
@@ -334,8 +336,10 @@ TEST(GuardStart, UndoesWhatChangedWhileItWasDownUnlessTheAdministratorSaidSo)
             EXPECT_EQ(found == site.files.end() ? "" : found->second.bytes, bytes) << path;
         }
         std::set<std::string> quarantined;
-        for (const auto& entry : site.quarantined)
-            quarantined.insert(entry.first);
+        for (const auto& [path, bytes] : site.quarantined) {
+            quarantined.insert(path);
+            EXPECT_NE(bytes, "") << path << ": taken again after it was gone";
+        }
         EXPECT_EQ(quarantined, c.quarantined);
         EXPECT_EQ(site.files.at(kPhoto).bytes, "jpg");
         if (c.error)
@@ -430,7 +434,7 @@ TEST(GuardStart, ACopyWrittenAnewBeforeTheAnswerCameIsNotReported)
 }
 
 // A file hashed before its folder is watched could change unseen in between: after an unclean stop
-// the files are hashed while the site is walked again, each only once its folder is watched.
+// the files are hashed once the start's walk has watched their folders.
 TEST(GuardStart, AfterACrashNoFileIsHashedBeforeItsFolderIsWatched)
 {
     const policy::Engine engine(Rules());
@@ -438,22 +442,12 @@ TEST(GuardStart, AfterACrashNoFileIsHashedBeforeItsFolderIsWatched)
     site.folders = {"d:\\web", "d:\\web\\sub"};
     site.files = {{kHome, {"home"}}, {kPage, {"page"}}};
     Started(engine, site).reset();
-    // While the guard was down the page's folder went and the home page changed, size and time put
-    // back; while it starts, between its two walks, the folder comes back with the page tampered.
-    site.folders.erase("d:\\web\\sub");
-    site.files.erase(kPage);
+    // While the guard was down both pages changed, their sizes and times put back.
     site.files[kHome] = {"h0me", 100};
-    site.afterWalk = [](FakeSite& s) {
-        s.folders.insert("d:\\web\\sub");
-        s.files[kPage] = {"pag3", 100};
-    };
+    site.files[kPage] = {"pag3", 100};
     site.seen.clear();
     GuardPasses passes(engine, GuardSettings(), {"d:\\web"}, site);
     const Listing listing = passes.Start([] {});
-    // As the service sets them where a watch sees only its own folder.
-    site.Watch("d:\\web");
-    for (const std::string& folder : listing.folders)
-        site.Watch(folder);
     passes.FinishStart(listing, false, 1);
 
     EXPECT_EQ(passes.Kind(), StartKind::Unclean);

@@ -19,8 +19,7 @@ void Write(const std::string& path, const std::string& bytes)
 
 } // namespace
 
-// The files share one queue across threads, beside whatever the caller does meanwhile: each answer
-// must land on its own entry.
+// The files share one queue across threads: each answer must land on its own entry.
 TEST(HashAll, EachAnswerBelongsToItsOwnFile)
 {
     RemoveTree(kFolder);
@@ -37,9 +36,7 @@ TEST(HashAll, EachAnswerBelongsToItsOwnFile)
     for (unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
         std::vector<std::optional<guard::Digest>> hashes;
-        int meanwhile = 0;
-        guard::HashAll(paths, hashes, [&] { ++meanwhile; }, threads);
-        EXPECT_EQ(meanwhile, 1);
+        guard::HashAll(paths, hashes, threads);
         ASSERT_EQ(hashes.size(), paths.size());
         for (size_t i = 0; i < paths.size(); ++i) {
             if (i == 7)
