@@ -526,9 +526,64 @@ void PhpLexer::HereByte(uint8_t c) {
 
 size_t PhpLexer::Skip(const uint8_t* data, size_t size) { return SkipRun(data, size); }
 
+// Code between literals and comments, token by token in one loop: blanks, names, variables, numbers
+// and operators of one byte, without the state switches of a byte at a time. Stops before a byte the
+// state machine must see (a quote, '#', '/', '?', '<', a '$' not followed by a name); a name cut by the
+// block's end goes on in its state.
+size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
+    const uint64_t base = position.offset;
+    size_t i = 0;
+    while (i < size) {
+        const uint8_t c = data[i];
+        if (IsSpace(c)) {
+            ++i;
+            if (c == '\n')
+                ++position.line;
+            continue;
+        }
+        const bool var = c == '$' && i + 1 < size && IsWordByte(data[i + 1]) && !IsDigit(data[i + 1]);
+        if (var || IsWordByte(c)) {
+            const size_t from = var ? i + 1 : i;
+            size_t end = from + 1;
+            while (end < size && IsWordByte(data[end]))
+                ++end;
+            position.offset = base + from;
+            const TokenKind kind = var ? TokenKind::Variable : IsDigit(c) ? TokenKind::Number : TokenKind::Word;
+            Start(kind);
+            m_token->length = end - from;
+            m_token->text.append(reinterpret_cast<const char*>(data + from), std::min(end - from, kMaxTokenText));
+            i = end;
+            if (end == size) {
+                m_s = var ? S::Var : kind == TokenKind::Number ? S::Number : S::Word;
+                break;
+            }
+            Emit();
+            continue;
+        }
+        if (c == '\'' || c == '"' || c == '`' || c == '#' || c == '/' || c == '?' || c == '<' || c == '$')
+            break;
+        position.offset = base + i;
+        if (c == ';')
+            EmitEnd();
+        else
+            EmitPunct(c);
+        ++i;
+    }
+    position.offset = base + i;
+    return i;
+}
+
 void PhpLexer::Feed(const uint8_t* data, size_t size, Position& position) {
     size_t i = 0;
     while (i < size) {
+        if (m_s == S::Code) {
+            i += CodeRun(data + i, size - i, position);
+            if (i == size)
+                break;
+            CodeByteInline(data[i++]);   // a quote, a comment's start or the like: never a line end
+            ++position.offset;
+            continue;
+        }
         // Markup, comments, blanks, names and the insides of strings in one step.
         const S before = m_s;
         const size_t run = SkipRun(data + i, size - i);
