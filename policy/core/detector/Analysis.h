@@ -181,7 +181,6 @@ public:
 private:
     struct Statement {
         TokenList tokens;
-        size_t bytes = 0;
         int braces = 0;   // PHP braces open inside an expression
     };
     struct Scope {

@@ -557,7 +557,7 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
                 m_s = var ? S::Var : kind == TokenKind::Number ? S::Number : S::Word;
                 break;
             }
-            Emit();
+            EmitPlain();
             continue;
         }
         if (c == '\'' || c == '"' || c == '`' || c == '#' || c == '/' || c == '?' || c == '<' || c == '$')
@@ -565,8 +565,10 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
         position.offset = base + i;
         if (c == ';')
             EmitEnd();
-        else
+        else if (c == '{' || c == '}')
             EmitPunct(c);
+        else
+            KeepPunct(c);
         ++i;
     }
     position.offset = base + i;

@@ -67,7 +67,7 @@ struct ShellDetector::State : AspPageListener, TokenSink {
     std::string head;          // the first kHead bytes of a PHP page
     std::string firstLine;     // up to its first 128 bytes
     bool firstLineDone = false;
-    bool sawCode = false;      // the lexer gave a token: the page has code of its language
+    bool sawCode = false;      // the lexer gave a token: the page has code of its language (or php.Kept())
     CodeLanguage current = CodeLanguage::VbScript;
     Position position;
     AspPage page;
@@ -106,6 +106,7 @@ void ShellDetector::Reset(ScriptLanguage language, std::string_view type) {
     s.position = Position();
     s.page.Reset(language == ScriptLanguage::AspNet);
     s.php.Reset();
+    s.php.ClearKept();
     s.vb.Reset();
     s.c.Reset();
     s.analysis.Reset(language);
@@ -146,6 +147,7 @@ std::optional<DetectorFinding> ShellDetector::Finish() {
     else
         s.page.Finish();
     s.analysis.Finish();
+    s.sawCode = s.sawCode || s.php.Kept();
     std::optional<Finding> found = s.analysis.Result();
     if (!found && s.language == ScriptLanguage::Php && !s.sawCode && ForeignInterpreter(s.firstLine)) {
         Finding f;

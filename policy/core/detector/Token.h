@@ -21,6 +21,9 @@ enum class TokenKind : uint8_t {
 constexpr size_t kMaxTokenText = 64 * 1024;
 // Names of variables inside a PHP "..." string kept for the analysis.
 constexpr size_t kMaxInterpolated = 16;
+// A statement at either cap is judged as it stands.
+constexpr size_t kMaxStatementTokens = 4096;
+constexpr size_t kMaxStatementBytes = 1 << 20;
 
 struct Token {
     TokenKind kind = TokenKind::Punct;
@@ -49,13 +52,15 @@ class TokenList {
 public:
     bool empty() const { return m_count == 0; }
     size_t size() const { return m_count; }
+    size_t bytes() const { return m_bytes; }   // of the tokens' texts and names
     const Token& back() const { return m_slots[m_count - 1]; }
     const Token& operator[](size_t i) const { return m_slots[i]; }
     Token& operator[](size_t i) { return m_slots[i]; }
-    void clear() { m_count = 0; }
+    void clear() { m_count = m_bytes = 0; }
     void swap(TokenList& other) {
         m_slots.swap(other.m_slots);
         std::swap(m_count, other.m_count);
+        std::swap(m_bytes, other.m_bytes);
         std::swap(m_used, other.m_used);
         std::swap(m_made, other.m_made);
     }
@@ -68,9 +73,21 @@ public:
     }
     // The token written in Slot() is kept as it is; another is copied in.
     void push_back(Token& token) {
+        m_bytes += token.text.size() + token.names.size();
         if (m_count == m_made || &token != &m_slots[m_count])
             CopyIn(token);
         m_used = std::max(m_used, ++m_count);
+    }
+    // The token written in Slot() kept as push_back() would, unless that fills the statement: false,
+    // and nothing done, when it would reach a cap.
+    bool KeepWritten() {
+        const Token& token = m_slots[m_count];
+        const size_t bytes = m_bytes + token.text.size() + token.names.size();
+        if (m_count + 1 >= kMaxStatementTokens || bytes >= kMaxStatementBytes)
+            return false;
+        m_bytes = bytes;
+        m_used = std::max(m_used, ++m_count);
+        return true;
     }
     // The first n tokens dropped, the rest moved to the front.
     void DropFront(size_t n) {
@@ -83,7 +100,7 @@ public:
         for (size_t i = 0; i < m_used; ++i)
             if (m_slots[i].text.capacity() > kKeptText)
                 std::string().swap(m_slots[i].text);
-        m_count = m_used = 0;
+        m_count = m_used = m_bytes = 0;
     }
 
 private:
@@ -95,6 +112,7 @@ private:
     static constexpr size_t kKeptText = 256;
     std::vector<Token> m_slots;
     size_t m_count = 0;
+    size_t m_bytes = 0;
     size_t m_used = 0;   // slots filled since the last Release()
     size_t m_made = 0;   // m_slots.size()
 };
@@ -111,6 +129,9 @@ public:
     virtual void Break() = 0;
     // The statement the sink gathers this lexer's tokens in: each token is written there in place.
     void WriteInto(TokenList* list) { m_list = list; }
+    // Tokens were kept in the statement without the sink (EmitPlain) since this was last cleared.
+    bool Kept() const { return m_kept; }
+    void ClearKept() { m_kept = false; }
 
 protected:
     void Start(TokenKind kind) {
@@ -129,11 +150,26 @@ protected:
             m_token->text.push_back(static_cast<char>(c));
     }
     void Emit() { m_sink.Take(*m_token); }
+    // A name, variable, number or operator other than a brace, which the sink would only keep in its
+    // statement: kept there without a call, unless it fills the statement. Only for a sink that takes
+    // such tokens so (Analysis).
+    void EmitPlain() {
+        if (m_list && m_list->KeepWritten())
+            m_kept = true;
+        else
+            Emit();
+    }
     void EmitPunct(uint8_t c) {
         Start(TokenKind::Punct);
         m_token->length = 1;
         m_token->text.push_back(static_cast<char>(c));   // empty after Start(): under the cap
         Emit();
+    }
+    void KeepPunct(uint8_t c) {   // any operator byte but a brace
+        Start(TokenKind::Punct);
+        m_token->length = 1;
+        m_token->text.push_back(static_cast<char>(c));
+        EmitPlain();
     }
     void EmitEnd() {
         Start(TokenKind::End);
@@ -151,6 +187,7 @@ protected:
 
 private:
     TokenList* m_list = nullptr;
+    bool m_kept = false;
     Token m_none;   // without a list
 };
 
