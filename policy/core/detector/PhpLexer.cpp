@@ -545,19 +545,23 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
         if (var || IsWordByte(c)) {
             const size_t from = var ? i + 1 : i;
             size_t end = from + 1;
+            const uint8_t* of = kByteClasses.of;
+            while (end + 4 <= size && (of[data[end]] & of[data[end + 1]] & of[data[end + 2]] & of[data[end + 3]] & kWordByte))
+                end += 4;   // four at a time: most names are longer
             while (end < size && IsWordByte(data[end]))
                 ++end;
             position.offset = base + from;
             const TokenKind kind = var ? TokenKind::Variable : IsDigit(c) ? TokenKind::Number : TokenKind::Word;
             Start(kind);
             m_token->length = end - from;
-            m_token->text.append(reinterpret_cast<const char*>(data + from), std::min(end - from, kMaxTokenText));
+            const size_t kept = std::min(end - from, kMaxTokenText);
+            m_token->text.append(reinterpret_cast<const char*>(data + from), kept);
             i = end;
             if (end == size) {
                 m_s = var ? S::Var : kind == TokenKind::Number ? S::Number : S::Word;
                 break;
             }
-            EmitPlain();
+            EmitPlain(kept);
             continue;
         }
         if (c == '\'' || c == '"' || c == '`' || c == '#' || c == '/' || c == '?' || c == '<' || c == '$')

@@ -80,9 +80,9 @@ public:
     }
     // The token written in Slot() kept as push_back() would, unless that fills the statement: false,
     // and nothing done, when it would reach a cap.
-    bool KeepWritten() {
-        const Token& token = m_slots[m_count];
-        const size_t bytes = m_bytes + token.text.size() + token.names.size();
+    // `size`: the token's text and names, which the caller knows.
+    bool KeepWritten(size_t size) {
+        const size_t bytes = m_bytes + size;
         if (m_count + 1 >= kMaxStatementTokens || bytes >= kMaxStatementBytes)
             return false;
         m_bytes = bytes;
@@ -153,8 +153,8 @@ protected:
     // A name, variable, number or operator other than a brace, which the sink would only keep in its
     // statement: kept there without a call, unless it fills the statement. Only for a sink that takes
     // such tokens so (Analysis).
-    void EmitPlain() {
-        if (m_list && m_list->KeepWritten())
+    void EmitPlain(size_t size) {   // the token's text and names
+        if (m_list && m_list->KeepWritten(size))
             m_kept = true;
         else
             Emit();
@@ -165,11 +165,20 @@ protected:
         m_token->text.push_back(static_cast<char>(c));   // empty after Start(): under the cap
         Emit();
     }
-    void KeepPunct(uint8_t c) {   // any operator byte but a brace
-        Start(TokenKind::Punct);
-        m_token->length = 1;
-        m_token->text.push_back(static_cast<char>(c));
-        EmitPlain();
+    // Any operator byte but a brace: the commonest token, its slot written through a local reference
+    // (m_token is not read back after each byte stored).
+    void KeepPunct(uint8_t c) {
+        Token& t = m_list ? m_list->Slot() : m_none;
+        m_token = &t;
+        t.kind = TokenKind::Punct;
+        t.command = false;
+        t.length = 1;
+        t.offset = m_pos.offset;
+        t.line = m_pos.line;
+        t.names.clear();
+        t.text.clear();
+        t.text.push_back(static_cast<char>(c));
+        EmitPlain(1);
     }
     void EmitEnd() {
         Start(TokenKind::End);
