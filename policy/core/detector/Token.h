@@ -167,7 +167,7 @@ protected:
     }
     // Any operator byte but a brace: the commonest token, its slot written through a local reference
     // (m_token is not read back after each byte stored).
-    void KeepPunct(uint8_t c) {
+    [[gnu::always_inline]] void KeepPunct(uint8_t c) {
         Token& t = m_list ? m_list->Slot() : m_none;
         m_token = &t;
         t.kind = TokenKind::Punct;
