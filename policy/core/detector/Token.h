@@ -61,6 +61,7 @@ public:
         m_slots.swap(other.m_slots);
         std::swap(m_count, other.m_count);
         std::swap(m_bytes, other.m_bytes);
+        std::swap(m_long, other.m_long);
         std::swap(m_used, other.m_used);
         std::swap(m_made, other.m_made);
     }
@@ -76,6 +77,7 @@ public:
         m_bytes += token.text.size() + token.names.size();
         if (m_count == m_made || &token != &m_slots[m_count])
             CopyIn(token);
+        m_long = m_long || m_slots[m_count].text.capacity() > kKeptText;
         m_used = std::max(m_used, ++m_count);
     }
     // The token written in Slot() kept as push_back() would, unless that fills the statement: false,
@@ -85,6 +87,9 @@ public:
         const size_t bytes = m_bytes + size;
         if (m_count + 1 >= kMaxStatementTokens || bytes >= kMaxStatementBytes)
             return false;
+        // A text of 15 bytes or fewer fitted the room its slot had, which Release() left small.
+        if (size > 15)
+            m_long = m_long || m_slots[m_count].text.capacity() > kKeptText;
         m_bytes = bytes;
         m_used = std::max(m_used, ++m_count);
         return true;
@@ -97,9 +102,11 @@ public:
     }
     // After the statement: long literals let go, so that the kept slots stay small whatever the file.
     void Release() {
-        for (size_t i = 0; i < m_used; ++i)
-            if (m_slots[i].text.capacity() > kKeptText)
-                std::string().swap(m_slots[i].text);
+        if (m_long)
+            for (size_t i = 0; i < m_used; ++i)
+                if (m_slots[i].text.capacity() > kKeptText)
+                    std::string().swap(m_slots[i].text);
+        m_long = false;
         m_count = m_used = m_bytes = 0;
     }
 
@@ -114,6 +121,7 @@ private:
     size_t m_count = 0;
     size_t m_bytes = 0;
     size_t m_used = 0;   // slots filled since the last Release()
+    bool m_long = false;   // one of them was given room for a long literal
     size_t m_made = 0;   // m_slots.size()
 };
 
