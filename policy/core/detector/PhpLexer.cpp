@@ -564,7 +564,27 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             EmitPlain(kept);
             continue;
         }
-        if (c == '\'' || c == '"' || c == '`' || c == '#' || c == '/' || c == '?' || c == '<' || c == '$')
+        if (c == '\'' || c == '"') {
+            // A literal closed in this block with nothing to undo (no escape, no variable): taken whole.
+            const uint8_t* const inside = data + i + 1;
+            const void* close = std::memchr(inside, c, size - i - 1);
+            if (!close)
+                break;
+            const size_t n = static_cast<size_t>(static_cast<const uint8_t*>(close) - inside);
+            if (std::memchr(inside, '\\', n) || (c == '"' && std::memchr(inside, '$', n)))
+                break;
+            position.offset = base + i;
+            Start(TokenKind::String);
+            m_token->length = n;
+            m_token->text.append(reinterpret_cast<const char*>(inside), std::min(n, kMaxTokenText));
+            for (const uint8_t* p = inside; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', inside + n - p))); ++p)
+                ++position.line;
+            position.offset = base + i + 1 + n;
+            Emit();
+            i += n + 2;
+            continue;
+        }
+        if (c == '`' || c == '#' || c == '/' || c == '?' || c == '<' || c == '$')
             break;
         position.offset = base + i;
         if (c == ';')
