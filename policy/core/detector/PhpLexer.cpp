@@ -584,6 +584,35 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             i += n + 2;
             continue;
         }
+        const bool line = c == '#' || (c == '/' && i + 1 < size && data[i + 1] == '/');
+        if (line || (c == '/' && i + 1 < size && data[i + 1] == '*')) {
+            // A comment that ends in this block: skipped whole, up to its line end (taken next as a
+            // blank) or past its "*/". One with a '?' in its line, which may be "?>", is left to the
+            // state machine.
+            const uint8_t* const inside = data + i + (c == '#' ? 1 : 2);
+            const uint8_t* const end = data + size;
+            const uint8_t* stop = nullptr;
+            if (line) {
+                stop = static_cast<const uint8_t*>(std::memchr(inside, '\n', static_cast<size_t>(end - inside)));
+                if (!stop || std::memchr(inside, '?', static_cast<size_t>(stop - inside)))
+                    break;
+            } else {
+                for (const uint8_t* p = inside + 1; p < end; ++p) {
+                    if (!(p = static_cast<const uint8_t*>(std::memchr(p, '/', static_cast<size_t>(end - p)))))
+                        break;
+                    if (p[-1] == '*') {
+                        stop = p + 1;
+                        break;
+                    }
+                }
+                if (!stop)
+                    break;
+                for (const uint8_t* p = inside; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<size_t>(stop - p)))); ++p)
+                    ++position.line;
+            }
+            i = static_cast<size_t>(stop - data);
+            continue;
+        }
         if (c == '`' || c == '#' || c == '/' || c == '?' || c == '<' || c == '$')
             break;
         position.offset = base + i;
