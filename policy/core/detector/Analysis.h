@@ -227,10 +227,7 @@ private:
     void Assign(const std::string& key, Value value, bool append, size_t at);
     Value Source(const std::string& text, size_t at, uint32_t flags);
     // Asked at every token: inline.
-    bool Is(size_t at, char punct) const {
-        return at < m_end && m_tokens[at].kind == TokenKind::Punct && m_tokens[at].text.size() == 1 &&
-               m_tokens[at].text[0] == punct;
-    }
+    bool Is(size_t at, char punct) const { return at < m_end && m_tokens[at].op == punct; }
     // The word at `at` in any ASCII case is `lower`.
     bool IsWord(size_t at, const char* lower) const {
         if (at >= m_end || m_tokens[at].kind != TokenKind::Word)

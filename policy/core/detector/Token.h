@@ -28,6 +28,7 @@ constexpr size_t kMaxStatementBytes = 1 << 20;
 struct Token {
     TokenKind kind = TokenKind::Punct;
     bool command = false;        // PHP `...`: the string is run by the shell
+    char op = 0;                 // a Punct token's one byte (its text), 0 for any other: asked at every step
     uint64_t length = 0;         // full length of the literal
     uint64_t offset = 0;
     uint64_t line = 0;
@@ -146,6 +147,7 @@ protected:
         m_token = m_list ? &m_list->Slot() : &m_none;
         m_token->kind = kind;
         m_token->command = false;
+        m_token->op = 0;
         m_token->length = 0;
         m_token->offset = m_pos.offset;
         m_token->line = m_pos.line;
@@ -169,6 +171,7 @@ protected:
     }
     void EmitPunct(uint8_t c) {
         Start(TokenKind::Punct);
+        m_token->op = static_cast<char>(c);
         m_token->length = 1;
         m_token->text.push_back(static_cast<char>(c));   // empty after Start(): under the cap
         Emit();
@@ -180,6 +183,7 @@ protected:
         m_token = &t;
         t.kind = TokenKind::Punct;
         t.command = false;
+        t.op = static_cast<char>(c);
         t.length = 1;
         t.offset = m_pos.offset;
         t.line = m_pos.line;
