@@ -138,9 +138,10 @@ public:
     virtual void Break() = 0;
     // The statement the sink gathers this lexer's tokens in: each token is written there in place.
     void WriteInto(TokenList* list) { m_list = list; }
-    // Tokens were kept in the statement without the sink (EmitPlain) since this was last cleared.
-    bool Kept() const { return m_kept; }
-    void ClearKept() { m_kept = false; }
+    // A token other than a statement's end was given since this was last cleared (by the end of the code,
+    // when Break() has given what was pending): asked by whoever gave the sink no say.
+    bool GaveCode() const { return m_code; }
+    void ClearCode() { m_code = false; }
 
 protected:
     void Start(TokenKind kind) {
@@ -148,6 +149,7 @@ protected:
         m_token->kind = kind;
         m_token->command = false;
         m_token->op = 0;
+        m_code = m_code || kind != TokenKind::End;
         m_token->length = 0;
         m_token->offset = m_pos.offset;
         m_token->line = m_pos.line;
@@ -164,9 +166,8 @@ protected:
     // statement: kept there without a call, unless it fills the statement. Only for a sink that takes
     // such tokens so (Analysis).
     void EmitPlain(size_t size) {   // the token's text and names
-        if (m_list && m_list->KeepWritten(size))
-            m_kept = true;
-        else
+        m_code = true;
+        if (!m_list || !m_list->KeepWritten(size))
             Emit();
     }
     void EmitPunct(uint8_t c) {
@@ -208,7 +209,7 @@ protected:
 
 private:
     TokenList* m_list = nullptr;
-    bool m_kept = false;
+    bool m_code = false;
     Token m_none;   // without a list
 };
 
