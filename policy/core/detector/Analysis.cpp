@@ -41,7 +41,6 @@ void Analysis::Reset(ScriptLanguage language) {
     m_dialect = language == ScriptLanguage::Php ? Dialect::Php : language == ScriptLanguage::AspNet ? Dialect::C : Dialect::Vb;
     for (auto& p : m_pending) {
         p.tokens.clear();
-        p.bytes = 0;
     }
     m_tokens.clear();
     m_end = 0;
@@ -93,9 +92,8 @@ void Analysis::Reset(ScriptLanguage language) {
 static bool TextIs(const Token& token, char c) { return token.text.size() == 1 && token.text[0] == c; }
 
 inline void Analysis::Keep(Statement& s, Token& token) {
-    s.bytes += token.text.size() + token.names.size();
     s.tokens.push_back(token);
-    if (s.tokens.size() >= kMaxStatementTokens || s.bytes >= kMaxStatementBytes)
+    if (s.tokens.size() >= kMaxStatementTokens || s.tokens.bytes() >= kMaxStatementBytes)
         Run(s);
 }
 

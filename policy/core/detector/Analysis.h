@@ -145,6 +145,38 @@ private:
     std::unique_ptr<RareParts> m_rare;
 };
 
+// The variable table's hash: a name's bytes eight at a time (names are short, and std::hash's is a call
+// that takes them byte by byte). Deliberately not noexcept: libstdc++ then keeps each node's hash and
+// compares it before the name, as it does with std::hash.
+struct NameHash {
+    size_t operator()(const std::string& name) const {
+        const auto load = [](const char* p, size_t n) {
+            uint64_t w = 0;
+            std::memcpy(&w, p, n);
+            return w;
+        };
+        const char* p = name.data();
+        size_t n = name.size();
+        uint64_t h = n * 0x9E3779B97F4A7C15ull;
+        const auto mix = [&h](uint64_t w) {
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        };
+        if (n >= 8) {
+            for (; n > 8; p += 8, n -= 8)
+                mix(load(p, 8));
+            mix(load(p + n - 8, 8));   // the last eight, overlapping what came before
+        } else if (n >= 4) {
+            mix(load(p, 4) | load(p + n - 4, 4) << 32);
+        } else if (n > 0) {
+            mix(static_cast<uint8_t>(p[0]) | static_cast<uint64_t>(static_cast<uint8_t>(p[n / 2])) << 8 |
+                static_cast<uint64_t>(static_cast<uint8_t>(p[n - 1])) << 16);
+        }
+        return static_cast<size_t>(h);
+    }
+};
+using VariableTable = std::unordered_map<std::string, Value, NameHash>;
+
 struct Finding {
     RuleId rule;
     uint64_t offset = 0;
@@ -181,7 +213,6 @@ public:
 private:
     struct Statement {
         TokenList tokens;
-        size_t bytes = 0;
         int braces = 0;   // PHP braces open inside an expression
     };
     struct Scope {
@@ -228,10 +259,7 @@ private:
     void Assign(const std::string& key, Value value, bool append, size_t at);
     Value Source(const std::string& text, size_t at, uint32_t flags);
     // Asked at every token: inline.
-    bool Is(size_t at, char punct) const {
-        return at < m_end && m_tokens[at].kind == TokenKind::Punct && m_tokens[at].text.size() == 1 &&
-               m_tokens[at].text[0] == punct;
-    }
+    bool Is(size_t at, char punct) const { return at < m_end && m_tokens[at].op == punct; }
     // The word at `at` in any ASCII case is `lower`.
     bool IsWord(size_t at, const char* lower) const {
         if (at >= m_end || m_tokens[at].kind != TokenKind::Word)
@@ -259,7 +287,7 @@ private:
     DetectorStep StepAt(size_t at) const;
     std::string Key(const std::string& name) const;
     // m_vars.find(Key(name)) without a copy of the name where the dialect keeps its case.
-    std::unordered_map<std::string, Value>::iterator FindVar(const std::string& name) {
+    VariableTable::iterator FindVar(const std::string& name) {
         return m_dialect == Dialect::Vb ? m_vars.find(Key(name)) : m_vars.find(name);
     }
     void ParamSink(const Value& value, uint8_t sink);
@@ -294,7 +322,7 @@ private:
     std::vector<std::vector<Value>> m_spareArgs;
     std::string m_lastCompare;
     size_t m_end = 0;
-    std::unordered_map<std::string, Value> m_vars;
+    VariableTable m_vars;
     std::unordered_map<std::string, Function> m_functions;
     // Calls to functions not read yet: name -> request-marked argument positions.
     std::unordered_map<std::string, std::pair<uint32_t, Finding>> m_laterCalls;

@@ -9,8 +9,6 @@
 
 namespace policy::detector::analysis {
 
-constexpr size_t kMaxStatementTokens = 4096;
-constexpr size_t kMaxStatementBytes = 1 << 20;
 constexpr size_t kMaxKnownText = 4096;
 constexpr size_t kMaxVariables = 8192;
 constexpr size_t kMaxFunctions = 1024;

@@ -15,7 +15,6 @@ using namespace analysis;
 void Analysis::Run(Statement& statement) {
     m_tokens.swap(statement.tokens);
     statement.tokens.clear();
-    statement.bytes = 0;
     statement.braces = 0;
     m_at = 0;
     m_end = m_tokens.size();

@@ -526,9 +526,119 @@ void PhpLexer::HereByte(uint8_t c) {
 
 size_t PhpLexer::Skip(const uint8_t* data, size_t size) { return SkipRun(data, size); }
 
+// Code between literals and comments, token by token in one loop: blanks, names, variables, numbers
+// and operators of one byte, without the state switches of a byte at a time. Stops before a byte the
+// state machine must see (a quote, '#', '/', '?', '<', a '$' not followed by a name); a name cut by the
+// block's end goes on in its state.
+size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
+    const uint64_t base = position.offset;
+    size_t i = 0;
+    while (i < size) {
+        const uint8_t c = data[i];
+        if (IsSpace(c)) {
+            ++i;
+            if (c == '\n')
+                ++position.line;
+            continue;
+        }
+        const bool var = c == '$' && i + 1 < size && IsWordByte(data[i + 1]) && !IsDigit(data[i + 1]);
+        if (var || IsWordByte(c)) {
+            const size_t from = var ? i + 1 : i;
+            size_t end = from + 1;
+            const uint8_t* of = kByteClasses.of;
+            while (end + 4 <= size && (of[data[end]] & of[data[end + 1]] & of[data[end + 2]] & of[data[end + 3]] & kWordByte))
+                end += 4;   // four at a time: most names are longer
+            while (end < size && IsWordByte(data[end]))
+                ++end;
+            position.offset = base + from;
+            const TokenKind kind = var ? TokenKind::Variable : IsDigit(c) ? TokenKind::Number : TokenKind::Word;
+            Start(kind);
+            m_token->length = end - from;
+            const size_t kept = std::min(end - from, kMaxTokenText);
+            m_token->text.append(reinterpret_cast<const char*>(data + from), kept);
+            i = end;
+            if (end == size) {
+                m_s = var ? S::Var : kind == TokenKind::Number ? S::Number : S::Word;
+                break;
+            }
+            EmitPlain(kept);
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            // A literal closed in this block with nothing to undo (no escape, no variable): taken whole.
+            const uint8_t* const inside = data + i + 1;
+            const void* close = std::memchr(inside, c, size - i - 1);
+            if (!close)
+                break;
+            const size_t n = static_cast<size_t>(static_cast<const uint8_t*>(close) - inside);
+            if (std::memchr(inside, '\\', n) || (c == '"' && std::memchr(inside, '$', n)))
+                break;
+            position.offset = base + i;
+            Start(TokenKind::String);
+            m_token->length = n;
+            m_token->text.append(reinterpret_cast<const char*>(inside), std::min(n, kMaxTokenText));
+            for (const uint8_t* p = inside; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', inside + n - p))); ++p)
+                ++position.line;
+            position.offset = base + i + 1 + n;
+            Emit();
+            i += n + 2;
+            continue;
+        }
+        const bool line = c == '#' || (c == '/' && i + 1 < size && data[i + 1] == '/');
+        if (line || (c == '/' && i + 1 < size && data[i + 1] == '*')) {
+            // A comment that ends in this block: skipped whole, up to its line end (taken next as a
+            // blank) or past its "*/". One with a '?' in its line, which may be "?>", is left to the
+            // state machine.
+            const uint8_t* const inside = data + i + (c == '#' ? 1 : 2);
+            const uint8_t* const end = data + size;
+            const uint8_t* stop = nullptr;
+            if (line) {
+                stop = static_cast<const uint8_t*>(std::memchr(inside, '\n', static_cast<size_t>(end - inside)));
+                if (!stop || std::memchr(inside, '?', static_cast<size_t>(stop - inside)))
+                    break;
+            } else {
+                for (const uint8_t* p = inside + 1; p < end; ++p) {
+                    if (!(p = static_cast<const uint8_t*>(std::memchr(p, '/', static_cast<size_t>(end - p)))))
+                        break;
+                    if (p[-1] == '*') {
+                        stop = p + 1;
+                        break;
+                    }
+                }
+                if (!stop)
+                    break;
+                for (const uint8_t* p = inside; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<size_t>(stop - p)))); ++p)
+                    ++position.line;
+            }
+            i = static_cast<size_t>(stop - data);
+            continue;
+        }
+        if (c == '`' || c == '#' || c == '/' || c == '?' || c == '<' || c == '$')
+            break;
+        position.offset = base + i;
+        if (c == ';')
+            EmitEnd();
+        else if (c == '{' || c == '}')
+            EmitPunct(c);
+        else
+            KeepPunct(c);
+        ++i;
+    }
+    position.offset = base + i;
+    return i;
+}
+
 void PhpLexer::Feed(const uint8_t* data, size_t size, Position& position) {
     size_t i = 0;
     while (i < size) {
+        if (m_s == S::Code) {
+            i += CodeRun(data + i, size - i, position);
+            if (i == size)
+                break;
+            CodeByteInline(data[i++]);   // a quote, a comment's start or the like: never a line end
+            ++position.offset;
+            continue;
+        }
         // Markup, comments, blanks, names and the insides of strings in one step.
         const S before = m_s;
         const size_t run = SkipRun(data + i, size - i);

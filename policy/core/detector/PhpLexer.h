@@ -24,6 +24,7 @@ private:
         HereHead, HereBody,
     };
     size_t SkipRun(const uint8_t* data, size_t size);
+    size_t CodeRun(const uint8_t* data, size_t size, Position& position);
     void CodeByte(uint8_t c);
     void CodeByteInline(uint8_t c);
     void DoubleByte(uint8_t c, uint8_t quote);

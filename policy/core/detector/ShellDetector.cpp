@@ -32,7 +32,8 @@ ScriptLanguage LanguageOfType(std::string_view type) {
 
 // The page's code goes to the lexer of its language; the analysis is told which dialect it reads.
 struct ShellDetector::State : AspPageListener, TokenSink {
-    State() : page(position, *this), php(position, *this), vb(position, *this), c(position, *this) {
+    // The PHP lexer hands its tokens to the analysis directly: a PHP page is read in one dialect.
+    State() : page(position, *this), php(position, analysis), vb(position, *this), c(position, *this) {
         php.WriteInto(&analysis.Slots(Dialect::Php));
         vb.WriteInto(&analysis.Slots(Dialect::Vb));
         c.WriteInto(&analysis.Slots(Dialect::C));
@@ -67,14 +68,14 @@ struct ShellDetector::State : AspPageListener, TokenSink {
     std::string head;          // the first kHead bytes of a PHP page
     std::string firstLine;     // up to its first 128 bytes
     bool firstLineDone = false;
-    bool sawCode = false;      // the lexer gave a token: the page has code of its language
+    bool sawCode = false;      // the lexer gave a token: the page has code of its language (PHP: php.GaveCode())
     CodeLanguage current = CodeLanguage::VbScript;
     Position position;
+    Analysis analysis;   // before the lexers, which write into its statements
     AspPage page;
     PhpLexer php;
     VbLexer vb;
     CLexer c;
-    Analysis analysis;
 };
 
 ShellDetector::ShellDetector() : m_state(new State) {}
@@ -106,6 +107,7 @@ void ShellDetector::Reset(ScriptLanguage language, std::string_view type) {
     s.position = Position();
     s.page.Reset(language == ScriptLanguage::AspNet);
     s.php.Reset();
+    s.php.ClearCode();
     s.vb.Reset();
     s.c.Reset();
     s.analysis.Reset(language);
@@ -146,6 +148,7 @@ std::optional<DetectorFinding> ShellDetector::Finish() {
     else
         s.page.Finish();
     s.analysis.Finish();
+    s.sawCode = s.sawCode || s.php.GaveCode();
     std::optional<Finding> found = s.analysis.Result();
     if (!found && s.language == ScriptLanguage::Php && !s.sawCode && ForeignInterpreter(s.firstLine)) {
         Finding f;

@@ -21,10 +21,14 @@ enum class TokenKind : uint8_t {
 constexpr size_t kMaxTokenText = 64 * 1024;
 // Names of variables inside a PHP "..." string kept for the analysis.
 constexpr size_t kMaxInterpolated = 16;
+// A statement at either cap is judged as it stands.
+constexpr size_t kMaxStatementTokens = 4096;
+constexpr size_t kMaxStatementBytes = 1 << 20;
 
 struct Token {
     TokenKind kind = TokenKind::Punct;
     bool command = false;        // PHP `...`: the string is run by the shell
+    char op = 0;                 // a Punct token's one byte (its text), 0 for any other: asked at every step
     uint64_t length = 0;         // full length of the literal
     uint64_t offset = 0;
     uint64_t line = 0;
@@ -49,13 +53,16 @@ class TokenList {
 public:
     bool empty() const { return m_count == 0; }
     size_t size() const { return m_count; }
+    size_t bytes() const { return m_bytes; }   // of the tokens' texts and names
     const Token& back() const { return m_slots[m_count - 1]; }
     const Token& operator[](size_t i) const { return m_slots[i]; }
     Token& operator[](size_t i) { return m_slots[i]; }
-    void clear() { m_count = 0; }
+    void clear() { m_count = m_bytes = 0; }
     void swap(TokenList& other) {
         m_slots.swap(other.m_slots);
         std::swap(m_count, other.m_count);
+        std::swap(m_bytes, other.m_bytes);
+        std::swap(m_long, other.m_long);
         std::swap(m_used, other.m_used);
         std::swap(m_made, other.m_made);
     }
@@ -68,9 +75,25 @@ public:
     }
     // The token written in Slot() is kept as it is; another is copied in.
     void push_back(Token& token) {
+        m_bytes += token.text.size() + token.names.size();
         if (m_count == m_made || &token != &m_slots[m_count])
             CopyIn(token);
+        m_long = m_long || m_slots[m_count].text.capacity() > kKeptText;
         m_used = std::max(m_used, ++m_count);
+    }
+    // The token written in Slot() kept as push_back() would, unless that fills the statement: false,
+    // and nothing done, when it would reach a cap.
+    // `size`: the token's text and names, which the caller knows.
+    bool KeepWritten(size_t size) {
+        const size_t bytes = m_bytes + size;
+        if (m_count + 1 >= kMaxStatementTokens || bytes >= kMaxStatementBytes)
+            return false;
+        // A text of 15 bytes or fewer fitted the room its slot had, which Release() left small.
+        if (size > 15)
+            m_long = m_long || m_slots[m_count].text.capacity() > kKeptText;
+        m_bytes = bytes;
+        m_used = std::max(m_used, ++m_count);
+        return true;
     }
     // The first n tokens dropped, the rest moved to the front.
     void DropFront(size_t n) {
@@ -80,10 +103,12 @@ public:
     }
     // After the statement: long literals let go, so that the kept slots stay small whatever the file.
     void Release() {
-        for (size_t i = 0; i < m_used; ++i)
-            if (m_slots[i].text.capacity() > kKeptText)
-                std::string().swap(m_slots[i].text);
-        m_count = m_used = 0;
+        if (m_long)
+            for (size_t i = 0; i < m_used; ++i)
+                if (m_slots[i].text.capacity() > kKeptText)
+                    std::string().swap(m_slots[i].text);
+        m_long = false;
+        m_count = m_used = m_bytes = 0;
     }
 
 private:
@@ -95,7 +120,9 @@ private:
     static constexpr size_t kKeptText = 256;
     std::vector<Token> m_slots;
     size_t m_count = 0;
+    size_t m_bytes = 0;
     size_t m_used = 0;   // slots filled since the last Release()
+    bool m_long = false;   // one of them was given room for a long literal
     size_t m_made = 0;   // m_slots.size()
 };
 
@@ -111,12 +138,18 @@ public:
     virtual void Break() = 0;
     // The statement the sink gathers this lexer's tokens in: each token is written there in place.
     void WriteInto(TokenList* list) { m_list = list; }
+    // A token other than a statement's end was given since this was last cleared (by the end of the code,
+    // when Break() has given what was pending): asked by whoever gave the sink no say.
+    bool GaveCode() const { return m_code; }
+    void ClearCode() { m_code = false; }
 
 protected:
     void Start(TokenKind kind) {
         m_token = m_list ? &m_list->Slot() : &m_none;
         m_token->kind = kind;
         m_token->command = false;
+        m_token->op = 0;
+        m_code = m_code || kind != TokenKind::End;
         m_token->length = 0;
         m_token->offset = m_pos.offset;
         m_token->line = m_pos.line;
@@ -129,11 +162,36 @@ protected:
             m_token->text.push_back(static_cast<char>(c));
     }
     void Emit() { m_sink.Take(*m_token); }
+    // A name, variable, number or operator other than a brace, which the sink would only keep in its
+    // statement: kept there without a call, unless it fills the statement. Only for a sink that takes
+    // such tokens so (Analysis).
+    void EmitPlain(size_t size) {   // the token's text and names
+        m_code = true;
+        if (!m_list || !m_list->KeepWritten(size))
+            Emit();
+    }
     void EmitPunct(uint8_t c) {
         Start(TokenKind::Punct);
+        m_token->op = static_cast<char>(c);
         m_token->length = 1;
         m_token->text.push_back(static_cast<char>(c));   // empty after Start(): under the cap
         Emit();
+    }
+    // Any operator byte but a brace: the commonest token, its slot written through a local reference
+    // (m_token is not read back after each byte stored).
+    [[gnu::always_inline]] void KeepPunct(uint8_t c) {
+        Token& t = m_list ? m_list->Slot() : m_none;
+        m_token = &t;
+        t.kind = TokenKind::Punct;
+        t.command = false;
+        t.op = static_cast<char>(c);
+        t.length = 1;
+        t.offset = m_pos.offset;
+        t.line = m_pos.line;
+        t.names.clear();
+        t.text.clear();
+        t.text.push_back(static_cast<char>(c));
+        EmitPlain(1);
     }
     void EmitEnd() {
         Start(TokenKind::End);
@@ -151,6 +209,7 @@ protected:
 
 private:
     TokenList* m_list = nullptr;
+    bool m_code = false;
     Token m_none;   // without a list
 };
 
