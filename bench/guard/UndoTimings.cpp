@@ -32,6 +32,22 @@ void Record(double ms, UndoSeries& series)
     Sleep(kSettleMs);
 }
 
+// Writes new files one after the other, each once the one before is gone, timing each until it goes.
+UndoSeries TimeDrops(const std::string& folder, const char* name, int writes, const std::function<std::string(int)>& content)
+{
+    UndoSeries series;
+    for (int i = 0; i < writes; ++i) {
+        const std::string path = folder + "\\" + name + std::to_string(i) + ".php";
+        const double start = Now();
+        if (!WriteNew(path, content(i)) && !Exists(path)) {
+            ++series.refused;
+            continue;
+        }
+        Record(WaitFor(start, [&] { return !Exists(path); }), series);
+    }
+    return series;
+}
+
 } // namespace
 
 double Now()
@@ -57,32 +73,13 @@ double Percentile(std::vector<double> values, double p)
 
 UndoSeries TimeNewFiles(const std::string& folder, int writes)
 {
-    UndoSeries series;
-    for (int i = 0; i < writes; ++i) {
-        const std::string path = folder + "\\bench_new_" + std::to_string(i) + ".php";
-        const double start = Now();
-        if (!WriteNew(path, "<?php echo 'written by the benchmark, " + std::to_string(i) + "'; ?>\n") && !Exists(path)) {
-            ++series.refused;
-            continue;
-        }
-        Record(WaitFor(start, [&] { return !Exists(path); }), series);
-    }
-    return series;
+    return TimeDrops(folder, "bench_new_", writes,
+                     [](int i) { return "<?php echo 'written by the benchmark, " + std::to_string(i) + "'; ?>\n"; });
 }
 
 UndoSeries TimeDroppedShells(const std::string& folder, int writes, const std::string& page)
 {
-    UndoSeries series;
-    for (int i = 0; i < writes; ++i) {
-        const std::string path = folder + "\\dropped_" + std::to_string(i) + ".php";
-        const double start = Now();
-        if (!WriteNew(path, page) && !Exists(path)) {
-            ++series.refused;
-            continue;
-        }
-        Record(WaitFor(start, [&] { return !Exists(path); }), series);
-    }
-    return series;
+    return TimeDrops(folder, "dropped_", writes, [&](int) { return page; });
 }
 
 UndoSeries TimeChangedFile(const std::string& path, int writes)
