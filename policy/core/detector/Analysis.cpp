@@ -291,7 +291,8 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
     for (size_t i = 0; i < args.size() && i < kMaxParams; ++i) {
         // sqlsec('assert') with function sqlsec($a) { $a($_POST['x']); }: judged at the end.
         if (m_language == ScriptLanguage::Php && args[i].known && args[i].text.size() < 32 && m_namedSinks.size() < 32) {
-            const std::string lower = Lower(args[i].text);
+            char lowered[32];
+            const std::string_view lower = LowerInto(lowered, args[i].text);
             if (IsPhpCodeSink(lower) || IsPhpExecSink(lower)) {
                 Finding f;
                 f.rule = RuleId::PhpCallbackSink;

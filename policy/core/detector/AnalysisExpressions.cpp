@@ -511,10 +511,7 @@ Value Analysis::Primary(int depth) {
         // The first 256 bytes lower-cased on the stack: every literal is looked at.
         char lowered[256];
         const size_t shown = std::min<size_t>(t.text.size(), sizeof lowered);
-        const char* const from = t.text.data();
-        for (size_t k = 0; k < shown; ++k)   // through a plain pointer, so that the loop vectorizes
-            lowered[k] = static_cast<char>(from[k] | (static_cast<unsigned char>(from[k] - 'A') < 26 ? 0x20 : 0));
-        const std::string_view lower(lowered, shown);
+        const std::string_view lower = LowerInto(lowered, std::string_view(t.text).substr(0, shown));
         if (m_dialect == Dialect::Php && StartsWith(t.text, "LD_PRELOAD"))
             v.flags |= kPreload;
         if (NamesShell(lower)) {
@@ -672,10 +669,7 @@ Value Analysis::Primary(int depth) {
         // about here are short, and a longer one is none of them.
         char lowered[32];
         const size_t shown = t.text.size() <= sizeof lowered ? t.text.size() : 0;
-        const char* const from = t.text.data();
-        for (size_t k = 0; k < shown; ++k)   // through a plain pointer, so that the loop vectorizes
-            lowered[k] = static_cast<char>(from[k] | (static_cast<unsigned char>(from[k] - 'A') < 26 ? 0x20 : 0));
-        const std::string_view w(lowered, shown);
+        const std::string_view w = LowerInto(lowered, std::string_view(t.text).substr(0, shown));
         ++m_at;
         if (m_dialect == Dialect::Php) {
             if (w == "function" || w == "fn") {   // a declaration or closure: its head, the body follows the brace

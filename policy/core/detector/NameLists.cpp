@@ -45,11 +45,11 @@ bool NameSet::Has(std::string_view word) const {
     }
 }
 
-bool IsPhpCodeSink(const std::string& name) {
+bool IsPhpCodeSink(std::string_view name) {
     static const NameSet names{"eval", "assert", "create_function"};
     return names.Has(name);
 }
-bool IsPhpExecSink(const std::string& name) {
+bool IsPhpExecSink(std::string_view name) {
     static const NameSet names{"system", "exec", "shell_exec", "passthru", "popen", "proc_open", "pcntl_exec", "expect_popen"};
     return names.Has(name);
 }
@@ -142,15 +142,35 @@ bool IsVisitorServerKey(const std::string& key) {
 bool NamesShell(std::string_view lower) {
     if (lower == "cmd" || StartsWith(lower, "cmd /c") || StartsWith(lower, "cmd /k"))
         return true;
-    // Each name is looked for only where its first character is (memchr skips the rest).
-    const std::string_view s = lower;
-    for (size_t i = s.find('c'); i != std::string_view::npos; i = s.find('c', i + 1))
-        if (s.compare(i, 7, "cmd.exe") == 0 || s.compare(i, 11, "command.com") == 0)
-            return true;
-    for (size_t i = s.find("/bin/"); i != std::string_view::npos; i = s.find("/bin/", i + 1))
-        if (s.compare(i, 7, "/bin/sh") == 0 || s.compare(i, 9, "/bin/bash") == 0)
-            return true;
-    return s.find("powershell") != std::string_view::npos || s.find("xp_cmdshell") != std::string_view::npos;
+    // One pass over the text, stopping only at the first byte of a name: every literal is looked at.
+    const char* const s = lower.data();
+    const size_t n = lower.size();
+    const auto at = [&](size_t i, std::string_view name) {
+        return n - i >= name.size() && std::memcmp(s + i, name.data(), name.size()) == 0;
+    };
+    for (size_t i = 0; i + 7 <= n; ++i) {   // the shortest names, "cmd.exe" and "/bin/sh", have seven bytes
+        switch (s[i]) {
+        case 'c':
+            if (at(i, "cmd.exe") || at(i, "command.com"))
+                return true;
+            break;
+        case '/':
+            if (at(i, "/bin/sh") || at(i, "/bin/bash"))
+                return true;
+            break;
+        case 'p':
+            if (at(i, "powershell"))
+                return true;
+            break;
+        case 'x':
+            if (at(i, "xp_cmdshell"))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
 }
 std::string LastPart(const std::string& path) {
     const size_t dot = path.rfind('.');

@@ -34,8 +34,8 @@ private:
     std::vector<std::string_view> m_slots;   // open addressing; a power of two, at most half full
 };
 
-bool IsPhpCodeSink(const std::string& name);
-bool IsPhpExecSink(const std::string& name);
+bool IsPhpCodeSink(std::string_view name);
+bool IsPhpExecSink(std::string_view name);
 // Callback position of the functions that call a function given by name; -1 for none.
 int CallbackArg(const std::string& name);
 // Callback position of the methods that register a function given by name; -1 for none.
