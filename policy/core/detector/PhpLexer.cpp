@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace policy::detector {
 
@@ -526,6 +529,34 @@ void PhpLexer::HereByte(uint8_t c) {
 
 size_t PhpLexer::Skip(const uint8_t* data, size_t size) { return SkipRun(data, size); }
 
+// Where the name that goes on at data[from] ends: sixteen bytes at a time while sixteen are there.
+static inline size_t NameEnd(const uint8_t* data, size_t from, size_t size) {
+    size_t end = from;
+#if defined(__SSE2__)
+    // SSE2 only, which every x86-64 has. Bytes biased so that a signed compare tests a range:
+    // a letter (either case), a digit, '_', or any byte from 0x80 (its own top bit).
+    const __m128i lower = _mm_set1_epi8(0x20);
+    const __m128i toLetter = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
+    const __m128i letters = _mm_set1_epi8(static_cast<char>(-128 + 26));
+    const __m128i toDigit = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+    const __m128i digits = _mm_set1_epi8(static_cast<char>(-128 + 10));
+    const __m128i under = _mm_set1_epi8('_');
+    while (end + 16 <= size) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
+        const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(x, lower), toLetter), letters);
+        const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(x, toDigit), digits);
+        const __m128i name = _mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(_mm_cmpeq_epi8(x, under), x));
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFF;
+        if (other)
+            return end + static_cast<size_t>(__builtin_ctz(other));
+        end += 16;
+    }
+#endif
+    while (end < size && IsWordByte(data[end]))
+        ++end;
+    return end;
+}
+
 // Code between literals and comments, token by token in one loop: blanks, names, variables, numbers
 // and operators of one byte, without the state switches of a byte at a time. Stops before a byte the
 // state machine must see (a quote, '#', '/', '?', '<', a '$' not followed by a name); a name cut by the
@@ -544,12 +575,7 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
         const bool var = c == '$' && i + 1 < size && IsWordByte(data[i + 1]) && !IsDigit(data[i + 1]);
         if (var || IsWordByte(c)) {
             const size_t from = var ? i + 1 : i;
-            size_t end = from + 1;
-            const uint8_t* of = kByteClasses.of;
-            while (end + 4 <= size && (of[data[end]] & of[data[end + 1]] & of[data[end + 2]] & of[data[end + 3]] & kWordByte))
-                end += 4;   // four at a time: most names are longer
-            while (end < size && IsWordByte(data[end]))
-                ++end;
+            const size_t end = NameEnd(data, from + 1, size);
             position.offset = base + from;
             const TokenKind kind = var ? TokenKind::Variable : IsDigit(c) ? TokenKind::Number : TokenKind::Word;
             Start(kind);
