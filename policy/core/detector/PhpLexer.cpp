@@ -563,31 +563,48 @@ static inline size_t NameEnd(const uint8_t* data, size_t from, size_t size) {
 // block's end goes on in its state.
 size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
     const uint64_t base = position.offset;
+    uint64_t line = position.line;
+    TokenList::Run run = OpenRun();
     size_t i = 0;
     while (i < size) {
         const uint8_t c = data[i];
         if (IsSpace(c)) {
             ++i;
             if (c == '\n')
-                ++position.line;
+                ++line;
             continue;
         }
         const bool var = c == '$' && i + 1 < size && IsWordByte(data[i + 1]) && !IsDigit(data[i + 1]);
         if (var || IsWordByte(c)) {
             const size_t from = var ? i + 1 : i;
             const size_t end = NameEnd(data, from + 1, size);
-            position.offset = base + from;
             const TokenKind kind = var ? TokenKind::Variable : IsDigit(c) ? TokenKind::Number : TokenKind::Word;
-            Start(kind);
-            m_token->length = end - from;
+            Token& t = NextSlot(run);
+            t.kind = kind;
+            t.command = false;
+            t.op = 0;
+            t.length = end - from;
+            t.offset = base + from;
+            t.line = line;
+            t.names.clear();
+            t.text.clear();
             const size_t kept = std::min(end - from, kMaxTokenText);
-            m_token->text.append(reinterpret_cast<const char*>(data + from), kept);
+            t.text.append(reinterpret_cast<const char*>(data + from), kept);
+            GaveCodeNow();
             i = end;
-            if (end == size) {
+            if (end == size) {   // cut by the block's end: goes on in its state
+                m_token = &t;
                 m_s = var ? S::Var : kind == TokenKind::Number ? S::Number : S::Word;
                 break;
             }
-            EmitPlain(kept);
+            if (!TokenList::Keep(run, kept)) {
+                CloseRun(run);
+                m_token = &t;
+                position.offset = base + from;
+                position.line = line;
+                Emit();
+                run = OpenRun();
+            }
             continue;
         }
         if (c == '\'' || c == '"') {
@@ -599,26 +616,30 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             const size_t n = static_cast<size_t>(static_cast<const uint8_t*>(close) - inside);
             if (std::memchr(inside, '\\', n) || (c == '"' && std::memchr(inside, '$', n)))
                 break;
+            CloseRun(run);
             position.offset = base + i;
+            position.line = line;
             Start(TokenKind::String);
             m_token->length = n;
             m_token->text.append(reinterpret_cast<const char*>(inside), std::min(n, kMaxTokenText));
             for (const uint8_t* p = inside; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', inside + n - p))); ++p)
-                ++position.line;
+                ++line;
             position.offset = base + i + 1 + n;
+            position.line = line;
             Emit();
+            run = OpenRun();
             i += n + 2;
             continue;
         }
-        const bool line = c == '#' || (c == '/' && i + 1 < size && data[i + 1] == '/');
-        if (line || (c == '/' && i + 1 < size && data[i + 1] == '*')) {
+        const bool comment = c == '#' || (c == '/' && i + 1 < size && data[i + 1] == '/');
+        if (comment || (c == '/' && i + 1 < size && data[i + 1] == '*')) {
             // A comment that ends in this block: skipped whole, up to its line end (taken next as a
             // blank) or past its "*/". One with a '?' in its line, which may be "?>", is left to the
             // state machine.
             const uint8_t* const inside = data + i + (c == '#' ? 1 : 2);
             const uint8_t* const end = data + size;
             const uint8_t* stop = nullptr;
-            if (line) {
+            if (comment) {
                 stop = static_cast<const uint8_t*>(std::memchr(inside, '\n', static_cast<size_t>(end - inside)));
                 if (!stop || std::memchr(inside, '?', static_cast<size_t>(stop - inside)))
                     break;
@@ -634,23 +655,50 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
                 if (!stop)
                     break;
                 for (const uint8_t* p = inside; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<size_t>(stop - p)))); ++p)
-                    ++position.line;
+                    ++line;
             }
             i = static_cast<size_t>(stop - data);
             continue;
         }
         if (c == '`' || c == '#' || c == '/' || c == '?' || c == '<' || c == '$')
             break;
-        position.offset = base + i;
-        if (c == ';')
-            EmitEnd();
-        else if (c == '{' || c == '}')
-            EmitPunct(c);
-        else
-            KeepPunct(c);
+        if (c == ';' || c == '{' || c == '}') {
+            CloseRun(run);
+            position.offset = base + i;
+            position.line = line;
+            if (c == ';')
+                EmitEnd();
+            else
+                EmitPunct(c);
+            run = OpenRun();
+            ++i;
+            continue;
+        }
+        // Any other operator: the commonest token.
+        Token& t = NextSlot(run);
+        t.kind = TokenKind::Punct;
+        t.command = false;
+        t.op = static_cast<char>(c);
+        t.length = 1;
+        t.offset = base + i;
+        t.line = line;
+        t.names.clear();
+        t.text.clear();
+        t.text.push_back(static_cast<char>(c));
+        GaveCodeNow();
+        if (!TokenList::Keep(run, 1)) {
+            CloseRun(run);
+            m_token = &t;
+            position.offset = base + i;
+            position.line = line;
+            Emit();
+            run = OpenRun();
+        }
         ++i;
     }
+    CloseRun(run);
     position.offset = base + i;
+    position.line = line;
     return i;
 }
 
