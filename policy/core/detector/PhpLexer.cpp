@@ -557,6 +557,50 @@ static inline size_t NameEnd(const uint8_t* data, size_t from, size_t size) {
     return end;
 }
 
+// The inside of a literal opened by `quote` that closes within `size` bytes with neither `stop` nor a
+// backslash before its close: its length, and its line ends added to `lines`; size when there is none
+// such (the state machine reads it). One pass over the bytes for the close, the escapes and the lines.
+static inline size_t PlainLiteral(const uint8_t* inside, size_t size, uint8_t quote, uint8_t stop, uint64_t& lines) {
+    size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i q = _mm_set1_epi8(static_cast<char>(quote));
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i other = _mm_set1_epi8(static_cast<char>(stop));
+    const __m128i lineEnd = _mm_set1_epi8('\n');
+    for (; at + 16 <= size; at += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inside + at));
+        const unsigned close = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, q)));
+        const unsigned undo = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, backslash), _mm_cmpeq_epi8(x, other))));
+        unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lineEnd)));
+        if (close) {
+            const unsigned before = (close & (0u - close)) - 1;
+            if (undo & before)
+                return size;
+            for (ends &= before; ends; ends &= ends - 1)
+                ++lines;
+            return at + static_cast<size_t>(__builtin_ctz(close));
+        }
+        if (undo)
+            return size;
+        for (; ends; ends &= ends - 1)
+            ++lines;
+    }
+#endif
+    uint64_t found = 0;
+    for (; at < size; ++at) {
+        const uint8_t c = inside[at];
+        if (c == quote) {
+            lines += found;
+            return at;
+        }
+        if (c == '\\' || c == stop)
+            return size;
+        found += c == '\n';
+    }
+    return size;
+}
+
 // Code between literals and comments, token by token in one loop: blanks, names, variables, numbers
 // and operators of one byte, without the state switches of a byte at a time. Stops before a byte the
 // state machine must see (a quote, '#', '/', '?', '<', a '$' not followed by a name); a name cut by the
@@ -610,11 +654,9 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
         if (c == '\'' || c == '"') {
             // A literal closed in this block with nothing to undo (no escape, no variable): taken whole.
             const uint8_t* const inside = data + i + 1;
-            const void* close = std::memchr(inside, c, size - i - 1);
-            if (!close)
-                break;
-            const size_t n = static_cast<size_t>(static_cast<const uint8_t*>(close) - inside);
-            if (std::memchr(inside, '\\', n) || (c == '"' && std::memchr(inside, '$', n)))
+            uint64_t lines = 0;
+            const size_t n = PlainLiteral(inside, size - i - 1, c, c == '"' ? '$' : '\\', lines);
+            if (n == size - i - 1)
                 break;
             CloseRun(run);
             position.offset = base + i;
@@ -622,8 +664,7 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             Start(TokenKind::String);
             m_token->length = n;
             m_token->text.append(reinterpret_cast<const char*>(inside), std::min(n, kMaxTokenText));
-            for (const uint8_t* p = inside; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', inside + n - p))); ++p)
-                ++line;
+            line += lines;
             position.offset = base + i + 1 + n;
             position.line = line;
             Emit();
