@@ -601,6 +601,31 @@ static inline size_t PlainLiteral(const uint8_t* inside, size_t size, uint8_t qu
     return size;
 }
 
+// What a byte starts in code: the code loop's one lookup a token. The name classes come first, in
+// the order of kNameKinds.
+enum : uint8_t { kBlank, kName, kDigit, kDollar, kQuote, kComment, kStop, kEnd, kBrace, kOperator };
+struct CodeClasses {
+    uint8_t of[256] = {};
+    constexpr CodeClasses() {
+        for (int c = 0; c < 256; ++c) {
+            const uint8_t byte = kByteClasses.of[c];
+            of[c] = byte & kSpaceByte ? kBlank : c >= '0' && c <= '9' ? kDigit : byte & kWordByte ? kName : kOperator;
+        }
+        Set("$", kDollar);
+        Set("'\"", kQuote);
+        Set("#/", kComment);
+        Set("`?<", kStop);
+        Set(";", kEnd);
+        Set("{}", kBrace);
+    }
+    constexpr void Set(const char* bytes, uint8_t cls) {
+        for (; *bytes; ++bytes)
+            of[static_cast<uint8_t>(*bytes)] = cls;
+    }
+};
+inline constexpr CodeClasses kCodeClasses{};
+constexpr TokenKind kNameKinds[] = {TokenKind::Word, TokenKind::Word, TokenKind::Number, TokenKind::Variable};
+
 // Code between literals and comments, token by token in one loop: blanks, names, variables, numbers
 // and operators of one byte, without the state switches of a byte at a time. Stops before a byte the
 // state machine must see (a quote, '#', '/', '?', '<', a '$' not followed by a name); a name cut by the
@@ -612,19 +637,23 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
     size_t i = 0;
     while (i < size) {
         const uint8_t c = data[i];
-        if (IsSpace(c)) {
+        const uint8_t cls = kCodeClasses.of[c];
+        if (cls == kBlank) {
             ++i;
             if (c == '\n')
                 ++line;
             continue;
         }
-        const bool var = c == '$' && i + 1 < size && IsWordByte(data[i + 1]) && !IsDigit(data[i + 1]);
-        if (var || IsWordByte(c)) {
-            const size_t from = var ? i + 1 : i;
+        if (cls <= kDollar) {
+            size_t from = i;
+            if (cls == kDollar) {
+                if (i + 1 == size || kCodeClasses.of[data[i + 1]] != kName)
+                    break;   // '$' alone, or "$$", "${": the state machine's
+                from = i + 1;
+            }
             const size_t end = NameEnd(data, from + 1, size);
-            const TokenKind kind = var ? TokenKind::Variable : IsDigit(c) ? TokenKind::Number : TokenKind::Word;
             Token& t = NextSlot(run);
-            t.kind = kind;
+            t.kind = kNameKinds[cls];
             t.command = false;
             t.op = 0;
             t.length = end - from;
@@ -638,7 +667,7 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             i = end;
             if (end == size) {   // cut by the block's end: goes on in its state
                 m_token = &t;
-                m_s = var ? S::Var : kind == TokenKind::Number ? S::Number : S::Word;
+                m_s = cls == kDollar ? S::Var : cls == kDigit ? S::Number : S::Word;
                 break;
             }
             if (!TokenList::Keep(run, kept)) {
@@ -651,13 +680,14 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             }
             continue;
         }
-        if (c == '\'' || c == '"') {
+        switch (cls) {
+        case kQuote: {
             // A literal closed in this block with nothing to undo (no escape, no variable): taken whole.
             const uint8_t* const inside = data + i + 1;
             uint64_t lines = 0;
             const size_t n = PlainLiteral(inside, size - i - 1, c, c == '"' ? '$' : '\\', lines);
             if (n == size - i - 1)
-                break;
+                goto out;
             CloseRun(run);
             position.offset = base + i;
             position.line = line;
@@ -672,8 +702,10 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             i += n + 2;
             continue;
         }
-        const bool comment = c == '#' || (c == '/' && i + 1 < size && data[i + 1] == '/');
-        if (comment || (c == '/' && i + 1 < size && data[i + 1] == '*')) {
+        case kComment: {
+            const bool comment = c == '#' || (i + 1 < size && data[i + 1] == '/');
+            if (!comment && !(i + 1 < size && data[i + 1] == '*'))
+                goto out;   // a division, or "/=": the state machine's
             // A comment that ends in this block: skipped whole, up to its line end (taken next as a
             // blank) or past its "*/". One with a '?' in its line, which may be "?>", is left to the
             // state machine.
@@ -683,7 +715,7 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             if (comment) {
                 stop = static_cast<const uint8_t*>(std::memchr(inside, '\n', static_cast<size_t>(end - inside)));
                 if (!stop || std::memchr(inside, '?', static_cast<size_t>(stop - inside)))
-                    break;
+                    goto out;
             } else {
                 for (const uint8_t* p = inside + 1; p < end; ++p) {
                     if (!(p = static_cast<const uint8_t*>(std::memchr(p, '/', static_cast<size_t>(end - p)))))
@@ -694,49 +726,55 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
                     }
                 }
                 if (!stop)
-                    break;
+                    goto out;
                 for (const uint8_t* p = inside; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<size_t>(stop - p)))); ++p)
                     ++line;
             }
             i = static_cast<size_t>(stop - data);
             continue;
         }
-        if (c == '`' || c == '#' || c == '/' || c == '?' || c == '<' || c == '$')
-            break;
-        if (c == ';' || c == '{' || c == '}') {
+        case kStop:
+            goto out;
+        case kEnd:
+        case kBrace:
             CloseRun(run);
             position.offset = base + i;
             position.line = line;
-            if (c == ';')
+            if (cls == kEnd)
                 EmitEnd();
             else
                 EmitPunct(c);
             run = OpenRun();
             ++i;
             continue;
+        default:
+            break;
         }
-        // Any other operator: the commonest token.
-        Token& t = NextSlot(run);
-        t.kind = TokenKind::Punct;
-        t.command = false;
-        t.op = static_cast<char>(c);
-        t.length = 1;
-        t.offset = base + i;
-        t.line = line;
-        t.names.clear();
-        t.text.clear();
-        t.text.push_back(static_cast<char>(c));
-        GaveCodeNow();
-        if (!TokenList::Keep(run, 1)) {
-            CloseRun(run);
-            m_token = &t;
-            position.offset = base + i;
-            position.line = line;
-            Emit();
-            run = OpenRun();
+        {
+            // Any other operator: the commonest token.
+            Token& t = NextSlot(run);
+            t.kind = TokenKind::Punct;
+            t.command = false;
+            t.op = static_cast<char>(c);
+            t.length = 1;
+            t.offset = base + i;
+            t.line = line;
+            t.names.clear();
+            t.text.clear();
+            t.text.push_back(static_cast<char>(c));
+            GaveCodeNow();
+            if (!TokenList::Keep(run, 1)) {
+                CloseRun(run);
+                m_token = &t;
+                position.offset = base + i;
+                position.line = line;
+                Emit();
+                run = OpenRun();
+            }
+            ++i;
         }
-        ++i;
     }
+out:
     CloseRun(run);
     position.offset = base + i;
     position.line = line;
