@@ -760,8 +760,12 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             t.offset = base + i;
             t.line = line;
             t.names.clear();
-            t.text.clear();
-            t.text.push_back(static_cast<char>(c));
+            if (t.text.size() == 1) {   // the slot held an operator or a one-letter name: often so
+                t.text[0] = static_cast<char>(c);
+            } else {
+                t.text.clear();
+                t.text.push_back(static_cast<char>(c));
+            }
             GaveCodeNow();
             if (!TokenList::Keep(run, 1)) {
                 CloseRun(run);
