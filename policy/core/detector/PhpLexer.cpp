@@ -660,9 +660,13 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             t.offset = base + from;
             t.line = line;
             t.names.clear();
-            t.text.clear();
             const size_t kept = std::min(end - from, kMaxTokenText);
-            t.text.append(reinterpret_cast<const char*>(data + from), kept);
+            if (t.text.size() == kept) {
+                std::memcpy(&t.text[0], data + from, kept);
+            } else {
+                t.text.clear();
+                t.text.append(reinterpret_cast<const char*>(data + from), kept);
+            }
             GaveCodeNow();
             i = end;
             if (end == size) {   // cut by the block's end: goes on in its state
