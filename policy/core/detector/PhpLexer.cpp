@@ -661,8 +661,10 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             t.line = line;
             t.names.clear();
             const size_t kept = std::min(end - from, kMaxTokenText);
-            if (t.text.size() == kept) {
+            if (t.text.size() >= kept) {
                 std::memcpy(&t.text[0], data + from, kept);
+                if (t.text.size() != kept)
+                    t.text.resize(kept);
             } else {
                 t.text.clear();
                 t.text.append(reinterpret_cast<const char*>(data + from), kept);
