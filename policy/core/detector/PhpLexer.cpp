@@ -601,6 +601,29 @@ static inline size_t PlainLiteral(const uint8_t* inside, size_t size, uint8_t qu
     return size;
 }
 
+// A name's bytes copied: most are short, copied in two overlapping words rather than by a call.
+static inline void CopyName(char* to, const uint8_t* from, size_t n) {
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else {
+        to[0] = static_cast<char>(from[0]);   // a name has one byte at least
+        to[n / 2] = static_cast<char>(from[n / 2]);
+        to[n - 1] = static_cast<char>(from[n - 1]);
+    }
+}
+
 // What a byte starts in code: the code loop's one lookup a token. The name classes come first, in
 // the order of kNameKinds.
 enum : uint8_t { kBlank, kName, kDigit, kDollar, kQuote, kComment, kStop, kEnd, kBrace, kOperator };
@@ -662,7 +685,7 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             t.names.clear();
             const size_t kept = std::min(end - from, kMaxTokenText);
             if (t.text.size() >= kept) {
-                std::memcpy(&t.text[0], data + from, kept);
+                CopyName(&t.text[0], data + from, kept);
                 if (t.text.size() != kept)
                     t.text.resize(kept);
             } else {
