@@ -624,9 +624,9 @@ static inline void CopyName(char* to, const uint8_t* from, size_t n) {
     }
 }
 
-// What a byte starts in code: the code loop's one lookup a token. The name classes come first, in
-// the order of kNameKinds.
-enum : uint8_t { kBlank, kName, kDigit, kDollar, kQuote, kComment, kStop, kEnd, kBrace, kOperator };
+// What a byte starts in code: the code loop's one lookup a token. The blanks come first (a line end's
+// class is the 1 it adds to the line count), then the name classes, in the order of kNameKinds.
+enum : uint8_t { kBlank, kLineEnd, kName, kDigit, kDollar, kQuote, kComment, kStop, kEnd, kBrace, kOperator };
 struct CodeClasses {
     uint8_t of[256] = {};
     constexpr CodeClasses() {
@@ -634,6 +634,7 @@ struct CodeClasses {
             const uint8_t byte = kByteClasses.of[c];
             of[c] = byte & kSpaceByte ? kBlank : c >= '0' && c <= '9' ? kDigit : byte & kWordByte ? kName : kOperator;
         }
+        Set("\n", kLineEnd);
         Set("$", kDollar);
         Set("'\"", kQuote);
         Set("#/", kComment);
@@ -647,7 +648,7 @@ struct CodeClasses {
     }
 };
 inline constexpr CodeClasses kCodeClasses{};
-constexpr TokenKind kNameKinds[] = {TokenKind::Word, TokenKind::Word, TokenKind::Number, TokenKind::Variable};
+constexpr TokenKind kNameKinds[] = {TokenKind::Word, TokenKind::Word, TokenKind::Word, TokenKind::Number, TokenKind::Variable};
 
 // Code between literals and comments, token by token in one loop: blanks, names, variables, numbers
 // and operators of one byte, without the state switches of a byte at a time. Stops before a byte the
@@ -661,10 +662,9 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
     while (i < size) {
         const uint8_t c = data[i];
         const uint8_t cls = kCodeClasses.of[c];
-        if (cls == kBlank) {
+        if (cls <= kLineEnd) {
+            line += cls;
             ++i;
-            if (c == '\n')
-                ++line;
             continue;
         }
         if (cls <= kDollar) {
