@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace policy::detector {
 
@@ -526,76 +529,222 @@ void PhpLexer::HereByte(uint8_t c) {
 
 size_t PhpLexer::Skip(const uint8_t* data, size_t size) { return SkipRun(data, size); }
 
+// Where the name that goes on at data[from] ends: sixteen bytes at a time while sixteen are there.
+static inline size_t NameEnd(const uint8_t* data, size_t from, size_t size) {
+    size_t end = from;
+#if defined(__SSE2__)
+    // SSE2 only, which every x86-64 has. Bytes biased so that a signed compare tests a range:
+    // a letter (either case), a digit, '_', or any byte from 0x80 (its own top bit).
+    const __m128i lower = _mm_set1_epi8(0x20);
+    const __m128i toLetter = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
+    const __m128i letters = _mm_set1_epi8(static_cast<char>(-128 + 26));
+    const __m128i toDigit = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+    const __m128i digits = _mm_set1_epi8(static_cast<char>(-128 + 10));
+    const __m128i under = _mm_set1_epi8('_');
+    while (end + 16 <= size) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
+        const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(x, lower), toLetter), letters);
+        const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(x, toDigit), digits);
+        const __m128i name = _mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(_mm_cmpeq_epi8(x, under), x));
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFF;
+        if (other)
+            return end + static_cast<size_t>(__builtin_ctz(other));
+        end += 16;
+    }
+#endif
+    while (end < size && IsWordByte(data[end]))
+        ++end;
+    return end;
+}
+
+// The inside of a literal opened by `quote` that closes within `size` bytes with neither `stop` nor a
+// backslash before its close: its length, and its line ends added to `lines`; size when there is none
+// such (the state machine reads it). One pass over the bytes for the close, the escapes and the lines.
+static inline size_t PlainLiteral(const uint8_t* inside, size_t size, uint8_t quote, uint8_t stop, uint64_t& lines) {
+    size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i q = _mm_set1_epi8(static_cast<char>(quote));
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i other = _mm_set1_epi8(static_cast<char>(stop));
+    const __m128i lineEnd = _mm_set1_epi8('\n');
+    for (; at + 16 <= size; at += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inside + at));
+        const unsigned close = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, q)));
+        const unsigned undo = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, backslash), _mm_cmpeq_epi8(x, other))));
+        unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lineEnd)));
+        if (close) {
+            const unsigned before = (close & (0u - close)) - 1;
+            if (undo & before)
+                return size;
+            for (ends &= before; ends; ends &= ends - 1)
+                ++lines;
+            return at + static_cast<size_t>(__builtin_ctz(close));
+        }
+        if (undo)
+            return size;
+        for (; ends; ends &= ends - 1)
+            ++lines;
+    }
+#endif
+    uint64_t found = 0;
+    for (; at < size; ++at) {
+        const uint8_t c = inside[at];
+        if (c == quote) {
+            lines += found;
+            return at;
+        }
+        if (c == '\\' || c == stop)
+            return size;
+        found += c == '\n';
+    }
+    return size;
+}
+
+// A name's bytes copied: most are short, copied in two overlapping words rather than by a call.
+static inline void CopyName(char* to, const uint8_t* from, size_t n) {
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else {
+        to[0] = static_cast<char>(from[0]);   // a name has one byte at least
+        to[n / 2] = static_cast<char>(from[n / 2]);
+        to[n - 1] = static_cast<char>(from[n - 1]);
+    }
+}
+
+// What a byte starts in code: the code loop's one lookup a token. The blanks come first (a line end's
+// class is the 1 it adds to the line count), then the name classes, in the order of kNameKinds.
+enum : uint8_t { kBlank, kLineEnd, kName, kDigit, kDollar, kQuote, kComment, kStop, kEnd, kBrace, kOperator };
+struct CodeClasses {
+    uint8_t of[256] = {};
+    constexpr CodeClasses() {
+        for (int c = 0; c < 256; ++c) {
+            const uint8_t byte = kByteClasses.of[c];
+            of[c] = byte & kSpaceByte ? kBlank : c >= '0' && c <= '9' ? kDigit : byte & kWordByte ? kName : kOperator;
+        }
+        Set("\n", kLineEnd);
+        Set("$", kDollar);
+        Set("'\"", kQuote);
+        Set("#/", kComment);
+        Set("`?<", kStop);
+        Set(";", kEnd);
+        Set("{}", kBrace);
+    }
+    constexpr void Set(const char* bytes, uint8_t cls) {
+        for (; *bytes; ++bytes)
+            of[static_cast<uint8_t>(*bytes)] = cls;
+    }
+};
+inline constexpr CodeClasses kCodeClasses{};
+constexpr TokenKind kNameKinds[] = {TokenKind::Word, TokenKind::Word, TokenKind::Word, TokenKind::Number, TokenKind::Variable};
+
 // Code between literals and comments, token by token in one loop: blanks, names, variables, numbers
 // and operators of one byte, without the state switches of a byte at a time. Stops before a byte the
 // state machine must see (a quote, '#', '/', '?', '<', a '$' not followed by a name); a name cut by the
 // block's end goes on in its state.
 size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
     const uint64_t base = position.offset;
+    uint64_t line = position.line;
+    TokenList::Run run = OpenRun();
     size_t i = 0;
     while (i < size) {
         const uint8_t c = data[i];
-        if (IsSpace(c)) {
+        const uint8_t cls = kCodeClasses.of[c];
+        if (cls <= kLineEnd) {
+            line += cls;
             ++i;
-            if (c == '\n')
-                ++position.line;
             continue;
         }
-        const bool var = c == '$' && i + 1 < size && IsWordByte(data[i + 1]) && !IsDigit(data[i + 1]);
-        if (var || IsWordByte(c)) {
-            const size_t from = var ? i + 1 : i;
-            size_t end = from + 1;
-            const uint8_t* of = kByteClasses.of;
-            while (end + 4 <= size && (of[data[end]] & of[data[end + 1]] & of[data[end + 2]] & of[data[end + 3]] & kWordByte))
-                end += 4;   // four at a time: most names are longer
-            while (end < size && IsWordByte(data[end]))
-                ++end;
-            position.offset = base + from;
-            const TokenKind kind = var ? TokenKind::Variable : IsDigit(c) ? TokenKind::Number : TokenKind::Word;
-            Start(kind);
-            m_token->length = end - from;
+        if (cls <= kDollar) {
+            size_t from = i;
+            if (cls == kDollar) {
+                if (i + 1 == size || kCodeClasses.of[data[i + 1]] != kName)
+                    break;   // '$' alone, or "$$", "${": the state machine's
+                from = i + 1;
+            }
+            const size_t end = NameEnd(data, from + 1, size);
+            Token& t = NextSlot(run);
+            t.kind = kNameKinds[cls];
+            t.command = false;
+            t.op = 0;
+            t.length = end - from;
+            t.offset = base + from;
+            t.line = line;
+            t.names.clear();
             const size_t kept = std::min(end - from, kMaxTokenText);
-            m_token->text.append(reinterpret_cast<const char*>(data + from), kept);
+            if (t.text.size() >= kept) {
+                CopyName(&t.text[0], data + from, kept);
+                if (t.text.size() != kept)
+                    t.text.resize(kept);
+            } else {
+                t.text.clear();
+                t.text.append(reinterpret_cast<const char*>(data + from), kept);
+            }
+            GaveCodeNow();
             i = end;
-            if (end == size) {
-                m_s = var ? S::Var : kind == TokenKind::Number ? S::Number : S::Word;
+            if (end == size) {   // cut by the block's end: goes on in its state
+                m_token = &t;
+                m_s = cls == kDollar ? S::Var : cls == kDigit ? S::Number : S::Word;
                 break;
             }
-            EmitPlain(kept);
+            if (!TokenList::Keep(run, kept)) {
+                CloseRun(run);
+                m_token = &t;
+                position.offset = base + from;
+                position.line = line;
+                Emit();
+                run = OpenRun();
+            }
             continue;
         }
-        if (c == '\'' || c == '"') {
+        switch (cls) {
+        case kQuote: {
             // A literal closed in this block with nothing to undo (no escape, no variable): taken whole.
             const uint8_t* const inside = data + i + 1;
-            const void* close = std::memchr(inside, c, size - i - 1);
-            if (!close)
-                break;
-            const size_t n = static_cast<size_t>(static_cast<const uint8_t*>(close) - inside);
-            if (std::memchr(inside, '\\', n) || (c == '"' && std::memchr(inside, '$', n)))
-                break;
+            uint64_t lines = 0;
+            const size_t n = PlainLiteral(inside, size - i - 1, c, c == '"' ? '$' : '\\', lines);
+            if (n == size - i - 1)
+                goto out;
+            CloseRun(run);
             position.offset = base + i;
+            position.line = line;
             Start(TokenKind::String);
             m_token->length = n;
             m_token->text.append(reinterpret_cast<const char*>(inside), std::min(n, kMaxTokenText));
-            for (const uint8_t* p = inside; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', inside + n - p))); ++p)
-                ++position.line;
+            line += lines;
             position.offset = base + i + 1 + n;
+            position.line = line;
             Emit();
+            run = OpenRun();
             i += n + 2;
             continue;
         }
-        const bool line = c == '#' || (c == '/' && i + 1 < size && data[i + 1] == '/');
-        if (line || (c == '/' && i + 1 < size && data[i + 1] == '*')) {
+        case kComment: {
+            const bool comment = c == '#' || (i + 1 < size && data[i + 1] == '/');
+            if (!comment && !(i + 1 < size && data[i + 1] == '*'))
+                goto out;   // a division, or "/=": the state machine's
             // A comment that ends in this block: skipped whole, up to its line end (taken next as a
             // blank) or past its "*/". One with a '?' in its line, which may be "?>", is left to the
             // state machine.
             const uint8_t* const inside = data + i + (c == '#' ? 1 : 2);
             const uint8_t* const end = data + size;
             const uint8_t* stop = nullptr;
-            if (line) {
+            if (comment) {
                 stop = static_cast<const uint8_t*>(std::memchr(inside, '\n', static_cast<size_t>(end - inside)));
                 if (!stop || std::memchr(inside, '?', static_cast<size_t>(stop - inside)))
-                    break;
+                    goto out;
             } else {
                 for (const uint8_t* p = inside + 1; p < end; ++p) {
                     if (!(p = static_cast<const uint8_t*>(std::memchr(p, '/', static_cast<size_t>(end - p)))))
@@ -606,25 +755,62 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
                     }
                 }
                 if (!stop)
-                    break;
+                    goto out;
                 for (const uint8_t* p = inside; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<size_t>(stop - p)))); ++p)
-                    ++position.line;
+                    ++line;
             }
             i = static_cast<size_t>(stop - data);
             continue;
         }
-        if (c == '`' || c == '#' || c == '/' || c == '?' || c == '<' || c == '$')
+        case kStop:
+            goto out;
+        case kEnd:
+        case kBrace:
+            CloseRun(run);
+            position.offset = base + i;
+            position.line = line;
+            if (cls == kEnd)
+                EmitEnd();
+            else
+                EmitPunct(c);
+            run = OpenRun();
+            ++i;
+            continue;
+        default:
             break;
-        position.offset = base + i;
-        if (c == ';')
-            EmitEnd();
-        else if (c == '{' || c == '}')
-            EmitPunct(c);
-        else
-            KeepPunct(c);
-        ++i;
+        }
+        {
+            // Any other operator: the commonest token.
+            Token& t = NextSlot(run);
+            t.kind = TokenKind::Punct;
+            t.command = false;
+            t.op = static_cast<char>(c);
+            t.length = 1;
+            t.offset = base + i;
+            t.line = line;
+            t.names.clear();
+            if (t.text.size() == 1) {   // the slot held an operator or a one-letter name: often so
+                t.text[0] = static_cast<char>(c);
+            } else {
+                t.text.clear();
+                t.text.push_back(static_cast<char>(c));
+            }
+            GaveCodeNow();
+            if (!TokenList::Keep(run, 1)) {
+                CloseRun(run);
+                m_token = &t;
+                position.offset = base + i;
+                position.line = line;
+                Emit();
+                run = OpenRun();
+            }
+            ++i;
+        }
     }
+out:
+    CloseRun(run);
     position.offset = base + i;
+    position.line = line;
     return i;
 }
 

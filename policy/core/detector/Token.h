@@ -81,18 +81,36 @@ public:
         m_long = m_long || m_slots[m_count].text.capacity() > kKeptText;
         m_used = std::max(m_used, ++m_count);
     }
-    // The token written in Slot() kept as push_back() would, unless that fills the statement: false,
-    // and nothing done, when it would reach a cap.
-    // `size`: the token's text and names, which the caller knows.
-    bool KeepWritten(size_t size) {
-        const size_t bytes = m_bytes + size;
-        if (m_count + 1 >= kMaxStatementTokens || bytes >= kMaxStatementBytes)
+    // A lexer's loop that writes many plain tokens in a row holds the list's counts in a Run of its own,
+    // in registers: a token's text is stored through a char pointer, after which the compiler would read
+    // every count back from memory. Closed (handed back) before anything else reads the list.
+    struct Run {
+        Token* at;     // the next slot
+        Token* made;   // past the last slot made
+        size_t count;
+        size_t bytes;
+        bool longText;
+    };
+    Run Open() { return {m_slots.data() + m_count, m_slots.data() + m_made, m_count, m_bytes, false}; }
+    void Close(const Run& run) {
+        m_count = run.count;
+        m_bytes = run.bytes;
+        m_used = std::max(m_used, run.count);
+        m_long = m_long || run.longText;
+    }
+    // The token written at run.at kept as push_back() would, unless that fills the statement: false,
+    // and nothing done, when it would reach a cap. `size`: the token's text and names, which the caller
+    // knows.
+    static bool Keep(Run& run, size_t size) {
+        const size_t bytes = run.bytes + size;
+        if (run.count + 1 >= kMaxStatementTokens || bytes >= kMaxStatementBytes)
             return false;
         // A text of 15 bytes or fewer fitted the room its slot had, which Release() left small.
         if (size > 15)
-            m_long = m_long || m_slots[m_count].text.capacity() > kKeptText;
-        m_bytes = bytes;
-        m_used = std::max(m_used, ++m_count);
+            run.longText = run.longText || run.at->text.capacity() > kKeptText;
+        run.bytes = bytes;
+        ++run.count;
+        ++run.at;
         return true;
     }
     // The first n tokens dropped, the rest moved to the front.
@@ -162,13 +180,24 @@ protected:
             m_token->text.push_back(static_cast<char>(c));
     }
     void Emit() { m_sink.Take(*m_token); }
-    // A name, variable, number or operator other than a brace, which the sink would only keep in its
-    // statement: kept there without a call, unless it fills the statement. Only for a sink that takes
-    // such tokens so (Analysis).
-    void EmitPlain(size_t size) {   // the token's text and names
-        m_code = true;
-        if (!m_list || !m_list->KeepWritten(size))
-            Emit();
+    // Names, variables, numbers and operators other than braces, which the sink would only keep in its
+    // statement, kept there by the lexer's loop without a call (only for a sink that takes such tokens
+    // so: Analysis). Without a list, every token goes to the sink: the run's count is at the cap.
+    TokenList::Run OpenRun() {
+        return m_list ? m_list->Open() : TokenList::Run{&m_none, &m_none + 1, kMaxStatementTokens, 0, false};
+    }
+    void GaveCodeNow() { m_code = true; }
+    void CloseRun(const TokenList::Run& run) {
+        if (m_list)
+            m_list->Close(run);
+    }
+    Token& NextSlot(TokenList::Run& run) {
+        if (run.at == run.made) {
+            m_list->Close(run);
+            m_list->Slot();
+            run = m_list->Open();
+        }
+        return *run.at;
     }
     void EmitPunct(uint8_t c) {
         Start(TokenKind::Punct);
@@ -176,22 +205,6 @@ protected:
         m_token->length = 1;
         m_token->text.push_back(static_cast<char>(c));   // empty after Start(): under the cap
         Emit();
-    }
-    // Any operator byte but a brace: the commonest token, its slot written through a local reference
-    // (m_token is not read back after each byte stored).
-    [[gnu::always_inline]] void KeepPunct(uint8_t c) {
-        Token& t = m_list ? m_list->Slot() : m_none;
-        m_token = &t;
-        t.kind = TokenKind::Punct;
-        t.command = false;
-        t.op = static_cast<char>(c);
-        t.length = 1;
-        t.offset = m_pos.offset;
-        t.line = m_pos.line;
-        t.names.clear();
-        t.text.clear();
-        t.text.push_back(static_cast<char>(c));
-        EmitPlain(1);
     }
     void EmitEnd() {
         Start(TokenKind::End);

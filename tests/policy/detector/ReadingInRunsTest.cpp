@@ -58,4 +58,20 @@ TEST(ShellDetector, LinesAndOffsetsKeptThroughRuns) {
     }
 }
 
+TEST(ShellDetector, LinesKeptThroughLiteralsLongerThanOneStep) {
+    // Literals are searched sixteen bytes at a step: line ends, the close and a variable past the first.
+    const std::string page = "<?php\n$a = 'more than sixteen bytes,\nover\nthree lines';\n"
+                             "$b = \"a literal of more than sixteen bytes before $a\";\n"
+                             "$c = $_GET['c'];\n"
+                             "system($c);\n";
+    for (size_t block : {page.size(), size_t{1}, size_t{7}, size_t{16}}) {
+        const std::optional<DetectorFinding> f = JudgeInBlocks(page, block);
+        ASSERT_TRUE(f) << block;
+        EXPECT_EQ(f->offset, page.find("system")) << block;
+        ASSERT_EQ(f->chain.size(), 2u) << block;
+        EXPECT_EQ(f->chain[0].line, 6u) << block;
+        EXPECT_EQ(f->chain[1].line, 7u) << block;
+    }
+}
+
 } // namespace
