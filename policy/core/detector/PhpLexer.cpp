@@ -601,22 +601,24 @@ static inline size_t PlainLiteral(const uint8_t* inside, size_t size, uint8_t qu
     return size;
 }
 
+// n bytes, from sizeof(Word) to twice that, copied as two words that overlap in the middle.
+template <typename Word>
+static inline void CopyOverlapping(char* to, const uint8_t* from, size_t n) {
+    Word head, tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
 // A name's bytes copied: most are short, copied in two overlapping words rather than by a call.
 static inline void CopyName(char* to, const uint8_t* from, size_t n) {
     if (n > 16) {
         std::memcpy(to, from, n);
     } else if (n >= 8) {
-        uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + n - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + n - 8, &tail, 8);
+        CopyOverlapping<uint64_t>(to, from, n);
     } else if (n >= 4) {
-        uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + n - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + n - 4, &tail, 4);
+        CopyOverlapping<uint32_t>(to, from, n);
     } else {
         to[0] = static_cast<char>(from[0]);   // a name has one byte at least
         to[n / 2] = static_cast<char>(from[n / 2]);
