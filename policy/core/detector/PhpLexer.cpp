@@ -660,6 +660,18 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
     const uint64_t base = position.offset;
     uint64_t line = position.line;
     TokenList::Run run = OpenRun();
+    // A plain token written at the run's slot kept there, or handed to the sink when that would fill
+    // the statement.
+    const auto keep = [&](Token& t, size_t size, size_t at) {
+        if (TokenList::Keep(run, size))
+            return;
+        CloseRun(run);
+        m_token = &t;
+        position.offset = base + at;
+        position.line = line;
+        Emit();
+        run = OpenRun();
+    };
     size_t i = 0;
     while (i < size) {
         const uint8_t c = data[i];
@@ -701,14 +713,7 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
                 m_s = cls == kDollar ? S::Var : cls == kDigit ? S::Number : S::Word;
                 break;
             }
-            if (!TokenList::Keep(run, kept)) {
-                CloseRun(run);
-                m_token = &t;
-                position.offset = base + from;
-                position.line = line;
-                Emit();
-                run = OpenRun();
-            }
+            keep(t, kept, from);
             continue;
         }
         switch (cls) {
@@ -798,14 +803,7 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
                 t.text.push_back(static_cast<char>(c));
             }
             GaveCodeNow();
-            if (!TokenList::Keep(run, 1)) {
-                CloseRun(run);
-                m_token = &t;
-                position.offset = base + i;
-                position.line = line;
-                Emit();
-                run = OpenRun();
-            }
+            keep(t, 1, i);
             ++i;
         }
     }
