@@ -49,6 +49,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_laterCalls.clear();
     m_edges.clear();
     Empty(m_decoderScopes);
+    m_constants.clear();
     m_pageFunctions.clear();
     Empty(m_assigned);
     m_fetcherScopes.clear();

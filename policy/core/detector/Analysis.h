@@ -54,6 +54,8 @@ enum : uint32_t {
     kRequestKey = 1u << 26,  // the name of a field the visitor sent: the key of foreach ($_POST as $k => $v)
     kServerSide = 1u << 27,  // with kRequest: a part of the request the server fills (its path, ServerVariables)
     kIpQuery = 1u << 28,     // the visitor's text right after "ip:": a search for the sites a server hosts
+    kSinkOption = 1u << 29,  // an array whose 'options' item names a code or command function (FILTER_CALLBACK's)
+    kPartList = 1u << 30,    // with kList: an item whose text is not known, so the items kept are not all of them
 };
 
 // The parts few values carry (an array's items, the unset variable's name, the request item, other
@@ -330,6 +332,7 @@ private:
     std::unordered_set<std::string> m_decoderScopes;
     std::unordered_set<std::string> m_pageFunctions;   // VB functions of the page, read so far
     std::unordered_set<std::string> m_fetcherScopes;   // functions that fetch from another server
+    std::unordered_map<std::string, std::string> m_constants;   // define('NAME', 'text') of known text
     // A caller's parameter passed to a callee as an argument.
     struct Edge {
         std::string caller;

@@ -49,6 +49,40 @@ bool PlantsCgi(const std::string& text) {
     return false;
 }
 
+// sprintf() of a format that only puts texts in (%s, %%): the text it makes; nothing for other formats.
+std::optional<std::string> FormatTexts(const std::string& format, const std::vector<Value>& args) {
+    std::string out;
+    size_t next = 1;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            out += format[i];
+            continue;
+        }
+        if (++i < format.size() && format[i] == '%') {
+            out += '%';
+            continue;
+        }
+        if (i >= format.size() || format[i] != 's' || next >= args.size() || !args[next].known)
+            return std::nullopt;
+        out += args[next++].text;
+        if (out.size() > kMaxKnownText)
+            return std::nullopt;
+    }
+    return out;
+}
+
+// The items of a list written out in full, each key once: the texts PHP's list functions see.
+const std::vector<std::pair<std::string, std::string>>* WholeList(const Value& list) {
+    if (!(list.flags & kList) || (list.flags & kPartList) || list.items().empty())
+        return nullptr;
+    const auto& items = list.items();
+    for (size_t i = 0; i < items.size(); ++i)
+        for (size_t k = i + 1; k < items.size(); ++k)
+            if (items[i].first == items[k].first)
+                return nullptr;   // a key written twice: the later item replaces the earlier in place
+    return &items;
+}
+
 } // namespace
 
 Value Analysis::Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
@@ -229,9 +263,28 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         return list;
     }
+    // Text taken from a list written out in full: implode('', array('sys', 'tem')), current(array('assert')).
+    if (php && In(last, {"implode", "join", "current", "reset", "end", "array_pop", "array_shift"})) {
+        const bool glue = last == "implode" || last == "join";
+        // implode(glue, pieces), implode(pieces), and the old order implode(pieces, glue).
+        const bool second = glue && (arg(1).flags & kList);
+        const Value& separator = second ? arg(0) : arg(1);
+        const auto* items = WholeList(second ? arg(1) : arg(0));
+        if (items && (!glue || args.size() == 1 || separator.known)) {
+            std::string text;
+            if (!glue) {
+                text = last == "end" || last == "array_pop" ? items->back().second : items->front().second;
+            } else {
+                for (size_t i = 0; i < items->size() && text.size() <= kMaxKnownText; ++i)
+                    text += (i && args.size() > 1 ? separator.text : std::string()) + (*items)[i].second;
+            }
+            if (text.size() <= kMaxKnownText)
+                return Known(text, kBuilt | (all.flags & kTaint));
+        }
+    }
     // Text functions of known text, for names put together at run time.
     if (In(last, {"strtolower", "strtoupper", "lcase", "ucase", "tolower", "toupper", "trim", "ltrim", "rtrim",
-                  "ucfirst", "urldecode", "rawurldecode", "str_replace", "replace", "substr", "mid", "left", "right",
+                  "ucfirst", "ucwords", "lcfirst", "urldecode", "rawurldecode", "str_replace", "replace", "substr", "mid", "left", "right",
                   "stripslashes", "implode", "join", "sprintf", "str_ireplace", "substr_replace"})) {
         Value v = std::move(all);
         const Value& a = arg(0);
@@ -252,8 +305,13 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 const size_t b = a.text.find_first_not_of(" \t\r\n");
                 const size_t e = a.text.find_last_not_of(" \t\r\n");
                 v.text = b == std::string::npos ? std::string() : a.text.substr(b, e - b + 1);
-            } else if (last == "ucfirst") {
-                v.text = a.text;
+            } else if (In(last, {"ucfirst", "ucwords", "lcfirst"})) {
+                v.text = a.text;   // names are compared in any case
+            } else if (php && last == "sprintf") {
+                if (std::optional<std::string> text = FormatTexts(a.text, args))
+                    v.text = std::move(*text);
+                else
+                    v.known = false;
             } else if (last == "urldecode" || last == "rawurldecode") {
                 v.text = UrlDecode(a.text);
             } else if ((last == "str_replace" || last == "str_ireplace") && arg(1).known && arg(2).known && !a.text.empty()) {
@@ -404,6 +462,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             if (n == "proc_open" || n == "popen" || n == "pcntl_exec")
                 m_process = true;
             Value command = arg(0);
+            if (n == "pcntl_exec")
+                Merge(command, arg(1));   // the program's arguments: /bin/sh -c what the visitor sent
             if (n == "proc_open")
                 command.flags |= arg(1).flags & kSocket;   // the socket as the process's streams
             if (command.flags & (kRemote | kSocket)) {
@@ -454,6 +514,61 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                     return all;
                 }
             }
+        }
+        // Constants of known text: what a name written bare, or constant('NAME'), stands for.
+        if (n == "define" && arg(0).known && arg(1).known && arg(1).text.size() <= kMaxKnownText &&
+            m_constants.size() < 256)
+            m_constants[arg(0).text] = arg(1).text;
+        if (n == "constant" && arg(0).known)
+            if (auto defined = m_constants.find(arg(0).text); defined != m_constants.end())
+                return Known(defined->second);
+        // FILTER_CALLBACK runs the value through the function named as its 'options'.
+        if (In(n, {"filter_var", "filter_var_array", "filter_input", "filter_input_array"})) {
+            for (const Value& a : args)
+                if (a.flags & kSinkOption) {
+                    Sink(RuleId::PhpCallbackSink, a, at);
+                    return all;
+                }
+        }
+        // The replacement callbacks are the values of the array of patterns.
+        if (n == "preg_replace_callback_array") {
+            for (const auto& [pattern, callback] : arg(0).items()) {
+                const std::string c = Lower(callback);
+                if (IsPhpCodeSink(c) || IsPhpExecSink(c)) {
+                    Sink(RuleId::PhpCallbackSink, analysis::Named(arg(0), at < m_end ? m_tokens[at].line : 0, callback), at);
+                    return all;
+                }
+            }
+        }
+        // A closure of a function named by text is that function, called through a variable later.
+        if (n == "closure.fromcallable" && arg(0).known)
+            return Known(arg(0).text, arg(0).flags & kBuilt);
+        // Command runners outside PHP's own functions: WScript.Shell or Shell.Application made with
+        // new COM() on Windows, and the C library's system() and exec*() declared through FFI.
+        if ((n == "new com" || n == "ffi.cdef") && arg(0).known) {
+            const std::string lower = Lower(arg(0).text.substr(0, 4096));
+            bool runner = n == "new com" ? lower.find("wscript.shell") != std::string::npos ||
+                                               lower.find("shell.application") != std::string::npos
+                                         : false;
+            for (const char* c : {"system(", "popen(", "execve(", "execl(", "execlp(", "execv(", "execvp("})
+                runner = runner || (n == "ffi.cdef" && lower.find(c) != std::string::npos);
+            if (runner) {
+                Value object;
+                object.flags = kShellObject;
+                return object;
+            }
+        }
+        if (receiver && (receiver->flags & kShellObject) &&
+            In(last, {"run", "exec", "shellexecute", "system", "popen", "execve", "execl", "execlp", "execv", "execvp"})) {
+            m_process = true;
+            // ShellExecute(file, arguments), execl(path, arg0, "-c", command): any argument may be the command.
+            Value command = arg(0);
+            if (last != "run" && last != "exec")
+                Merge(command, all);
+            if (command.flags & (kRequest | kControl))
+                Sink(RuleId::PhpRequestToExec, command, at);
+            ParamSink(command, kExecSink);
+            return all;
         }
         if (n == "new reflectionfunction" && (arg(0).flags & kRequest)) {
             Sink(RuleId::PhpRequestToFunctionName, arg(0), at);
@@ -571,15 +686,19 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         // A file the visitor names opened for writing, and the visitor's text written to a file. The visitor
         // names it when the path starts with the request data, or ends with it (the visitor picks the type).
-        if (n == "fopen" && (arg(0).flags & kRequest) && (arg(0).flags & (kLead | kTail)) && !(arg(0).flags & kViaCall) &&
+        if ((n == "fopen" || n == "new splfileobject") && (arg(0).flags & kRequest) && (arg(0).flags & (kLead | kTail)) && !(arg(0).flags & kViaCall) &&
             !m_validated.count(arg(0).origin()) && arg(1).known && arg(1).text.find_first_of("wax") != std::string::npos &&
             !m_requestOpened) {
             m_requestOpened = true;
             m_requestOpenedAt = {RuleId::PhpRequestToFile, at < m_end ? m_tokens[at].offset : 0, arg(0).chain};
             KeepChain(m_requestOpenedAt.chain, StepAt(at));
         }
-        if (In(n, {"fwrite", "fputs"}) && m_requestOpened && (arg(1).flags & kRequest) && !(arg(1).flags & kViaCall)) {
-            Value data = arg(1);
+        // fwrite($h, $text), or $file->fwrite($text) on an SplFileObject.
+        const bool method = lastDot != std::string::npos;
+        const Value& written = arg(method ? 0 : 1);
+        if ((method ? last == "fwrite" : In(n, {"fwrite", "fputs"})) && m_requestOpened && (written.flags & kRequest) &&
+            !(written.flags & kViaCall)) {
+            Value data = written;
             std::vector<DetectorStep> chain = m_requestOpenedAt.chain;
             for (const DetectorStep& step : data.chain)
                 KeepChain(chain, step);
@@ -680,7 +799,10 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         return {};
     }
-    if (In(last, {"createobject", "getobject", "new activexobject"}) || name == "new activexobject") {
+    // Activator.CreateInstance(Type.GetTypeFromProgID("WScript.Shell")): the COM object of that type.
+    if (last == "createinstance" && (arg(0).flags & kShellObject))
+        return arg(0);
+    if (In(last, {"createobject", "getobject", "new activexobject", "gettypefromprogid"}) || name == "new activexobject") {
         const Value& cls = arg(0);
         Value v;
         if (cls.known) {

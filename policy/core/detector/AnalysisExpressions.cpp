@@ -117,8 +117,15 @@ Value Analysis::Items(char close, int depth) {
         } else {
             ++next;
         }
+        if (named && item->known && key == "options" && m_dialect == Dialect::Php) {
+            const std::string callback = Lower(item->text);
+            if (IsPhpCodeSink(callback) || IsPhpExecSink(callback))
+                list.flags |= kSinkOption;
+        }
         if (item->known && list.items().size() < 256 && item->text.size() <= 256)
             list.AddItem(named ? std::move(key) : std::to_string(position), item->text);
+        else
+            list.flags |= kPartList;
         list.flags |= first.flags & kPreload;   // array('LD_PRELOAD' => ...)
         Merge(list, *item);
         if (Is(m_at, ','))
@@ -716,6 +723,10 @@ Value Analysis::Primary(int depth) {
                 Value path = Expr(depth + 1);
                 if ((path.flags & kRequest) && (path.flags & kLead))
                     Sink(RuleId::PhpRequestToInclude, path, at);
+                else if (path.known && Lower(path.text.substr(0, 11)) == "php://input")   // the request's body
+                    Sink(RuleId::PhpRequestToInclude, Named(path, at), at);
+                else if (path.known && IsUrl(path.text))
+                    Sink(RuleId::PhpRemoteCode, Named(path, at), at);
                 else if (path.known && HiddenCodeFile(path.text))
                     Sink(RuleId::PhpIncludesDataFile, Named(path, at), at);
                 return {};
@@ -770,6 +781,9 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                 !SameWord(path, "null")) {
                 // The one constant of a path's text: '/' or '\\', a separator either way.
                 base = Known(In(path, {"DIRECTORY_SEPARATOR"}) ? "/" : path);
+                if (!m_constants.empty())
+                    if (auto defined = m_constants.find(path); defined != m_constants.end())
+                        base.text = defined->second;
                 return;
             }
             base = Value();

@@ -56,7 +56,7 @@ bool IsPhpExecSink(std::string_view name) {
 int CallbackArg(const std::string& name) {
     static const NameSet first{"call_user_func", "call_user_func_array", "array_map", "register_shutdown_function",
                                "register_tick_function", "ob_start", "forward_static_call", "forward_static_call_array",
-                               "header_register_callback", "set_exception_handler"};
+                               "header_register_callback", "set_exception_handler", "spl_autoload_register"};
     static const NameSet second{"array_filter", "array_walk", "array_walk_recursive", "usort", "uasort", "uksort",
                                 "array_reduce", "iterator_apply", "preg_replace_callback", "mb_ereg_replace_callback",
                                 "session_set_save_handler"};
@@ -75,7 +75,9 @@ int CallbackArg(const std::string& name) {
 int MethodCallbackArg(const std::string& method) {
     // SQLite functions a query calls by name: PDO::sqliteCreateFunction, SQLite3::createFunction.
     static const NameSet second{"sqlitecreatefunction", "sqlitecreateaggregate", "createfunction", "createaggregate"};
-    return second.Has(method) ? 1 : -1;
+    // ArrayObject and ArrayIterator sort their items with the function they are given.
+    static const NameSet first{"uasort", "uksort"};
+    return second.Has(method) ? 1 : first.Has(method) ? 0 : -1;
 }
 bool IsPhpDecoder(const std::string& name) {
     static const NameSet names{"base64_decode", "gzinflate", "gzuncompress", "gzdecode", "bzdecompress", "str_rot13",
@@ -122,6 +124,9 @@ bool IsWrapperPrefix(const std::string& text) {
         return false;
     const std::string lower = Lower(text);
     if (In(lower, {"compress.zlib://", "compress.bzip2://", "zlib:"}))
+        return true;
+    // data://text/plain;base64, and the like: the text after the comma is the content itself.
+    if (lower.rfind("data:", 0) == 0 && lower.back() == ',')
         return true;
     return lower.rfind("php://filter/", 0) == 0 && lower.size() >= 9 && lower.compare(lower.size() - 9, 9, "resource=") == 0;
 }

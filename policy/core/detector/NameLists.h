@@ -49,7 +49,8 @@ bool HiddenCodeFile(const std::string& path);
 bool IsScriptName(const std::string& path);
 // http://, https:// or ftp://: another server.
 bool IsUrl(const std::string& text);
-// A stream wrapper written in front of a path: compress.zlib://, php://filter/.../resource=.
+// A stream wrapper written in front of a path: compress.zlib://, php://filter/.../resource=; or the head
+// of a data: URI, whose text is what follows it.
 bool IsWrapperPrefix(const std::string& text);
 bool IsSuperglobal(std::string_view name);
 // Keys of $_SERVER the visitor writes.
