@@ -50,6 +50,8 @@ void Analysis::Reset(ScriptLanguage language) {
     m_edges.clear();
     Empty(m_decoderScopes);
     m_constants.clear();
+    m_sinkNames.clear();
+    m_laterCallees.clear();
     m_pageFunctions.clear();
     Empty(m_assigned);
     m_fetcherScopes.clear();
@@ -728,6 +730,9 @@ void Analysis::Finish() {
             }
         }
     }
+    for (const auto& [function, finding] : m_laterCallees)
+        if (!m_finding && m_sinkNames.count(function))
+            m_finding = finding;
     for (const NamedSink& s : m_namedSinks) {
         auto it = m_functions.find(s.function);
         if (!m_finding && it != m_functions.end() && s.arg < 32 && (it->second.callees & (1u << s.arg)))

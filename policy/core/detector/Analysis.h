@@ -333,6 +333,10 @@ private:
     std::unordered_set<std::string> m_pageFunctions;   // VB functions of the page, read so far
     std::unordered_set<std::string> m_fetcherScopes;   // functions that fetch from another server
     std::unordered_map<std::string, std::string> m_constants;   // define('NAME', 'text') of known text
+    // Functions of the page that return the name of a code or command function: function -> that name.
+    std::unordered_map<std::string, std::string> m_sinkNames;
+    // Calls through what a page function not read yet returns: (function, finding if it returns a sink's name).
+    std::vector<std::pair<std::string, Finding>> m_laterCallees;
     // A caller's parameter passed to a callee as an argument.
     struct Edge {
         std::string caller;

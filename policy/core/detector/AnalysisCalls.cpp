@@ -135,6 +135,11 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             Function& f = m_functions[m_scopes.back().function];
             f.callees |= callee->params;
         }
+        if (callee && !callee->known && !callee->call().empty() && m_laterCallees.size() < 32) {
+            Finding f{RuleId::PhpRuntimeSinkName, at < m_end ? m_tokens[at].offset : 0, callee->chain};
+            KeepChain(f.chain, StepAt(at));
+            m_laterCallees.emplace_back(callee->call(), std::move(f));
+        }
         if (callee && !callee->known) {
             if (!m_dynamicCode) {
                 m_dynamicCode = true;
@@ -746,6 +751,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             !m_scopes.empty() && m_functions.size() < kMaxFunctions)
             m_functions[m_scopes.back().function].savesFetched |= arg(0).params;
         CheckUserCall(lastName, args, at);
+        if (auto returned = m_sinkNames.find(lastName); returned != m_sinkNames.end())
+            return Known(returned->second, kBuilt);
         Value v = std::move(all);
         // What an unknown function makes of request data is not the data itself.
         if (v.flags & kRequest)

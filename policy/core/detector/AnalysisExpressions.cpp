@@ -732,6 +732,16 @@ Value Analysis::Primary(int depth) {
                 return {};
             }
             if (statements.Has(w)) {
+                // A page function that returns a code or command function's name: what its callers call.
+                if (w == "return" && m_dialect == Dialect::Php && !m_scopes.empty() && !m_scopes.back().function.empty()) {
+                    const Value returned = Expr(depth + 1);
+                    if (returned.known && returned.text.size() < 32 && m_sinkNames.size() < 64) {
+                        const std::string name = Lower(returned.text);
+                        if (IsPhpCodeSink(name) || IsPhpExecSink(name))
+                            m_sinkNames.emplace(m_scopes.back().function, returned.text);
+                    }
+                    return {};
+                }
                 // Text fetched from another server written out as the page.
                 if ((w == "echo" || w == "print") && !m_fetchedShown && m_dialect == Dialect::Php) {
                     const Value shown = Expr(depth + 1);

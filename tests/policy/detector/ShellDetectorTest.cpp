@@ -214,6 +214,11 @@ TEST(ShellDetector, SinksNamedAtRunTime) {
          "php.runtime-sink-name"},
         {"php", "<?php define('LOG', 'syslog'); $f = LOG; $f(LOG_INFO, $_GET['m']); $h = sprintf('%s_%d', 'on', 3); $h($_GET['x']);", ""},
         {"php", "<?php $f = implode('', array('sys', 'tem', 'x' => $y, 'x' => 'z')); $f('id');", ""},
+        // A page function that returns the name, read before or after the call through it.
+        {"php", "<?php function n() { return base64_decode('YXNzZXJ0'); }\n$f = n(); $f($_POST['x']);", "php.runtime-sink-name"},
+        {"php", "<?php $f = n(); $f($_GET['c']);\nfunction n() { return 'sys' . 'tem'; }", "php.runtime-sink-name"},
+        {"php", "<?php function kind() { return 'system'; }\n$label = kind() . ' settings'; $h = handler(); $h($_GET['x']);\n"
+                "function handler() { return 'on_view'; }", ""},
         {"asp", "<% Set o = CreateObject(\"WScr\" & \"ipt.Sh\" & Chr(101) & \"ll\") %>", "asp.runtime-object-name"},
         {"asp", "<script runat=server language=javascript>var F = {'E': eval}; F.E(x);</script>", "asp.eval-alias"},
     });
