@@ -309,6 +309,7 @@ void PhpLexer::CodeByte(uint8_t c) { CodeByteInline(c); }
             Start(TokenKind::String);
             m_s = S::HereBody;
             m_lineStart = true;
+            m_hereEscape = false;
             m_lineHead.clear();
             m_lineHeadBytes = 0;
         }
@@ -517,6 +518,18 @@ void PhpLexer::HereByte(uint8_t c) {
     }
     if (!m_nowdoc) {
         NameByte(c);
+        // As in "...": \$ is a dollar sign that starts no variable, and \\ one backslash.
+        if (m_hereEscape) {
+            m_hereEscape = false;
+            if (c == '$' || c == '\\') {
+                Add(c);
+                return;
+            }
+            Add('\\');
+        } else if (c == '\\') {
+            m_hereEscape = true;
+            return;
+        }
         if (c == '$') {
             m_inName = true;
             m_name.clear();

@@ -49,6 +49,7 @@ private:
     bool m_lineStart = true;
     std::string m_lineHead;    // the current line of the body up to the identifier's length
     size_t m_lineHeadBytes = 0;
+    bool m_hereEscape = false;   // the body's last byte was a backslash not yet written
 };
 
 } // namespace policy::detector

@@ -126,6 +126,11 @@ TEST(ShellDetector, DecodedDataReachingCode) {
          "php.cgi-planted"},
         {"php", "<?php $f = fopen('x.cgi', 'w'); fwrite($f, \"#!/bin/sh\\n/bin/sh -c \\\"\\$QUERY_STRING\\\"\");",
          "php.cgi-planted"},
+        // In a heredoc as in "...", \$ writes a dollar sign and starts no variable: the text stays known.
+        {"php", "<?php $c = <<<EOF\n#!/usr/bin/perl\nsystem(\\$ENV{QUERY_STRING});\nEOF;\n"
+                "$h = fopen('x.cgi', 'w'); fwrite($h, $c);", "php.cgi-planted"},
+        {"php", "<?php $c = <<<EOF\n#!/usr/bin/perl\nprint \"\\\\$ENV{QUERY_STRING}\";\nEOF;\n"
+                "$h = fopen('x.cgi', 'w'); fwrite($h, $c);", ""},
         {"php", "<?php file_put_contents($dir . '/.htaccess', \"Options -Indexes -ExecCGI\\nRemoveHandler .php\\n"
                 "AddType text/plain .php\\nAddType font/woff2 .woff2\");", ""},
         {"php", "<?php file_put_contents($bin, \"#!/usr/bin/env sh\\nexec php \\\"$target\\\" \\\"$@\\\"\");", ""},
