@@ -52,6 +52,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_constants.clear();
     m_sinkNames.clear();
     m_laterCallees.clear();
+    m_closureCalled.reset();
     m_pageFunctions.clear();
     Empty(m_assigned);
     m_fetcherScopes.clear();
@@ -195,10 +196,46 @@ void Analysis::StructureBrace(uint8_t brace) {
         m_functionHead = false;
         return;
     }
-    if (!m_scopes.empty() && m_scopes.back().depth == m_depth)
+    if (!m_scopes.empty() && m_scopes.back().depth == m_depth) {
+        if (m_scopes.back().callback)
+            CallbackClosureEnds(m_scopes.back());
         m_scopes.pop_back();
+    }
     if (m_depth > 0)
         --m_depth;
+}
+
+void Analysis::CallbackClosureEnds(const Scope& closure) {
+    auto it = m_functions.find(closure.function);
+    if (it == m_functions.end())
+        return;
+    uint8_t sink = kNoSink;
+    for (uint8_t s : it->second.sinks)
+        if (s == kCodeSink || s == kExecSink)
+            sink = sink == kCodeSink ? sink : s;
+    if (sink == kNoSink)
+        return;
+    Finding f = closure.head;
+    f.rule = UserSinkRule(sink);
+    if (closure.requestBefore) {   // array_walk($_POST, function ($v) { eval($v); })
+        if (!m_finding)
+            m_finding = std::move(f);
+        return;
+    }
+    m_closureCalled = std::move(f);   // array_map(function ($v) { ... }, $_POST): judged by what follows
+}
+
+bool Analysis::HoldsRequestData(size_t from, size_t to) {
+    for (size_t q = from; q < to && q < m_end; ++q) {
+        if (m_tokens[q].kind != TokenKind::Variable)
+            continue;
+        if (IsSuperglobal(m_tokens[q].text))
+            return true;
+        auto held = m_vars.find("$" + m_tokens[q].text);
+        if (held != m_vars.end() && (held->second.flags & kRequest))
+            return true;
+    }
+    return false;
 }
 
 std::string Analysis::Key(const std::string& name) const {

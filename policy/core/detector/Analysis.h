@@ -221,6 +221,11 @@ private:
         std::string function;   // lower-case name; empty outside functions
         std::vector<std::string> params;
         int depth = 0;           // brace depth where the body began
+        // A closure written as an argument of a function that calls it (array_map(function ($x) {...}):
+        // where it began, and whether request data was among the arguments before it.
+        bool callback = false;
+        bool requestBefore = false;
+        Finding head;
     };
 
     // A literal, a statement's end or a brace: looked at before it is kept.
@@ -232,6 +237,11 @@ private:
     void RunVb();
     void RunC(size_t& i);
     void StructureBrace(uint8_t brace);
+    // A closure handed to a function that calls it, with the request data it is called on: a finding
+    // when one of its parameters reaches code or a command.
+    void CallbackClosureEnds(const Scope& closure);
+    // Request data among the PHP variables of m_tokens[from, to): a superglobal, or a variable that holds it.
+    bool HoldsRequestData(size_t from, size_t to);
 
     // Expressions over m_tokens from m_at.
     Value Expr(int depth);
@@ -245,6 +255,7 @@ private:
     void Apply(char op, Value& left, const Value& right);
     Value Unary(int depth);
     Value Items(char close, int depth);
+    Value Destructure(size_t from, size_t to, int depth);
     Value Primary(int depth);
     void Postfix(Value& base, std::string path, int depth);
     Value Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
@@ -337,6 +348,8 @@ private:
     std::unordered_map<std::string, std::string> m_sinkNames;
     // Calls through what a page function not read yet returns: (function, finding if it returns a sink's name).
     std::vector<std::pair<std::string, Finding>> m_laterCallees;
+    // A closure just ended whose parameter reaches code or a command, its arguments still to come.
+    std::optional<Finding> m_closureCalled;
     // A caller's parameter passed to a callee as an argument.
     struct Edge {
         std::string caller;

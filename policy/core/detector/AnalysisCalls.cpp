@@ -620,6 +620,11 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         if (In(n, {"extract", "parse_str", "mb_parse_str"}) && !(arg(0).flags & kRequest))
             m_extractedAny = true;
+        // extract(array('f' => 'system')): the known items become variables of those names.
+        if (n == "extract" && !(arg(0).flags & kRequest) && args.size() == 1)
+            for (const auto& [key, text] : arg(0).items())
+                if (!key.empty() && std::all_of(key.begin(), key.end(), [](char c) { return IsWordByte(static_cast<uint8_t>(c)); }))
+                    Assign("$" + key, Known(text, kBuilt), false, at);
         if (In(n, {"extract", "import_request_variables"}) && ((arg(0).flags & kRequest) || n == "import_request_variables"))
             m_extractedRequest = true;
         if (In(n, {"extract", "import_request_variables", "parse_str", "mb_parse_str"}) &&

@@ -140,6 +140,39 @@ Value Analysis::Items(char close, int depth) {
     return list;
 }
 
+// list($a, $b) = ... or [$a, $b] = ..., m_at at the '=': each variable takes its item of a list whose items
+// are known and written in order, and may take any of the values otherwise.
+Value Analysis::Destructure(size_t from, size_t to, int depth) {
+    ++m_at;
+    Value value = Expr(depth + 1);
+    Value each = value;
+    each.known = false;
+    each.text.clear();
+    each.ClearItems();
+    each.flags &= ~kList;
+    bool keyed = false;
+    for (size_t q = from; q + 1 < to && !keyed; ++q)
+        keyed = Is(q, '=') && Is(q + 1, '>');
+    size_t position = 0;
+    int nested = 0;
+    for (size_t q = from; q < to; ++q) {
+        if (Is(q, '(') || Is(q, '['))
+            ++nested;
+        else if (Is(q, ')') || Is(q, ']'))
+            --nested;
+        else if (nested == 0 && Is(q, ','))
+            ++position;
+        else if (m_tokens[q].kind == TokenKind::Variable) {
+            const std::pair<std::string, std::string>* item = nullptr;
+            for (const auto& known : value.items())
+                if (!keyed && nested == 0 && known.first == std::to_string(position))
+                    item = &known;
+            Assign("$" + m_tokens[q].text, item ? Known(item->second, kBuilt) : each, false, q);
+        }
+    }
+    return value;
+}
+
 Value Analysis::Expr(int depth) {
     // One value returned on every path, so that it is built in the caller's place rather than moved there.
     Value v = depth > kMaxDepth ? Value() : Binary(1, depth);
@@ -660,7 +693,10 @@ Value Analysis::Primary(int depth) {
         }
         if (c == '[') {
             ++m_at;
+            const size_t from = m_at;
             Value v = Items(']', depth);
+            if (m_dialect == Dialect::Php && Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>'))
+                return Destructure(from, m_at, depth);   // [$a, $b] = ...
             Postfix(v, std::string(), depth);
             return v;
         }
@@ -696,21 +732,8 @@ Value Analysis::Primary(int depth) {
                 ++m_at;
                 const size_t from = m_at;
                 Value items = Items(')', depth);
-                // list($a, $b) = ...: each variable may take any of the values.
-                if (w == "list" && Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>')) {
-                    const size_t to = m_at;
-                    ++m_at;
-                    Value value = Expr(depth + 1);
-                    Value each = value;
-                    each.known = false;
-                    each.text.clear();
-                    each.ClearItems();
-                    each.flags &= ~kList;
-                    for (size_t q = from; q < to; ++q)
-                        if (m_tokens[q].kind == TokenKind::Variable)
-                            Assign("$" + m_tokens[q].text, each, false, q);
-                    return value;
-                }
+                if (w == "list" && Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>'))
+                    return Destructure(from, m_at, depth);
                 Postfix(items, std::string(), depth);
                 return items;
             }

@@ -67,7 +67,28 @@ void Analysis::Run(Statement& statement) {
                         params.push_back(m_tokens[q].kind == TokenKind::Variable ? "$" + m_tokens[q].text : m_tokens[q].text);
                 }
             }
+            // A closure written as an argument: of a function that calls what it is given?
+            size_t open = k;
+            for (int depth = 0; open-- > 0;) {
+                if (Is(open, ')'))
+                    ++depth;
+                else if (Is(open, '(') && depth-- == 0)
+                    break;
+            }
+            const bool callback = name.empty() && m_dialect == Dialect::Php && open < k && open > 0 &&
+                                  m_tokens[open - 1].kind == TokenKind::Word && m_scopes.size() < 32 &&
+                                  CallbackArg(Lower(m_tokens[open - 1].text)) >= 0;
+            if (callback) {
+                name = "{" + Lower(m_tokens[open - 1].text) + "}";   // no function of the page has braces in its name
+                m_functions.erase(name);   // what an earlier closure of the same call reached is not this one's
+            }
             openScope(name, params, 0);
+            if (callback) {
+                Scope& closure = m_scopes.back();
+                closure.callback = true;
+                closure.requestBefore = HoldsRequestData(open + 1, k);
+                closure.head = {RuleId::PhpRequestToEval, m_tokens[open - 1].offset, {StepAt(open - 1)}};
+            }
             break;
         }
         // A C# method: "... Type Name(Type a, Type b)" before a brace.
@@ -99,6 +120,12 @@ void Analysis::Run(Statement& statement) {
         }
     }
 
+    // The arguments after a closure that runs code or a command with its parameter.
+    if (m_closureCalled) {
+        if (m_dialect == Dialect::Php && !m_finding && Is(0, ',') && HoldsRequestData(0, m_end))
+            m_finding = std::move(m_closureCalled);
+        m_closureCalled.reset();
+    }
     if (m_dialect == Dialect::Vb) {
         RunVb();
     } else {

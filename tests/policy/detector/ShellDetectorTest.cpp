@@ -91,6 +91,13 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
         {"aspx", "<%@ Page Language=\"Jscript\" %><% eval(Request.Item[\"x\"], \"unsafe\"); %>", "aspx.request-to-eval"},
         {"aspx", "<%@ Page Language=\"C#\" %><% var b = Convert.FromBase64String(Request.Form[\"d\"]);\n"
                  "System.Reflection.Assembly.Load(b).CreateInstance(\"P\"); %>", "aspx.request-to-assembly"},
+        // A closure handed to a function that calls it on request data, with the data before or after it.
+        {"php", "<?php array_map(function ($x) { return assert($x); }, $_POST);", "php.request-to-eval"},
+        {"php", "<?php array_walk($_POST, function ($v, $k) {\n  eval($v);\n});", "php.request-to-eval"},
+        {"php", "<?php call_user_func(function ($c) { system($c); }, $_GET['c']);", "php.request-to-exec"},
+        {"php", "<?php $t = array_map(function ($x) { eval($x); }, $templates);\n"
+                "$q = array_map(function ($y) { return trim($y); }, $_POST);\n"
+                "array_walk($_GET, function (&$v) { $v = htmlspecialchars($v); });", ""},
         // Commands run past PHP's own functions: a shell's arguments, COM on Windows, the C library through FFI.
         {"php", "<?php pcntl_exec('/bin/sh', array('-c', $_GET['c']));", "php.request-to-exec"},
         {"php", "<?php $w = new COM('WScript.Shell'); $e = $w->exec('cmd /c ' . $_GET['c']); echo $e->StdOut->ReadAll();",
@@ -219,6 +226,11 @@ TEST(ShellDetector, SinksNamedAtRunTime) {
          "php.runtime-sink-name"},
         {"php", "<?php define('LOG', 'syslog'); $f = LOG; $f(LOG_INFO, $_GET['m']); $h = sprintf('%s_%d', 'on', 3); $h($_GET['x']);", ""},
         {"php", "<?php $f = implode('', array('sys', 'tem', 'x' => $y, 'x' => 'z')); $f('id');", ""},
+        // Names taken apart from a list, or made variables by extract().
+        {"php", "<?php [$f, $c] = ['system', $_GET['c']]; $f($c);", "php.runtime-sink-name"},
+        {"php", "<?php list(, $g) = array('x', 'assert'); $g($_POST['x']);", "php.runtime-sink-name"},
+        {"php", "<?php extract(array('f' => 'system')); $f($_GET['c']);", "php.runtime-sink-name"},
+        {"php", "<?php [$a, $b] = ['trim', 'x']; $a($_GET['q']); list('k' => $h) = array('assert', 'k' => 'md5'); $h($_GET['q']);", ""},
         // A page function that returns the name, read before or after the call through it.
         {"php", "<?php function n() { return base64_decode('YXNzZXJ0'); }\n$f = n(); $f($_POST['x']);", "php.runtime-sink-name"},
         {"php", "<?php $f = n(); $f($_GET['c']);\nfunction n() { return 'sys' . 'tem'; }", "php.runtime-sink-name"},
