@@ -225,6 +225,37 @@ void Analysis::CallbackClosureEnds(const Scope& closure) {
     m_closureCalled = std::move(f);   // array_map(function ($v) { ... }, $_POST): judged by what follows
 }
 
+std::string Analysis::ArgumentName(size_t at, size_t index) const {
+    size_t q = at;
+    while (q < m_end && !Is(q, '('))
+        ++q;
+    size_t argument = 0;
+    size_t start = q + 1;
+    int depth = 0;
+    for (++q; q < m_end; ++q) {
+        const bool close = Is(q, ')') || Is(q, ']');
+        if (Is(q, '(') || Is(q, '['))
+            ++depth;
+        else if (close && depth > 0)
+            --depth;
+        else if (depth == 0 && (close || Is(q, ','))) {
+            if (argument == index) {
+                if (q != start + 1 && !(q == start + 2 && Is(start, '&')))
+                    return std::string();
+                const Token& t = m_tokens[q - 1];
+                if (t.kind == TokenKind::Variable)
+                    return "$" + t.text;
+                return t.kind == TokenKind::Word && m_dialect != Dialect::Php ? t.text : std::string();
+            }
+            if (close)
+                break;
+            ++argument;
+            start = q + 1;
+        }
+    }
+    return std::string();
+}
+
 bool Analysis::HoldsRequestData(size_t from, size_t to) {
     for (size_t q = from; q < to && q < m_end; ++q) {
         if (m_tokens[q].kind != TokenKind::Variable)

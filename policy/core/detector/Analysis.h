@@ -269,6 +269,9 @@ private:
     }
     void SkipBalanced();
     Value Lookup(const std::string& key, size_t at);
+    // The variable written as argument `index` of the call whose name starts at m_tokens[at] ("$m", "b"),
+    // or nothing when that argument is not one plain variable: what a function fills through a reference.
+    std::string ArgumentName(size_t at, size_t index) const;
     void Assign(const std::string& key, Value value, bool append, size_t at);
     Value Source(const std::string& text, size_t at, uint32_t flags);
     // Asked at every token: inline.

@@ -373,6 +373,20 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 if (!args[k].unset().empty())
                     MarkAssigned(args[k].unset());
         }
+        // parse_str($_SERVER['QUERY_STRING'], $q), preg_match($p, $_GET['x'], $m): what the function fills
+        // through its reference holds the visitor's text.
+        const size_t subject = last == "parse_str" || last == "mb_parse_str" ? 0 : 1;
+        if ((subject == 0 || last == "preg_match" || last == "preg_match_all") && name == last &&
+            args.size() >= subject + 2 && (arg(subject).flags & kRequest)) {
+            const std::string filled = ArgumentName(at, subject == 0 ? 1 : 2);
+            if (!filled.empty() && filled[0] == '$') {
+                Value v = arg(subject);
+                v.known = false;
+                v.text.clear();
+                v.ClearItems();
+                Assign(filled, std::move(v), false, at);
+            }
+        }
     }
     // A value checked against a pattern or a list first is a choice among allowed ones.
     // A file found missing (!file_exists) is no allowed choice: an uploader that only keeps from
@@ -783,6 +797,12 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
 
     // Classic ASP and ASP.NET.
     const bool net = m_language == ScriptLanguage::AspNet;
+    // What the request's body is read into: Request.InputStream.Read(buffer, 0, n).
+    if (last == "read" && HasPart(name, "request") && !args.empty()) {
+        const std::string buffer = ArgumentName(at, 0);
+        if (!buffer.empty())
+            Assign(buffer, Source(name, at, kRequest), false, at);
+    }
     // Request("x"), Request.Form("x"), Request.Headers.Get("x"): what the visitor sent.
     if (HasPart(name, "request") && name.rfind("new ", 0) != 0)
         return Source(name, at, IsServerRequestPart(name) ? kRequest | kServerSide : kRequest);
@@ -875,7 +895,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             v.flags |= kProcessInfo;
             return v;
         }
-        if (last == "load" && HasPart(name, "assembly") && (all.flags & (kRequest | kDecoded))) {
+        if (last == "load" && (HasPart(name, "assembly") || HasPart(name, "currentdomain")) && (all.flags & (kRequest | kDecoded))) {
             Sink(RuleId::NetRequestToAssembly, all, at);
             return all;
         }

@@ -61,6 +61,20 @@ std::optional<Value> Analysis::ObjectCall(const std::string& name, const std::st
         return Value(all);
     }
     if (net) {
+        // A PowerShell script the visitor sends (PowerShell.Create().AddScript(...), a runspace's pipeline).
+        if (last == "addscript" && (all.flags & (kRequest | kControl | kDecoded))) {
+            Sink(RuleId::NetRequestToProcess, all, at);
+            return Value(all);
+        }
+        // An assembly from a path the visitor names, or a type named by the visitor (whose assembly the
+        // name may give) resolved to be made or called by reflection.
+        if ((In(last, {"loadfrom", "loadfile", "unsafeloadfrom"}) && HasPart(name, "assembly")) ||
+            (last == "gettype" && name != last && !args.empty())) {
+            if (arg(0).flags & (kRequest | kControl)) {
+                Sink(RuleId::NetRequestToAssembly, arg(0), at);
+                return Value(all);
+            }
+        }
         // Source compiled at run time (CodeDom), JScript evaluated from VB or C#, VB's Shell(): code or a
         // command from the visitor under other names.
         if (In(last, {"compileassemblyfromsource", "jscriptevaluate", "shell"}) &&

@@ -112,6 +112,23 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
         {"php", "<?php require_once('php://input');", "php.request-to-include"},
         {"php", "<?php $f = new SplFileObject($_GET['f'], 'w'); $f->fwrite($_POST['d']);", "php.request-to-file"},
         {"php", "<?php $f = new SplFileObject('cache/' . $_GET['id'] . '.txt', 'w'); $f->fwrite($_POST['d']);", ""},
+        // ASP.NET: PowerShell, assemblies and types the visitor names, the request's body read into a buffer.
+        {"aspx", "<%@ Page Language=\"C#\" %><% PowerShell.Create().AddScript(Request[\"c\"]).Invoke(); %>",
+         "aspx.request-to-process"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% AppDomain.CurrentDomain.Load(Convert.FromBase64String(Request[\"d\"])); %>",
+         "aspx.request-to-assembly"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% Assembly.LoadFrom(Request[\"p\"]).CreateInstance(\"X\"); %>",
+         "aspx.request-to-assembly"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% Type.GetType(Request[\"t\"]).GetMethod(Request[\"m\"]).Invoke(null, null); %>",
+         "aspx.request-to-assembly"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% byte[] b = new byte[Request.ContentLength];\n"
+                 "Request.InputStream.Read(b, 0, b.Length); Assembly.Load(b).CreateInstance(\"X\"); %>", "aspx.request-to-assembly"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% var t = Type.GetType(\"System.Text.StringBuilder\"); byte[] b = new byte[9];\n"
+                 "Request.InputStream.Read(b, 0, 9); Response.Write(b.Length); ps.AddScript(\"Get-Date\"); %>", ""},
+        // PHP: what parse_str() and preg_match() fill through a reference.
+        {"php", "<?php parse_str($_SERVER['QUERY_STRING'], $q); system($q['c']);", "php.request-to-exec"},
+        {"php", "<?php preg_match('/^(.*)$/', $_POST['c'], $m); eval($m[1]);", "php.request-to-eval"},
+        {"php", "<?php preg_match('/^(\\d+)$/', $tpl, $m, 0, $_GET['at']); parse_str('a=1', $o); eval($o['a'] . $m[1] . ';');", ""},
         {"aspx", "<%@ Page Language=\"C#\" %><% var t = Type.GetTypeFromProgID(\"WScript.Shell\");\n"
                  "dynamic s = Activator.CreateInstance(t); s.Run(\"cmd /c \" + Request[\"c\"]); %>", "aspx.request-to-process"},
     });
