@@ -261,6 +261,8 @@ private:
     Value Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
                const Value* callee);
     std::vector<Value> Args(uint8_t close, int depth);
+    // PHP's text made of lists, numbers and formats (AnalysisFolds.cpp): its value when all it is given is known.
+    std::optional<Value> FoldPhpText(const std::string& last, const std::vector<Value>& args, const Value& all) const;
     // A call's argument list let go: emptied and kept, with its room, for the next call's.
     void SpareArgs(std::vector<Value>& args) {
         args.clear();

@@ -49,40 +49,6 @@ bool PlantsCgi(const std::string& text) {
     return false;
 }
 
-// sprintf() of a format that only puts texts in (%s, %%): the text it makes; nothing for other formats.
-std::optional<std::string> FormatTexts(const std::string& format, const std::vector<Value>& args) {
-    std::string out;
-    size_t next = 1;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') {
-            out += format[i];
-            continue;
-        }
-        if (++i < format.size() && format[i] == '%') {
-            out += '%';
-            continue;
-        }
-        if (i >= format.size() || format[i] != 's' || next >= args.size() || !args[next].known)
-            return std::nullopt;
-        out += args[next++].text;
-        if (out.size() > kMaxKnownText)
-            return std::nullopt;
-    }
-    return out;
-}
-
-// The items of a list written out in full, each key once: the texts PHP's list functions see.
-const std::vector<std::pair<std::string, std::string>>* WholeList(const Value& list) {
-    if (!(list.flags & kList) || (list.flags & kPartList) || list.items().empty())
-        return nullptr;
-    const auto& items = list.items();
-    for (size_t i = 0; i < items.size(); ++i)
-        for (size_t k = i + 1; k < items.size(); ++k)
-            if (items[i].first == items[k].first)
-                return nullptr;   // a key written twice: the later item replaces the earlier in place
-    return &items;
-}
-
 } // namespace
 
 Value Analysis::Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
@@ -268,25 +234,10 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
         return list;
     }
-    // Text taken from a list written out in full: implode('', array('sys', 'tem')), current(array('assert')).
-    if (php && In(last, {"implode", "join", "current", "reset", "end", "array_pop", "array_shift"})) {
-        const bool glue = last == "implode" || last == "join";
-        // implode(glue, pieces), implode(pieces), and the old order implode(pieces, glue).
-        const bool second = glue && (arg(1).flags & kList);
-        const Value& separator = second ? arg(0) : arg(1);
-        const auto* items = WholeList(second ? arg(1) : arg(0));
-        if (items && (!glue || args.size() == 1 || separator.known)) {
-            std::string text;
-            if (!glue) {
-                text = last == "end" || last == "array_pop" ? items->back().second : items->front().second;
-            } else {
-                for (size_t i = 0; i < items->size() && text.size() <= kMaxKnownText; ++i)
-                    text += (i && args.size() > 1 ? separator.text : std::string()) + (*items)[i].second;
-            }
-            if (text.size() <= kMaxKnownText)
-                return Known(text, kBuilt | (all.flags & kTaint));
-        }
-    }
+    // Text made of lists, numbers and formats: implode('', array('sys', 'tem')), base_convert(...).
+    if (php && name == last)
+        if (std::optional<Value> folded = FoldPhpText(lastName, args, all))
+            return std::move(*folded);
     // Text functions of known text, for names put together at run time.
     if (In(last, {"strtolower", "strtoupper", "lcase", "ucase", "tolower", "toupper", "trim", "ltrim", "rtrim",
                   "ucfirst", "ucwords", "lcfirst", "urldecode", "rawurldecode", "str_replace", "replace", "substr", "mid", "left", "right",
@@ -312,11 +263,6 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 v.text = b == std::string::npos ? std::string() : a.text.substr(b, e - b + 1);
             } else if (In(last, {"ucfirst", "ucwords", "lcfirst"})) {
                 v.text = a.text;   // names are compared in any case
-            } else if (php && last == "sprintf") {
-                if (std::optional<std::string> text = FormatTexts(a.text, args))
-                    v.text = std::move(*text);
-                else
-                    v.known = false;
             } else if (last == "urldecode" || last == "rawurldecode") {
                 v.text = UrlDecode(a.text);
             } else if ((last == "str_replace" || last == "str_ireplace") && arg(1).known && arg(2).known && !a.text.empty()) {

@@ -573,6 +573,9 @@ Value Analysis::Primary(int depth) {
             uint32_t firstFlags = 0;   // what the first variable read gave, asked again below
             bool firstKnown = false;
             std::string var;
+            // The known texts of the variables, while every one read so far is known: "$a$b" of two constants.
+            bool allKnown = true;
+            std::vector<std::string> names, values;
             while (start < t.names.size()) {
                 const size_t space = t.names.find(' ', start);
                 if (space == std::string::npos)
@@ -580,6 +583,11 @@ Value Analysis::Primary(int depth) {
                 var.assign(1, '$');
                 var.append(t.names, start, space - start);
                 Value n = Lookup(var, at);
+                allKnown = allKnown && n.known && !(n.flags & kTaint) && n.text.size() <= kMaxKnownText;
+                if (allKnown) {
+                    names.emplace_back(var, 1);
+                    values.push_back(n.text);
+                }
                 // Only the variable the text starts with leads it: "$dir/$name" is under $dir.
                 if (start == 0) {
                     lead = !t.text.empty() && (t.text[0] == '$' || t.text[0] == '{') && (n.flags & kLead);
@@ -614,6 +622,12 @@ Value Analysis::Primary(int depth) {
             // Text around the variables: the value is built, not the variable itself.
             if (t.text.size() != t.names.size())
                 v.flags |= kBuilt;
+            if (allKnown && !names.empty())
+                if (std::optional<std::string> text = Interpolate(t.text, names, values); text && text->size() <= kMaxKnownText) {
+                    v.known = true;
+                    v.text = std::move(*text);
+                    v.flags |= kBuilt;
+                }
         }
         if (t.command && m_dialect == Dialect::Php) {
             m_process = true;

@@ -151,6 +151,107 @@ bool LooksEncoded(std::string_view text, size_t fullLength) {
     return encoded * 100 >= text.size() * 97 && spaces * 100 < text.size() * 2;
 }
 
+std::optional<std::string> BaseConvert(std::string_view digits, int from, int to) {
+    if (from < 2 || from > 36 || to < 2 || to > 36)
+        return std::nullopt;
+    unsigned long long n = 0;
+    for (char c : digits) {   // PHP passes over what is no digit of the base
+        const int d = c >= '0' && c <= '9' ? c - '0' : (c | 0x20) >= 'a' && (c | 0x20) <= 'z' ? (c | 0x20) - 'a' + 10 : 99;
+        if (d >= from)
+            continue;
+        if (n > (~0ull - static_cast<unsigned>(d)) / static_cast<unsigned>(from))
+            return std::nullopt;
+        n = n * static_cast<unsigned>(from) + static_cast<unsigned>(d);
+    }
+    std::string out;
+    do {
+        out.insert(out.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[n % static_cast<unsigned>(to)]);
+        n /= static_cast<unsigned>(to);
+    } while (n);
+    return out;
+}
+
+std::string TranslatePairs(std::string_view text, const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const std::pair<std::string, std::string>* best = nullptr;
+        for (const auto& pair : pairs)
+            if (!pair.first.empty() && text.compare(i, pair.first.size(), pair.first) == 0 &&
+                (!best || pair.first.size() > best->first.size()))
+                best = &pair;
+        if (best) {
+            out += best->second;
+            i += best->first.size();
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+std::string TrimChars(std::string_view text, std::string_view chars, bool left, bool right) {
+    bool strip[256] = {};
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const auto c = static_cast<unsigned char>(chars[i]);
+        if (i + 3 < chars.size() && chars.substr(i + 1, 2) == ".." && static_cast<unsigned char>(chars[i + 3]) >= c) {
+            for (unsigned k = c; k <= static_cast<unsigned char>(chars[i + 3]); ++k)
+                strip[k] = true;
+            i += 3;
+        } else {
+            strip[c] = true;
+        }
+    }
+    size_t begin = 0, end = text.size();
+    while (left && begin < end && strip[static_cast<unsigned char>(text[begin])])
+        ++begin;
+    while (right && end > begin && strip[static_cast<unsigned char>(text[end - 1])])
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::optional<std::string> Interpolate(std::string_view text, const std::vector<std::string>& names,
+                                       const std::vector<std::string>& values) {
+    const auto nameByte = [](char c) {
+        return c == '_' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80;
+    };
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool dollar = text[i] == '$';
+        if (!dollar && !(text[i] == '{' && i + 1 < text.size() && text[i + 1] == '$')) {
+            out += text[i];
+            continue;
+        }
+        // $name, {$name} or ${name}: where the name starts and the brace that must close it.
+        const bool braceBefore = !dollar;
+        size_t at = i + (braceBefore ? 2 : 1);
+        const bool braceAfter = dollar && at < text.size() && text[at] == '{';
+        if (braceAfter)
+            ++at;
+        size_t end = at;
+        while (end < text.size() && nameByte(text[end]))
+            ++end;
+        if (end == at || (text[at] >= '0' && text[at] <= '9')) {   // no variable: "$" or "$1" as written
+            out += text[i];
+            continue;
+        }
+        if (next >= names.size() || text.substr(at, end - at) != names[next])
+            return std::nullopt;
+        if (braceBefore || braceAfter) {
+            if (end >= text.size() || text[end] != '}')
+                return std::nullopt;
+            ++end;
+        } else if (end < text.size() && (text[end] == '[' || (text[end] == '-' && end + 1 < text.size() && text[end + 1] == '>'))) {
+            return std::nullopt;
+        }
+        out += values[next++];
+        i = end - 1;
+    }
+    if (next != names.size())
+        return std::nullopt;
+    return out;
+}
+
 bool HoldsProgram(std::string_view text, size_t fullLength) {
     // Large enough to be a program rather than a file signature in a type check.
     if (fullLength < 1024 || text.size() < 512)

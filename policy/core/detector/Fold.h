@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace policy::detector {
 
@@ -20,6 +22,17 @@ inline std::string_view LowerInto(char* out, std::string_view text) {
 }
 // The value of a number as written in PHP, VB (&H41, &O101) or C (0x41).
 std::optional<long long> NumberOf(std::string_view text);
+// PHP's base_convert(): the digits in base `from` written in base `to` (2 to 36); nothing past 64 bits.
+std::optional<std::string> BaseConvert(std::string_view digits, int from, int to);
+// PHP's strtr() with pairs: at each place the longest key that matches is replaced, and the text
+// put in is not looked at again.
+std::string TranslatePairs(std::string_view text, const std::vector<std::pair<std::string, std::string>>& pairs);
+// PHP's trim() with a list of characters ("a..z" a range).
+std::string TrimChars(std::string_view text, std::string_view chars, bool left, bool right);
+// A PHP "..." text with its variables ($a, {$a}, ${a}), the `names` in the order written, replaced by their
+// `values`; nothing when a variable is written any other way ($a[0], $a->b, {$a['k']}).
+std::optional<std::string> Interpolate(std::string_view text, const std::vector<std::string>& names,
+                                       const std::vector<std::string>& values);
 // Looks like an encoded payload: long, and almost all base64 or hex characters.
 bool LooksEncoded(std::string_view text, size_t fullLength);
 // A native program (a Windows PE or an ELF) written out in a literal: raw, in hex ('0x4d5a...') or in

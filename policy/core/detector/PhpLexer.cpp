@@ -13,6 +13,7 @@ void PhpLexer::Reset() {
     m_s = S::Html;
     m_open.clear();
     m_inName = false;
+    m_nameBraced = false;
     m_name.clear();
     m_hereId.clear();
 }
@@ -93,6 +94,7 @@ void PhpLexer::EndName() {
     if (m_inName) {
         AddName(m_name);
         m_inName = false;
+        m_nameBraced = false;
         m_name.clear();
     }
 }
@@ -101,6 +103,10 @@ void PhpLexer::NameByte(uint8_t c) {
     if (m_inName) {
         if (IsWordByte(c) && m_name.size() < 64) {
             m_name.push_back(static_cast<char>(c));
+            return;
+        }
+        if (c == '{' && m_name.empty() && !m_nameBraced) {   // "${name}"
+            m_nameBraced = true;
             return;
         }
         EndName();

@@ -41,6 +41,7 @@ private:
     uint32_t m_escCount = 0;
     // A $name inside "..." being read.
     bool m_inName = false;
+    bool m_nameBraced = false;   // the name is written ${name}
     std::string m_name;
     // Heredoc.
     std::string m_hereId;

@@ -248,6 +248,18 @@ TEST(ShellDetector, SinksNamedAtRunTime) {
         {"php", "<?php list(, $g) = array('x', 'assert'); $g($_POST['x']);", "php.runtime-sink-name"},
         {"php", "<?php extract(array('f' => 'system')); $f($_GET['c']);", "php.runtime-sink-name"},
         {"php", "<?php [$a, $b] = ['trim', 'x']; $a($_GET['q']); list('k' => $h) = array('assert', 'k' => 'md5'); $h($_GET['q']);", ""},
+        // Names made by PHP's text and list functions from known pieces.
+        {"php", "<?php $f = base_convert(1751504350, 10, 36); $f($_GET['c']);", "php.runtime-sink-name"},
+        {"php", "<?php $f = strtr('xyz', array('x' => 'sys', 'y' => 't', 'z' => 'em')); $f($_GET['c']);", "php.runtime-sink-name"},
+        {"php", "<?php $f = rtrim('systemxy', 'x..z'); $f($_GET['c']);", "php.runtime-sink-name"},
+        {"php", "<?php $f = str_replace(array('a', 'b'), '', 'syastbem'); $f($_GET['c']);", "php.runtime-sink-name"},
+        {"php", "<?php $f = vsprintf('%s%s', array('sys', 'tem')); $f($_GET['c']);", "php.runtime-sink-name"},
+        {"php", "<?php $f = sprintf('%c%c%s', 115, 121, 'stem'); $f($_GET['c']);", "php.runtime-sink-name"},
+        {"php", "<?php $f = join('', array_map('chr', array(115, 121, 115, 116, 101, 109))); $f($_GET['c']);", "php.runtime-sink-name"},
+        {"php", "<?php $f = implode(array_reverse(str_split('rtseas', 2))); $f($_POST['x']);", "php.runtime-sink-name"},
+        {"php", "<?php $a = 'sy'; $b = 'stem'; $f = \"$a$b\"; $f($_GET['c']); $g = \"${a}stem\"; $g($_GET['c']);",
+         "php.runtime-sink-name"},
+        {"php", "<?php $p = 'on'; $f = \"{$p}_view\"; $f($_GET['x']); $g = strtr('abc', array('a' => 'x')); $g($_GET['y']);", ""},
         // A page function that returns the name, read before or after the call through it.
         {"php", "<?php function n() { return base64_decode('YXNzZXJ0'); }\n$f = n(); $f($_POST['x']);", "php.runtime-sink-name"},
         {"php", "<?php $f = n(); $f($_GET['c']);\nfunction n() { return 'sys' . 'tem'; }", "php.runtime-sink-name"},
@@ -536,6 +548,18 @@ TEST(ShellDetector, PhpValuesFollowedToTheirSink) {
         {"php", "<?php class V { function get() { return $this->name; } } $o = new V(); system($o->path);", ""},
         {"php", "<?php putenv('LANG=C'); exec('locale', $out);", ""},
     });
+}
+
+// Only the forms whose text is the variable's whole value are filled in; any other leaves the text unknown.
+TEST(ShellDetector, InterpolationFilledOnlyForPlainVariables) {
+    const std::vector<std::string> names{"a", "b"}, values{"sy", "stem"};
+    EXPECT_EQ(detector::Interpolate("$a$b", names, values), "system");
+    EXPECT_EQ(detector::Interpolate("{$a}-${b} $1 $", names, values), "sy-stem $1 $");
+    EXPECT_EQ(detector::Interpolate("$a[0]$b", names, values), std::nullopt);
+    EXPECT_EQ(detector::Interpolate("$a->x$b", names, values), std::nullopt);
+    EXPECT_EQ(detector::Interpolate("{$a['k']}$b", names, values), std::nullopt);
+    EXPECT_EQ(detector::Interpolate("$a", names, values), std::nullopt);   // a variable the text does not hold
+    EXPECT_EQ(detector::Interpolate("$x$a$b", names, values), std::nullopt);
 }
 
 // DEFLATE of known text: stored, fixed and dynamic blocks, the zlib and gzip wrappers, and the ways
