@@ -716,8 +716,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             !m_scopes.empty() && m_functions.size() < kMaxFunctions)
             m_functions[m_scopes.back().function].savesFetched |= arg(0).params;
         CheckUserCall(lastName, args, at);
-        if (auto returned = m_sinkNames.find(lastName); returned != m_sinkNames.end())
-            return Known(returned->second, kBuilt);
+        if (!m_sinkNames.empty())
+            if (auto returned = m_sinkNames.find(lastName); returned != m_sinkNames.end())
+                return Known(returned->second, kBuilt);
         Value v = std::move(all);
         // What an unknown function makes of request data is not the data itself.
         if (v.flags & kRequest)

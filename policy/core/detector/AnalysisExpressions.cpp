@@ -117,7 +117,7 @@ Value Analysis::Items(char close, int depth) {
         } else {
             ++next;
         }
-        if (named && item->known && key == "options" && m_dialect == Dialect::Php) {
+        if (named && item->known && std::string_view(key) == "options" && m_dialect == Dialect::Php) {
             const std::string callback = Lower(item->text);
             if (IsPhpCodeSink(callback) || IsPhpExecSink(callback))
                 list.flags |= kSinkOption;

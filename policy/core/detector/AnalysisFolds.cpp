@@ -97,7 +97,8 @@ std::optional<std::string> Reshaped(std::string_view function, const std::string
 
 } // namespace
 
-std::optional<Value> Analysis::FoldPhpText(const std::string& last, const std::vector<Value>& args, const Value& all) const {
+std::optional<Value> Analysis::FoldPhpText(const std::string& name, const std::vector<Value>& args, const Value& all) const {
+    const std::string_view last = name;   // compared with literals by length first, inline: asked of every call
     auto arg = [&](size_t i) -> const Value& {
         static const Value none;
         return i < args.size() ? args[i] : none;
