@@ -56,6 +56,8 @@ enum : uint32_t {
     kIpQuery = 1u << 28,     // the visitor's text right after "ip:": a search for the sites a server hosts
     kSinkOption = 1u << 29,  // an array whose 'options' item names a code or command function (FILTER_CALLBACK's)
     kPartList = 1u << 30,    // with kList: an item whose text is not known, so the items kept are not all of them
+    kAnyType = 1u << 31,     // .NET that makes objects of any type, or runs script, from data (BinaryFormatter,
+                             // LosFormatter, a JavaScriptSerializer with a type resolver, XsltSettings with scripts)
 };
 
 // The parts few values carry (an array's items, the unset variable's name, the request item, other

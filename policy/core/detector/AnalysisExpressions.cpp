@@ -528,8 +528,11 @@ Value Analysis::Unary(int depth) {
             }
             const size_t at = m_at ? m_at - 1 : 0;
             Value object = Call("new " + Lower(path), nullptr, args, false, at, nullptr);
-            // An object built from request data is ordinary; only the marks of known classes stay.
-            if (!(object.flags & (kProcessInfo | kShellObject)))
+            // An object built from request data is ordinary; only the marks of known classes stay, and a
+            // reader over the data is the data (new StringReader(Request["x"])).
+            const std::string_view made = std::string_view(path).substr(path.rfind('.') == std::string::npos ? 0 : path.rfind('.') + 1);
+            if (!(object.flags & (kProcessInfo | kShellObject)) &&
+                !(m_language == ScriptLanguage::AspNet && In(Lower(made), {"stringreader", "xmltextreader", "memorystream"})))
                 object.flags &= ~(kRequest | kControl);
             Postfix(object, std::string(), depth);
             return object;

@@ -66,6 +66,35 @@ std::optional<Value> Analysis::ObjectCall(const std::string& name, const std::st
             Sink(RuleId::NetRequestToProcess, all, at);
             return Value(all);
         }
+        // Formatters and readers that make objects of any type the data names: fed the request, they run
+        // what the visitor sends (gadget chains), as XAML and XSLT with scripts on do.
+        const std::string_view made = std::string_view(last).substr(last.rfind("new ", 0) == 0 ? 4 : 0);
+        if (StartsWith(name, "new ") &&
+            (In(made, {"binaryformatter", "losformatter", "objectstateformatter", "soapformatter",
+                       "netdatacontractserializer"}) ||
+             // with a type resolver; with its switches (document() and scripts) given
+             (In(made, {"javascriptserializer", "xsltsettings"}) && !args.empty()))) {
+            Value v;
+            v.flags = kAnyType;
+            return v;
+        }
+        if (last == "trustedxslt" && HasPart(name, "xsltsettings")) {
+            Value v;
+            v.flags = kAnyType;
+            return v;
+        }
+        const bool reads = In(last, {"deserialize", "readobject", "unsafedeserialize"}) && receiver && (receiver->flags & kAnyType);
+        const bool xaml = In(last, {"parse", "load"}) && HasPart(name, "xamlreader");
+        const bool xslt = last == "load" && args.size() >= 2 && (arg(1).flags & kAnyType);
+        if ((reads || xaml || xslt) && (arg(0).flags & (kRequest | kControl))) {
+            Sink(RuleId::NetRequestToAssembly, arg(0), at);
+            return Value(all);
+        }
+        // VB's CallByName(object, name, ...) with a method the visitor names.
+        if (last == "callbyname" && (arg(1).flags & (kRequest | kControl))) {
+            Sink(RuleId::NetRequestToAssembly, arg(1), at);
+            return Value(all);
+        }
         // An assembly from a path the visitor names, or a type named by the visitor (whose assembly the
         // name may give) resolved to be made or called by reflection.
         if ((In(last, {"loadfrom", "loadfile", "unsafeloadfrom"}) && HasPart(name, "assembly")) ||

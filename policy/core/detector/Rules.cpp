@@ -79,7 +79,9 @@ static const Rule kRules[] = {
     {"aspx.request-to-eval", "request-to-sink",
      "JScript.NET eval of a request value: the one-line ASP.NET shell."},
     {"aspx.request-to-assembly", "request-to-sink",
-     "An assembly loaded from request bytes (Assembly.Load of posted data): code uploaded and run."},
+     "An assembly loaded from request bytes (Assembly.Load of posted data), from a path or a type name the "
+     "visitor gives, or objects of any type made from request data (BinaryFormatter, LosFormatter, XAML, XSLT "
+     "with scripts): code uploaded and run; applications load their own assemblies and read their own data."},
     {"aspx.request-to-file", "request-to-sink",
      "A file whose whole path comes from the request or a form control written: a file manager."},
     {"aspx.shell-process", "process-start",

@@ -125,6 +125,20 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
                  "Request.InputStream.Read(b, 0, b.Length); Assembly.Load(b).CreateInstance(\"X\"); %>", "aspx.request-to-assembly"},
         {"aspx", "<%@ Page Language=\"C#\" %><% var t = Type.GetType(\"System.Text.StringBuilder\"); byte[] b = new byte[9];\n"
                  "Request.InputStream.Read(b, 0, 9); Response.Write(b.Length); ps.AddScript(\"Get-Date\"); %>", ""},
+        // Objects of any type, or scripts, made from what the visitor sends.
+        {"aspx", "<%@ Page Language=\"C#\" %><% new BinaryFormatter().Deserialize(Request.InputStream); %>",
+         "aspx.request-to-assembly"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% var f = new System.Web.UI.LosFormatter(); f.Deserialize(Request[\"v\"]); %>",
+         "aspx.request-to-assembly"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% System.Windows.Markup.XamlReader.Parse(Request[\"x\"]); %>",
+         "aspx.request-to-assembly"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% var t = new XslCompiledTransform();\n"
+                 "t.Load(new XmlTextReader(new StringReader(Request[\"x\"])), new XsltSettings(true, true), null); %>",
+         "aspx.request-to-assembly"},
+        {"aspx", "<%@ Page Language=\"VB\" %><% CallByName(Me, Request(\"m\"), CallType.Method) %>", "aspx.request-to-assembly"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% var o = new BinaryFormatter().Deserialize(File.OpenRead(path));\n"
+                 "var t = new XslCompiledTransform(); t.Load(Server.MapPath(\"a.xslt\")); t.Transform(new XmlTextReader("
+                 "new StringReader(Request[\"x\"])), w); %>", ""},
         // PHP: what parse_str() and preg_match() fill through a reference.
         {"php", "<?php parse_str($_SERVER['QUERY_STRING'], $q); system($q['c']);", "php.request-to-exec"},
         {"php", "<?php preg_match('/^(.*)$/', $_POST['c'], $m); eval($m[1]);", "php.request-to-eval"},
