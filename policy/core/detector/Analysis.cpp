@@ -53,6 +53,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_sinkNames.clear();
     m_laterCallees.clear();
     m_closureCalled.reset();
+    m_pageWriter.clear();
     m_pageFunctions.clear();
     Empty(m_assigned);
     m_fetcherScopes.clear();
@@ -550,6 +551,28 @@ void Analysis::NestedSink(const Value& value, bool code, size_t at) {
     for (const DetectorStep& step : inner->chain)
         KeepChain(chain, DetectorStep{step.line, "(in that code) " + step.text});
     Report(inner->rule, at, std::move(chain));
+}
+
+void Analysis::WrittenPage(const std::string& type, const Value& text, size_t at) {
+    // A page that writes a page that writes a page is judged two levels down, no further.
+    static thread_local int depth = 0;
+    if (!text.known || m_finding || depth >= 2 || m_nestedRuns >= 16 || text.text.size() < 8)
+        return;
+    ++m_nestedRuns;
+    ++depth;
+    ShellDetector page;
+    page.Reset(LanguageOfType(type), type);
+    page.Feed(text.text.data(), text.text.size());
+    const std::optional<DetectorFinding> inner = page.Finish();
+    --depth;
+    const RuleId rule = inner ? RuleNamed(inner->rule) : RuleId::Count;
+    if (rule == RuleId::Count)
+        return;
+    std::vector<DetectorStep> chain = text.chain;
+    KeepChain(chain, StepAt(at));
+    for (const DetectorStep& step : inner->chain)
+        KeepChain(chain, DetectorStep{step.line, "(in that page) " + step.text});
+    Report(rule, at, std::move(chain));
 }
 
 void Analysis::MarkAssigned(const std::string& key) {

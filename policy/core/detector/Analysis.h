@@ -300,6 +300,8 @@ private:
     // Known text that is run or written as a page, judged on its own.
     std::optional<Finding> Nested(const std::string& text, bool code);
     void NestedSink(const Value& value, bool code, size_t at);
+    // Known text written to a file the server runs (a dropper's page): judged as a page of that type.
+    void WrittenPage(const std::string& type, const Value& text, size_t at);
     // A sink fed by a variable nothing set: a finding if nothing sets it and nothing includes a file.
     void UnsetSink(RuleId rule, const Value& value, size_t at, bool code);
     Value Named(const Value& value, size_t at) const;
@@ -400,6 +402,7 @@ private:
     uint64_t m_dynamicLine = 0;
     bool m_requestOpened = false;   // fopen of a path the visitor names, for writing
     Finding m_requestOpenedAt{};
+    std::string m_pageWriter;       // the type of the script file a writer was last opened on ("asp")
     bool m_visitorFile = false;     // an ASP.NET FileInfo on a path the visitor names
     Finding m_visitorFileAt{};
     bool m_socket = false;

@@ -620,6 +620,10 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         // A page written out: judged as the page it makes. A script decoded and written out: a dropper.
         if (In(n, {"fwrite", "fputs", "file_put_contents", "gzwrite"})) {
             NestedSink(arg(1), false, at);
+            // An ASP or ASP.NET page written from PHP: judged as a page of its type.
+            if (n == "file_put_contents" && arg(0).known)
+                if (const std::string type = PageType(arg(0).text); !type.empty() && LanguageOfType(type) != ScriptLanguage::Php)
+                    WrittenPage(type, arg(1), at);
             const Value& data = arg(1);
             if ((data.flags & kDecoded) && data.known &&
                 (data.text.rfind("#!", 0) == 0 || data.text.find("<?php") != std::string::npos ||

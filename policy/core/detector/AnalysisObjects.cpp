@@ -42,6 +42,15 @@ std::optional<Value> Analysis::ObjectCall(const std::string& name, const std::st
             stream->second.chain = arg(0).chain;
         }
     }
+    // Known text written to a page the server runs: File.WriteAllText(path, text), or a writer opened on
+    // the page (File.CreateText, new StreamWriter, CreateTextFile) and then written.
+    const auto scriptType = [](const Value& path) { return path.known ? PageType(path.text) : std::string(); };
+    if (In(last, {"writealltext", "appendalltext"}) && args.size() >= 2 && !scriptType(arg(0)).empty())
+        WrittenPage(scriptType(arg(0)), arg(1), at);
+    if (In(last, {"createtext", "appendtext", "createtextfile", "opentextfile", "streamwriter", "new streamwriter"}))
+        m_pageWriter = scriptType(arg(0));
+    if (In(last, {"write", "writeline"}) && !m_pageWriter.empty() && receiver && !HasPart(name, "response"))
+        WrittenPage(m_pageWriter, arg(0), at);
     // A page fetched from elsewhere saved as a script: a dropper.
     if ((last == "savetofile" && receiver && (receiver->flags & kRemote) && arg(0).known && IsScriptName(arg(0).text)) ||
         (last == "downloadfile" && args.size() >= 2 && arg(1).known && IsScriptName(arg(1).text))) {

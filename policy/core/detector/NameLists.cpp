@@ -1,6 +1,7 @@
 #include "NameLists.h"
 
 #include "Fold.h"
+#include "ShellDetector.h"
 
 #include <cstdint>
 #include <cstring>
@@ -112,6 +113,12 @@ bool IsScriptName(const std::string& path) {
         return false;
     const std::string ext = Lower(path.substr(dot + 1));
     return In(ext, {"php", "php3", "php4", "php5", "phtml", "asp", "aspx", "asa", "cer", "ashx", "jsp"});
+}
+
+std::string PageType(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    const std::string type = dot == std::string::npos ? std::string() : Lower(path.substr(dot + 1));
+    return LanguageOfType(type) == ScriptLanguage::Unknown ? std::string() : type;
 }
 
 bool IsUrl(const std::string& text) {

@@ -47,6 +47,8 @@ bool IsCleaning(const std::string& name);
 bool HiddenCodeFile(const std::string& path);
 // A file name the server runs as a page.
 bool IsScriptName(const std::string& path);
+// The type of page the detector reads a file of this name as ("asp", "php"), or nothing.
+std::string PageType(const std::string& path);
 // http://, https:// or ftp://: another server.
 bool IsUrl(const std::string& text);
 // A stream wrapper written in front of a path: compress.zlib://, php://filter/.../resource=; or the head

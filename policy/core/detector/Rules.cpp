@@ -212,4 +212,11 @@ static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(Rul
 
 const Rule& RuleOf(RuleId id) { return kRules[static_cast<std::size_t>(id)]; }
 
+RuleId RuleNamed(std::string_view name) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(RuleId::Count); ++i)
+        if (name == kRules[i].name)
+            return static_cast<RuleId>(i);
+    return RuleId::Count;
+}
+
 } // namespace policy::detector

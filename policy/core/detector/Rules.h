@@ -2,6 +2,7 @@
 // The table is in Rules.cpp.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace policy::detector {
 
@@ -75,5 +76,7 @@ struct Rule {
 };
 
 const Rule& RuleOf(RuleId id);
+// The rule of that name, or Count for none.
+RuleId RuleNamed(std::string_view name);
 
 } // namespace policy::detector

@@ -125,6 +125,17 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
                  "Request.InputStream.Read(b, 0, b.Length); Assembly.Load(b).CreateInstance(\"X\"); %>", "aspx.request-to-assembly"},
         {"aspx", "<%@ Page Language=\"C#\" %><% var t = Type.GetType(\"System.Text.StringBuilder\"); byte[] b = new byte[9];\n"
                  "Request.InputStream.Read(b, 0, 9); Response.Write(b.Length); ps.AddScript(\"Get-Date\"); %>", ""},
+        // A page written with known text is judged as a page of its own type: droppers of one-line shells.
+        {"asp", "<%\nSet fso = Server.CreateObject(\"Scripting.FileSystemObject\")\n"
+                "Set f = fso.CreateTextFile(Server.MapPath(\"x.asp\"), True)\nf.Write \"<%eval request(\"\"c\"\")%\" & \">\"\n%>",
+         "asp.request-to-execute"},
+        {"ashx", "<%@ WebHandler Language=\"C#\" Class=\"H\" %>\nclass H { void P(HttpContext c) {\n"
+                 "  StreamWriter w = File.CreateText(c.Server.MapPath(\"root.asp\"));\n"
+                 "  w.Write(\"<%response.clear:execute request(\\\"root\\\"):response.End%>\"); } }", "asp.request-to-execute"},
+        {"php", "<?php file_put_contents('x.aspx', '<%@ Page Language=\"Jscript\"%><%eval(Request.Item[\"z\"],\"unsafe\");%>');",
+         "aspx.request-to-eval"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% File.WriteAllText(Server.MapPath(\"log.aspx\"), \"<html>\" + DateTime.Now);\n"
+                 "var w = File.CreateText(Server.MapPath(\"a.asp\")); w.Write(\"<% Response.Write(Now()) %\" + \">\"); %>", ""},
         // Objects of any type, or scripts, made from what the visitor sends.
         {"aspx", "<%@ Page Language=\"C#\" %><% new BinaryFormatter().Deserialize(Request.InputStream); %>",
          "aspx.request-to-assembly"},
