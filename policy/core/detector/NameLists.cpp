@@ -74,8 +74,10 @@ int CallbackArg(const std::string& name) {
     return -1;
 }
 int MethodCallbackArg(const std::string& method) {
-    // SQLite functions a query calls by name: PDO::sqliteCreateFunction, SQLite3::createFunction.
-    static const NameSet second{"sqlitecreatefunction", "sqlitecreateaggregate", "createfunction", "createaggregate"};
+    // SQLite functions a query calls by name (PDO::sqliteCreateFunction, SQLite3::createFunction), and
+    // PDOStatement::fetchAll(PDO::FETCH_FUNC, callback), which calls it with each row's columns.
+    static const NameSet second{"sqlitecreatefunction", "sqlitecreateaggregate", "createfunction", "createaggregate",
+                                "fetchall"};
     // ArrayObject and ArrayIterator sort their items with the function they are given.
     static const NameSet first{"uasort", "uksort"};
     return second.Has(method) ? 1 : first.Has(method) ? 0 : -1;

@@ -255,6 +255,8 @@ TEST(ShellDetector, SinksNamedAtRunTime) {
         {"php", "<?php $a = new ArrayObject(array('x', $_REQUEST['x'])); $a->uasort('assert');", "php.callback-sink"},
         {"php", "<?php preg_replace_callback_array(array('/.+/' => 'system'), $_GET['c']);", "php.callback-sink"},
         {"php", "<?php spl_autoload_register('system'); class_exists($_GET['c']);", "php.callback-sink"},
+        {"php", "<?php $s = $db->query(\"SELECT '{$_POST['c']}'\"); $s->fetchAll(PDO::FETCH_FUNC, str_rot13('nffreg'));",
+         "php.callback-sink"},
         {"php", "<?php $f = Closure::fromCallable('system'); $f($_GET['c']);", "php.runtime-sink-name"},
         {"php", "<?php echo filter_var($_GET['q'], FILTER_CALLBACK, array('options' => 'strtolower'));\n"
                 "$a->uasort(array($this, 'byDate')); preg_replace_callback_array(array('/a/' => 'up'), $t);", ""},
