@@ -87,10 +87,38 @@ void Analysis::Reset(ScriptLanguage language) {
     m_magicSink.reset();
     m_unserialized.reset();
     m_xsltScript = m_xsltShell = false;
+    m_xsltCode.clear();
     m_registryRoots = 0;
     m_subKeysListed = false;
     m_finding.reset();
     m_weakFinding.reset();
+}
+
+// The code of an XSLT stylesheet's msxsl:script element, as an ASP.NET page of the script's language
+// (JScript, C#, VB); nothing when the element is not there whole.
+static std::string XsltScriptPage(const std::string& stylesheet) {
+    const std::string lower = Lower(stylesheet);
+    const size_t open = lower.find("<msxsl:script");
+    const size_t body = open == std::string::npos ? open : lower.find('>', open);
+    const size_t close = body == std::string::npos ? body : lower.find("</msxsl:script", body);
+    if (close == std::string::npos)
+        return std::string();
+    const std::string head = lower.substr(open, body - open);
+    const char* language = head.find("c#") != std::string::npos || head.find("csharp") != std::string::npos ? "C#"
+                           : head.find("vb") != std::string::npos                                           ? "VB"
+                                                                                                             : "JScript";
+    std::string code = stylesheet.substr(body + 1, close - body - 1);
+    // The assembly and namespace declarations are markup, and CDATA only wraps the code.
+    for (const char* tag : {"<msxsl:assembly", "<msxsl:using"}) {
+        for (size_t at; (at = Lower(code).find(tag)) != std::string::npos;) {
+            const size_t end = code.find('>', at);
+            code.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        }
+    }
+    for (const char* wrap : {"<![CDATA[", "]]>"})
+        for (size_t at; (at = code.find(wrap)) != std::string::npos;)
+            code.erase(at, std::strlen(wrap));
+    return std::string("<%@ Page Language=\"") + language + "\" %><script runat=\"server\">" + code + "</script>";
 }
 
 // The token is this one character (text == "c" without building a string).
@@ -169,6 +197,7 @@ void Analysis::TakeChecked(Token& token) {
             m_xsltScript = true;
             m_xsltOffset = token.offset;
             m_xsltLine = token.line;
+            m_xsltCode = XsltScriptPage(token.text.substr(0, kMaxKnownText));
         }
         m_xsltShell = m_xsltShell || lower.find("wscript.shell") != std::string::npos ||
                       lower.find("shell.application") != std::string::npos ||
@@ -553,18 +582,25 @@ void Analysis::NestedSink(const Value& value, bool code, size_t at) {
     Report(inner->rule, at, std::move(chain));
 }
 
-void Analysis::WrittenPage(const std::string& type, const Value& text, size_t at) {
+std::optional<DetectorFinding> Analysis::JudgedPage(const std::string& type, const std::string& text) {
     // A page that writes a page that writes a page is judged two levels down, no further.
     static thread_local int depth = 0;
-    if (!text.known || m_finding || depth >= 2 || m_nestedRuns >= 16 || text.text.size() < 8)
-        return;
+    if (depth >= 2 || m_nestedRuns >= 16 || text.size() < 8)
+        return std::nullopt;
     ++m_nestedRuns;
     ++depth;
     ShellDetector page;
     page.Reset(LanguageOfType(type), type);
-    page.Feed(text.text.data(), text.text.size());
-    const std::optional<DetectorFinding> inner = page.Finish();
+    page.Feed(text.data(), text.size());
+    std::optional<DetectorFinding> inner = page.Finish();
     --depth;
+    return inner;
+}
+
+void Analysis::WrittenPage(const std::string& type, const Value& text, size_t at) {
+    if (!text.known || m_finding)
+        return;
+    const std::optional<DetectorFinding> inner = JudgedPage(type, text.text);
     const RuleId rule = inner ? RuleNamed(inner->rule) : RuleId::Count;
     if (rule == RuleId::Count)
         return;
@@ -882,6 +918,18 @@ void Analysis::Finish() {
     if (m_xsltScript && m_xsltShell) {
         m_finding = OneStep(RuleId::AspXsltScript, m_xsltOffset, m_xsltLine, "an XSLT script element that makes a shell or starts a process");
         return;
+    }
+    // The script element's own code, read as a page of its language: eval(Request.Item['a'], 'unsafe').
+    if (m_xsltScript && !m_xsltCode.empty()) {
+        const std::optional<DetectorFinding> inner = JudgedPage("aspx", m_xsltCode);
+        if (const RuleId rule = inner ? RuleNamed(inner->rule) : RuleId::Count; rule != RuleId::Count &&
+                                                                               std::strcmp(RuleOf(rule).family, "remote-admin") != 0) {
+            Finding f = OneStep(rule, m_xsltOffset, m_xsltLine, "an XSLT script element");
+            for (const DetectorStep& step : inner->chain)
+                KeepChain(f.chain, DetectorStep{m_xsltLine, "(in that script) " + step.text});
+            m_finding = std::move(f);
+            return;
+        }
     }
     // PHP mailers and monitors open sockets and start programs; only a shell's name gives a shell away.
     if (m_socket && (m_shellText || (m_process && m_language != ScriptLanguage::Php))) {

@@ -302,6 +302,8 @@ private:
     void NestedSink(const Value& value, bool code, size_t at);
     // Known text written to a file the server runs (a dropper's page): judged as a page of that type.
     void WrittenPage(const std::string& type, const Value& text, size_t at);
+    // A page of that type judged on its own, at most two levels down.
+    std::optional<DetectorFinding> JudgedPage(const std::string& type, const std::string& text);
     // A sink fed by a variable nothing set: a finding if nothing sets it and nothing includes a file.
     void UnsetSink(RuleId rule, const Value& value, size_t at, bool code);
     Value Named(const Value& value, size_t at) const;
@@ -434,6 +436,7 @@ private:
     bool m_xsltShell = false;       // a string naming a shell object or a process start
     uint64_t m_xsltOffset = 0;
     uint64_t m_xsltLine = 0;
+    std::string m_xsltCode;         // the code of that script element, as a page of its language
     bool m_started = false;
     uint8_t m_registryRoots = 0;    // the registry's root keys an ASP.NET page names, a bit each
     bool m_subKeysListed = false;   // GetSubKeyNames or GetValueNames called

@@ -136,6 +136,14 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
          "aspx.request-to-eval"},
         {"aspx", "<%@ Page Language=\"C#\" %><% File.WriteAllText(Server.MapPath(\"log.aspx\"), \"<html>\" + DateTime.Now);\n"
                  "var w = File.CreateText(Server.MapPath(\"a.asp\")); w.Write(\"<% Response.Write(Now()) %\" + \">\"); %>", ""},
+        // The code of an XSLT script element in a string, read as a page of its language.
+        {"aspx", "<%@ Page Language=\"C#\" %><% string x = @\"<xsl:stylesheet><msxsl:script language=\"\"JScript\"\" "
+                 "implements-prefix=\"\"z\"\"><msxsl:assembly name=\"\"System.Web\"\"/><![CDATA[function x() { var r = "
+                 "System.Web.HttpContext.Current.Request; eval(r.Item['a'], 'unsafe'); }]]></msxsl:script></xsl:stylesheet>\";\n"
+                 "t.Load(d, XsltSettings.TrustedXslt, null); %>", "aspx.request-to-eval"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% string x = @\"<xsl:stylesheet><msxsl:script language=\"\"C#\"\" "
+                 "implements-prefix=\"\"u\"\"><![CDATA[public string Year(string d) { return d.Substring(0, 4); }]]>"
+                 "</msxsl:script></xsl:stylesheet>\"; t.Load(d, XsltSettings.TrustedXslt, null); %>", ""},
         // Objects of any type, or scripts, made from what the visitor sends.
         {"aspx", "<%@ Page Language=\"C#\" %><% new BinaryFormatter().Deserialize(Request.InputStream); %>",
          "aspx.request-to-assembly"},
