@@ -551,24 +551,25 @@ Value Analysis::Primary(int depth) {
         v.known = t.names.empty();
         if (v.known)
             v.text = t.text;
-        // The first 256 bytes lower-cased on the stack: every literal is looked at.
-        char lowered[256];
-        const size_t shown = std::min<size_t>(t.text.size(), sizeof lowered);
-        const std::string_view lower = LowerInto(lowered, std::string_view(t.text).substr(0, shown));
+        // The first 256 bytes: every literal is looked at.
+        const size_t shown = std::min<size_t>(t.text.size(), 256);
+        const std::string_view head = std::string_view(t.text).substr(0, shown);
         if (m_dialect == Dialect::Php && StartsWith(t.text, "LD_PRELOAD"))
             v.flags |= kPreload;
-        if (NamesShell(lower)) {
+        if (NamesShell(head)) {
             v.flags |= kShellText;
-            if (lower != "cmd")
+            if (shown != 3)   // "cmd" alone is a word of many pages
                 m_shellText = true;
         }
         // A search for the sites on one address ("ip:$target") and a search engine's address.
-        if (m_dialect == Dialect::Php && shown > 3 && lower[2] == ':') {
-            if (!t.names.empty() && lower.rfind("ip:", 0) == 0 && lower[3] != ' ' && !m_ipSearchAt)
+        if (m_dialect == Dialect::Php && shown > 3 && head[2] == ':') {
+            if (!t.names.empty() && (head[0] | 0x20) == 'i' && (head[1] | 0x20) == 'p' && head[3] != ' ' && !m_ipSearchAt)
                 m_ipSearchAt = t.offset + 1, m_ipSearchLine = t.line;
-        } else if (shown > 20 && lower[0] == 'h' && lower[3] == 'p' && !m_searchEngine && m_dialect == Dialect::Php) {
-            m_searchEngine = lower.find("bing.com/search") != std::string_view::npos ||
-                             lower.find("google.com/search") != std::string_view::npos;
+        } else if (shown > 20 && (head[0] | 0x20) == 'h' && (head[3] | 0x20) == 'p' && !m_searchEngine &&
+                   m_dialect == Dialect::Php) {
+            const std::string lower = Lower(head);
+            m_searchEngine = lower.find("bing.com/search") != std::string::npos ||
+                             lower.find("google.com/search") != std::string::npos;
         }
         if (!t.names.empty()) {
             size_t start = 0;

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace policy::detector::analysis {
 
@@ -153,17 +156,45 @@ bool IsVisitorServerKey(const std::string& key) {
     return key.rfind("HTTP_", 0) == 0 || In(key, {"QUERY_STRING", "REQUEST_URI", "PHP_AUTH_USER", "PHP_AUTH_PW",
                                                   "PATH_INFO", "PHP_SELF", "SCRIPT_URI"});
 }
-bool NamesShell(std::string_view lower) {
-    if (lower == "cmd" || StartsWith(lower, "cmd /c") || StartsWith(lower, "cmd /k"))
-        return true;
-    // One pass over the text, stopping only at the first byte of a name: every literal is looked at.
-    const char* const s = lower.data();
-    const size_t n = lower.size();
-    const auto at = [&](size_t i, std::string_view name) {
-        return n - i >= name.size() && std::memcmp(s + i, name.data(), name.size()) == 0;
+bool NamesShell(std::string_view text) {
+    // Compared in any ASCII case as it goes, not lower-cased first: every literal is looked at.
+    const auto lowerAt = [&text](size_t i) {
+        const char c = text[i];
+        return static_cast<char>(c | (static_cast<unsigned char>(c - 'A') < 26 ? 0x20 : 0));
     };
-    for (size_t i = 0; i + 7 <= n; ++i) {   // the shortest names, "cmd.exe" and "/bin/sh", have seven bytes
-        switch (s[i]) {
+    const auto at = [&](size_t i, std::string_view name) {
+        if (text.size() - i < name.size())
+            return false;
+        for (size_t k = 0; k < name.size(); ++k)
+            if (lowerAt(i + k) != name[k])
+                return false;
+        return true;
+    };
+    if (text.size() == 3 ? at(0, "cmd") : (at(0, "cmd /c") || at(0, "cmd /k")))
+        return true;
+    // One pass over the text, stopping only at the first byte of a name.
+    const size_t last = text.size() < 7 ? 0 : text.size() - 7;   // the shortest names, "cmd.exe" and "/bin/sh", have seven bytes
+    for (size_t i = 0; i + 7 <= text.size(); ++i) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time up to the next that may start a name: c, p, x in either case, or '/'.
+        // SSE2 only, which every x86-64 has.
+        if (i + 16 <= text.size()) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            const __m128i folded = _mm_or_si128(x, _mm_set1_epi8(0x20));
+            const __m128i starts = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8('c')), _mm_cmpeq_epi8(folded, _mm_set1_epi8('p'))),
+                _mm_or_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8('x')), _mm_cmpeq_epi8(x, _mm_set1_epi8('/'))));
+            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(starts));
+            if (mask == 0) {
+                i += 15;
+                continue;
+            }
+            i += static_cast<size_t>(__builtin_ctz(mask));
+            if (i > last)
+                break;
+        }
+#endif
+        switch (lowerAt(i)) {
         case 'c':
             if (at(i, "cmd.exe") || at(i, "command.com"))
                 return true;

@@ -57,7 +57,8 @@ bool IsWrapperPrefix(const std::string& text);
 bool IsSuperglobal(std::string_view name);
 // Keys of $_SERVER the visitor writes.
 bool IsVisitorServerKey(const std::string& key);
-bool NamesShell(std::string_view lower);
+// The text names a shell (cmd.exe, /bin/sh, powershell, xp_cmdshell ...), in any ASCII case.
+bool NamesShell(std::string_view text);
 std::string LastPart(const std::string& path);
 bool HasPart(const std::string& lowerPath, const char* part);
 // Request.ServerVariables, Request.PhysicalApplicationPath, Request.Url...: what the server, not the

@@ -3,6 +3,7 @@
 // verdict whatever the blocks it is fed in.
 #include "Fold.h"
 #include "Inflate.h"
+#include "NameLists.h"
 #include "Rules.h"
 #include "ShellDetector.h"
 
@@ -583,6 +584,21 @@ TEST(ShellDetector, PhpValuesFollowedToTheirSink) {
         {"php", "<?php class V { function get() { return $this->name; } } $o = new V(); system($o->path);", ""},
         {"php", "<?php putenv('LANG=C'); exec('locale', $out);", ""},
     });
+}
+
+// A shell's name found wherever it starts in the text, sixteen-byte steps or not, in any case; and not
+// found cut short at the end, or among letters that only begin names.
+TEST(ShellDetector, ShellNamesFoundAtEveryOffset) {
+    for (size_t at = 0; at < 40; ++at) {
+        for (const char* name : {"CMD.exe", "/bin/sh", "PowerShell", "xp_cmdshell"}) {
+            const std::string text = std::string(at, 'a') + name + "  x";
+            EXPECT_TRUE(detector::analysis::NamesShell(text)) << at << " " << name;
+            EXPECT_FALSE(detector::analysis::NamesShell(std::string(at, 'p') + std::string(name).substr(0, 6))) << at;
+        }
+    }
+    EXPECT_FALSE(detector::analysis::NamesShell("cpx/cpx/cpx/CPX/cpx/cpx/command com /bin/s powershel xp_cmdshel"));
+    EXPECT_TRUE(detector::analysis::NamesShell("Cmd /K dir"));
+    EXPECT_FALSE(detector::analysis::NamesShell("cmdlet"));
 }
 
 // Only the forms whose text is the variable's whole value are filled in; any other leaves the text unknown.
