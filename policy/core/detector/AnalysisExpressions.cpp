@@ -163,11 +163,10 @@ Value Analysis::Destructure(size_t from, size_t to, int depth) {
         else if (nested == 0 && Is(q, ','))
             ++position;
         else if (m_tokens[q].kind == TokenKind::Variable) {
-            const std::pair<std::string, std::string>* item = nullptr;
-            for (const auto& known : value.items())
-                if (!keyed && nested == 0 && known.first == std::to_string(position))
-                    item = &known;
-            Assign("$" + m_tokens[q].text, item ? Known(item->second, kBuilt) : each, false, q);
+            // Items written in order without keys are kept under their positions: the item is the one there.
+            const auto& items = value.items();
+            const bool known = !keyed && nested == 0 && position < items.size() && items[position].first == std::to_string(position);
+            Assign("$" + m_tokens[q].text, known ? Known(items[position].second, kBuilt) : each, false, q);
         }
     }
     return value;

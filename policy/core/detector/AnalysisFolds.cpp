@@ -147,9 +147,12 @@ std::optional<Value> Analysis::FoldPhpText(const std::string& name, const std::v
         std::optional<std::string> made = BaseConvert(arg(0).text, static_cast<int>(*arg(1).number), static_cast<int>(*arg(2).number));
         return made ? text(std::move(*made)) : std::nullopt;
     }
+    // Each place of the text is tried against each key: bounded, as every fold is, whatever the page.
     if (last == "strtr" && args.size() == 2 && arg(0).known) {
         const ItemList* pairs = WholeList(arg(1));
-        return pairs ? text(TranslatePairs(arg(0).text, *pairs)) : std::nullopt;
+        if (!pairs || arg(0).text.size() * pairs->size() > 64 * 1024)
+            return std::nullopt;
+        return text(TranslatePairs(arg(0).text, *pairs));
     }
     // str_replace(array(...), $with, $text): each search replaced in turn.
     if (last == "str_replace" && args.size() == 3 && arg(2).known && (arg(1).known || WholeList(arg(1)))) {
@@ -165,7 +168,7 @@ std::optional<Value> Analysis::FoldPhpText(const std::string& name, const std::v
                 continue;
             std::string out;
             size_t p = 0;
-            for (size_t f; (f = folded.find(from, p)) != std::string::npos; p = f + from.size())
+            for (size_t f; (f = folded.find(from, p)) != std::string::npos && out.size() <= kMaxKnownText; p = f + from.size())
                 out.append(folded, p, f - p).append(to);
             out.append(folded, p);
             if (out.size() > kMaxKnownText)
