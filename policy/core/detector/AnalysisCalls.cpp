@@ -408,6 +408,14 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             }
             if (mbEreg)
                 e = arg(3).known && arg(3).text.find('e') != std::string::npos;
+            // A pattern that is not written in the page but decoded or hidden (an image's EXIF): its
+            // modifiers, /e among them, are whatever was hidden there.
+            if (!pattern.known && (pattern.flags & kDecoded) && !(pattern.flags & kList) && !mbEreg) {
+                Value code = pattern;
+                Merge(code, arg(1));
+                Sink(RuleId::PhpDecodedToEval, code, at);
+                return all;
+            }
             if (e) {
                 Value code = arg(1);
                 Merge(code, arg(2));
@@ -560,6 +568,13 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             f.chain = arg(0).chain;
             KeepChain(f.chain, StepAt(at));
             m_unserialized = f;
+        }
+        // An image's metadata holds what whoever made the image wrote there: text hidden from a reader of the page.
+        if (In(n, {"exif_read_data", "read_exif_data", "iptcparse"})) {
+            Value hidden = std::move(all);
+            hidden.flags |= kDecoded;
+            KeepChain(hidden.chain, StepAt(at));
+            return hidden;
         }
         if (In(n, {"getallheaders", "apache_request_headers"}) ||
             (n == "getenv" && arg(0).known && IsVisitorServerKey(arg(0).text)))

@@ -171,6 +171,9 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
 TEST(ShellDetector, DecodedDataReachingCode) {
     ExpectCases({
         {"php", "<?php eval(gzinflate(base64_decode('80jNyclXCM8vyklRBAA=')));", "php.decoded-to-eval"},
+        // The pattern and the code of a replacement hidden in an image's EXIF fields.
+        {"php", "<?php $e = exif_read_data('./lol.jpg'); preg_replace($e['Make'], $e['Model'], '');", "php.decoded-to-eval"},
+        {"php", "<?php $e = exif_read_data($f); $m = preg_replace('/\\s+/', ' ', $e['Model']); echo trim($e['Make']);", ""},
         {"php", "<?php $z = str_rot13('riny'); $d = base64_decode($_x); eval(strrev($d));", "php.decoded-to-eval"},
         {"php", "<?php function d($s) { return base64_decode($s); } $c = d('cGhwaW5mbygpOw=='); eval($c);",
          "php.decoded-to-eval"},
