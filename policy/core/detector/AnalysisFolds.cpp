@@ -50,21 +50,21 @@ std::optional<std::string> Format(std::string_view format, const std::vector<std
         }
         if (++i >= format.size())
             return std::nullopt;
-        const char spec = format[i];
-        if (spec == '%') {
+        const char conversion = format[i];
+        if (conversion == '%') {
             out += '%';
             continue;
         }
-        if (next >= values.size() || (spec != 's' && spec != 'd' && spec != 'c'))
+        if (next >= values.size() || (conversion != 's' && conversion != 'd' && conversion != 'c'))
             return std::nullopt;
         const std::string_view value = values[next++];
-        if (spec == 's') {
+        if (conversion == 's') {
             out += value;
         } else {
             const std::optional<long long> n = NumberOf(value);
             if (!n)
                 return std::nullopt;
-            out += spec == 'd' ? std::to_string(*n) : std::string(1, static_cast<char>(*n & 0xFF));
+            out += conversion == 'd' ? std::to_string(*n) : std::string(1, static_cast<char>(*n & 0xFF));
         }
         if (out.size() > kMaxKnownText)
             return std::nullopt;
