@@ -50,6 +50,10 @@ void Analysis::Reset(ScriptLanguage language) {
     m_edges.clear();
     Empty(m_decoderScopes);
     m_constants.clear();
+    m_class.clear();
+    m_classDepth = 0;
+    m_functionAliases.clear();
+    m_propertyDefaults.clear();
     m_sinkNames.clear();
     m_laterCallees.clear();
     m_closureCalled.reset();
@@ -225,6 +229,10 @@ void Analysis::StructureBrace(uint8_t brace) {
             m_scopes.back().depth = m_depth;
         m_functionHead = false;
         return;
+    }
+    if (m_classDepth == m_depth && m_classDepth > 0) {
+        m_class.clear();
+        m_classDepth = 0;
     }
     if (!m_scopes.empty() && m_scopes.back().depth == m_depth) {
         if (m_scopes.back().callback)
@@ -791,6 +799,8 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
             alternatives = old.alternatives();
             if (alternatives.size() < 8)
                 alternatives.push_back(old.text);
+        } else if (!value.known) {
+            alternatives = value.alternatives();   // a ternary's constants
         }
         it->second = std::move(value);
         it->second.SetAlternatives(std::move(alternatives));

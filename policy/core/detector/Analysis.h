@@ -228,6 +228,7 @@ private:
         bool callback = false;
         bool requestBefore = false;
         Finding head;
+        std::vector<std::string> defaults;   // a parameter's literal default, by position; empty if none
     };
 
     // A literal, a statement's end or a brace: looked at before it is kept.
@@ -236,6 +237,9 @@ private:
     void Keep(Statement& s, Token& token);
     void Run(Statement& statement);
     void RunPhp(size_t& i);
+    bool PhpConstants();
+    const std::string* ClassConstant(const std::string& path) const;
+    void PhpPropertyDefault();
     void RunVb();
     void RunC(size_t& i);
     void StructureBrace(uint8_t brace);
@@ -331,6 +335,8 @@ private:
     // Registry.LocalMachine and the like named in an ASP.NET page.
     void NoteRegistryRoot(const std::string& lowerPath, size_t at);
     // A call on an ASP or ASP.NET object the rules know (AnalysisObjects.cpp): its value when handled.
+    std::optional<Value> ProcessByOtherNames(const std::string& name, const std::string& last, const Value* receiver,
+                                             const std::vector<Value>& args, const Value& all, size_t at);
     std::optional<Value> ObjectCall(const std::string& name, const std::string& last, const Value* receiver,
                                     const std::vector<Value>& args, const Value& all, size_t at);
     void MagicSink(const Value& value, uint8_t sink, size_t at);
@@ -355,6 +361,10 @@ private:
     std::unordered_set<std::string> m_pageFunctions;   // VB functions of the page, read so far
     std::unordered_set<std::string> m_fetcherScopes;   // functions that fetch from another server
     std::unordered_map<std::string, std::string> m_constants;   // define('NAME', 'text') of known text
+    std::string m_class;     // lower-case name of the class whose body is being read
+    int m_classDepth = 0;    // brace depth of that body
+    std::unordered_map<std::string, std::string> m_propertyDefaults;   // public $f = 'text': "f" -> "text"
+    std::unordered_map<std::string, std::string> m_functionAliases;   // use function system as s: "s" -> "system"
     // Functions of the page that return the name of a code or command function: function -> that name.
     std::unordered_map<std::string, std::string> m_sinkNames;
     // Calls through what a page function not read yet returns: (function, finding if it returns a sink's name).

@@ -51,6 +51,45 @@ bool PlantsCgi(const std::string& text) {
 
 } // namespace
 
+// A process started under other names: Process.Start fetched by reflection
+// (Type.GetType("System.Diagnostics.Process").GetMethod("Start").Invoke(...)) and WMI's Win32_Process.Create
+// (new ManagementClass("Win32_Process").InvokeMethod("Create", ...), GetObject("winmgmts:").Get("Win32_Process")
+// .Create(...)). The type and the method are carried from call to call as known text.
+std::optional<Value> Analysis::ProcessByOtherNames(const std::string& name, const std::string& last, const Value* receiver,
+                                                   const std::vector<Value>& args, const Value& all, size_t at) {
+    auto names = [](const Value& v, std::string_view lower) {
+        return v.known && v.text.size() == lower.size() && Lower(v.text) == lower;
+    };
+    const Value none;
+    const Value& first = args.empty() ? none : args[0];
+    const bool net = m_language == ScriptLanguage::AspNet;
+    if (last == "gettype" && first.known && net) {
+        if (Lower(first.text.substr(0, first.text.find(','))) == "system.diagnostics.process")
+            return Known("System.Diagnostics.Process");
+        return std::nullopt;
+    }
+    const std::string_view made = std::string_view(last).substr(last.rfind("new ", 0) == 0 ? 4 : 0);
+    if ((last == "get" || (StartsWith(name, "new ") && In(made, {"managementclass", "managementpath"}))) &&
+        std::any_of(args.begin(), args.end(), [&](const Value& a) { return names(a, "win32_process"); }))
+        return Known("Win32_Process");
+    if (!receiver)
+        return std::nullopt;
+    if (last == "getmethod" && names(*receiver, "system.diagnostics.process") && names(first, "start"))
+        return Known("System.Diagnostics.Process.Start");
+    const bool invoked = last == "invoke" && names(*receiver, "system.diagnostics.process.start");
+    const bool created = names(*receiver, "win32_process") &&
+                         (last == "create" || (last == "invokemethod" && names(first, "create")));
+    if (!invoked && !created)
+        return std::nullopt;
+    m_process = true;
+    m_started = true;
+    if (all.flags & (kRequest | kControl))
+        Sink(net ? RuleId::NetRequestToProcess : m_dialect == Dialect::Php ? RuleId::PhpRequestToExec : RuleId::AspRequestToShell,
+             all, at);
+    ParamSink(all, kExecSink);
+    return Value(all);
+}
+
 Value Analysis::Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
                      const Value* callee) {
     auto arg = [&](size_t i) -> const Value& {
@@ -74,6 +113,10 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     const std::string& lastName = lastDot == std::string::npos ? name : lastPart;
     const std::string_view last = lastName;
     const bool php = m_dialect == Dialect::Php;
+    if (In(last, {"get", "create", "gettype", "getmethod", "invoke", "invokemethod", "new managementclass",
+                  "new managementpath", "managementclass", "managementpath"}))
+        if (std::optional<Value> v = ProcessByOtherNames(name, lastName, receiver, args, all, at))
+            return *v;
 
 
     if (php && dynamic) {
@@ -96,6 +139,17 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             Sink(RuleId::PhpRuntimeSinkName, *callee, at);
             return all;
         }
+        // function f($fn = 'assert') { $fn($x); }: the default is run when a caller passes nothing.
+        if (callee && (callee->flags & kParam) && !callee->known && !m_scopes.empty()) {
+            const std::vector<std::string>& defaults = m_scopes.back().defaults;
+            for (size_t i = 0; i < defaults.size(); ++i) {
+                const std::string lower = Lower(defaults[i]);
+                if ((callee->params & (1u << i)) && (IsPhpCodeSink(lower) || IsPhpExecSink(lower))) {
+                    Sink(RuleId::PhpRuntimeSinkName, Named(Known(defaults[i]), at), at);
+                    return all;
+                }
+            }
+        }
         // A parameter called as a function: what a caller passes there is run.
         if (callee && (callee->flags & kParam) && callee->params && !m_scopes.empty() && m_functions.size() < kMaxFunctions) {
             Function& f = m_functions[m_scopes.back().function];
@@ -113,7 +167,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 m_dynamicLine = at < m_end ? m_tokens[at].line : 0;
             }
         }
-        if (!callee || !callee->known)
+        if (!callee || (!callee->known && callee->alternatives().empty()))
             return all;
         for (const std::string& other : callee->alternatives()) {
             const std::string lower = Lower(other);
@@ -468,6 +522,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 Sink(RuleId::PhpRequestToFunctionName, callback, at);
             else if (callback.known && (IsPhpCodeSink(Lower(callback.text)) || IsPhpExecSink(Lower(callback.text))))
                 Sink(RuleId::PhpCallbackSink, Named(callback, at), at);
+            else if (const std::string* other = SinkAlternative(callback))
+                Sink(RuleId::PhpCallbackSink, analysis::Named(callback, at < m_end ? m_tokens[at].line : 0, *other), at);
             else if (!callback.known && (callback.flags & kDecoded) && !(callback.flags & (kList | kRequest)) &&
                      (all.flags & kRequest)) {
                 // A callback whose name is decoded from something not folded here (an xor with the

@@ -205,12 +205,19 @@ Value Analysis::Expr(int depth) {
             Value a = Is(m_at, ':') ? v : Expr(depth + 1);
             Value u;
             Merge(u, a);
+            std::vector<std::string> either;   // the constants it may be: $f = $x ? 'assert' : 'trim'
+            if (a.known && a.text.size() <= 64)
+                either.push_back(a.text);
             if (Is(m_at, ':') && !Is(m_at + 1, ':')) {
                 ++m_at;
                 Value b = Expr(depth + 1);
                 Merge(u, b);
+                if (b.known && b.text.size() <= 64)
+                    either.push_back(b.text);
             }
-            v = u;
+            if (!either.empty())
+                u.SetAlternatives(std::move(either));
+            v = std::move(u);
             continue;
         }
         // PHP's word operators, lowest of all.
@@ -815,6 +822,20 @@ Value Analysis::Primary(int depth) {
     return {};
 }
 
+// K::NAME, self::NAME: a class constant of known text, or nothing.
+const std::string* Analysis::ClassConstant(const std::string& path) const {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return nullptr;
+    const size_t slash = path.rfind('\\', dot);
+    std::string key = Lower(path.substr(slash == std::string::npos ? 0 : slash + 1, dot - (slash == std::string::npos ? 0 : slash + 1)));
+    if (key == "self" || key == "static")
+        key = m_class;
+    key += path.substr(dot);
+    auto defined = m_constants.find(key);
+    return defined != m_constants.end() ? &defined->second : nullptr;
+}
+
 // In place: `base` becomes what the postfix chain gives, neither moved nor dropped at each level.
 void Analysis::Postfix(Value& base, std::string path, int depth) {
     // Where the name read last began: a call is reported there.
@@ -837,6 +858,9 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                 return;
             }
             base = Value();
+            if (!m_constants.empty())
+                if (const std::string* text = ClassConstant(path))
+                    base = Known(*text);
             return;
         }
         base = Lookup(path, m_at ? m_at - 1 : 0);
@@ -873,6 +897,7 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
             if ((base.flags & kRequest) && base.origin().empty() && index.known)
                 base.SetOrigin(path + "[" + index.text.substr(0, 64) + "]");
             bool item = false;
+            bool appendedItem = false;   // it may be any of the items appended
             if (!path.empty()) {
                 const size_t arrayEnd = path.size();
                 path += '[';
@@ -890,11 +915,19 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                         base.text.clear();
                         Merge(base, any->second);
                     }
+                } else if (it == m_vars.end() && index.number && !(base.flags & kRequest)) {
+                    // $a[] = 'assert'; $a[0](...): an item appended without a key, read by its number.
+                    auto appended = m_vars.find(Key(path.substr(0, arrayEnd) + "[]"));
+                    if (appended != m_vars.end() && appended->second.known) {
+                        base = appended->second;
+                        appendedItem = true;
+                    }
                 }
             }
-            base.ClearAlternatives();
+            if (!appendedItem)
+                base.ClearAlternatives();
             // An item of a known string: one character.
-            if (item) {
+            if (item || appendedItem) {
             } else if (base.known && index.number && *index.number >= 0 && static_cast<size_t>(*index.number) < base.text.size()) {
                 base = Known(std::string(1, base.text[static_cast<size_t>(*index.number)]), kBuilt);
             } else if (base.known) {
@@ -950,6 +983,9 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                         base = looked;
                     else
                         base.known = false;
+                } else if (auto given = m_propertyDefaults.find(n.text); given != m_propertyDefaults.end() && arrow &&
+                                                                          !(base.flags & kTaint)) {
+                    base = Known(given->second);   // the class's default: public $f = 'text'
                 } else {
                     base.known = false;
                 }
@@ -971,7 +1007,10 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                 // A PHP function is never a variable: its name is looked up only in the other dialects.
                 const bool php = m_dialect == Dialect::Php;
                 auto held = php ? m_vars.end() : FindVar(path);
-                const std::string lowerPath = Lower(path);
+                std::string lowerPath = Lower(path);
+                if (php && !m_functionAliases.empty())
+                    if (auto alias = m_functionAliases.find(lowerPath); alias != m_functionAliases.end())
+                        lowerPath = alias->second;
                 // VB sets a function's result by its name: still the function, returning that value.
                 Value returned;
                 const bool function = m_dialect == Dialect::Vb && held != m_vars.end() && m_pageFunctions.count(lowerPath);

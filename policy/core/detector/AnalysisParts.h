@@ -44,5 +44,7 @@ inline void Merge(Value& into, const Value& other) {
 // The value with a step that names the function it holds, for the chain.
 Value Named(const Value& value, uint64_t line, const std::string& name);
 Value Known(std::string text, uint32_t flags = 0);
+// A PHP code or command function among the other constants a value may hold, or none.
+const std::string* SinkAlternative(const Value& value);
 
 } // namespace policy::detector::analysis

@@ -24,12 +24,13 @@ void Analysis::Run(Statement& statement) {
         m_default.clear();
 
     // A function's head: its parameters are marked so that a sink reached from them is known.
-    auto openScope = [&](std::string name, std::vector<std::string> params, int depth) {
+    auto openScope = [&](std::string name, std::vector<std::string> params, int depth, std::vector<std::string> defaults = {}) {
         if (m_scopes.size() >= 32)
             return;
         Scope scope;
         scope.function = Lower(name);
         scope.depth = depth;
+        scope.defaults = std::move(defaults);
         for (size_t i = 0; i < params.size() && i < kMaxParams; ++i) {
             Value v;
             v.flags = kParam | kLead;
@@ -43,6 +44,13 @@ void Analysis::Run(Statement& statement) {
     };
     if (m_dialect != Dialect::Vb && m_openBrace) {
         for (size_t k = 0; k + 1 < m_end; ++k) {
+            // A class's body: what self:: and its constants name.
+            if (m_dialect == Dialect::Php && m_tokens[k + 1].kind == TokenKind::Word && !(k > 0 && IsWord(k - 1, "new")) &&
+                !(k > 0 && Is(k - 1, ':')) && (IsWord(k, "class") || IsWord(k, "trait") || IsWord(k, "interface"))) {
+                m_class = Lower(m_tokens[k + 1].text);
+                m_classDepth = m_depth + 1;
+                break;
+            }
             if (!IsWord(k, "function"))
                 continue;
             std::string name;
@@ -54,6 +62,7 @@ void Analysis::Run(Statement& statement) {
             if (p < m_end && Is(p, '&'))
                 ++p;
             std::vector<std::string> params;
+            std::vector<std::string> defaults;
             if (Is(p, '(')) {
                 int depth = 0;
                 for (size_t q = p; q < m_end; ++q) {
@@ -63,8 +72,16 @@ void Analysis::Run(Statement& statement) {
                         break;
                     else if (depth == 1 && (m_tokens[q].kind == TokenKind::Variable ||
                                             (m_dialect == Dialect::C && m_tokens[q].kind == TokenKind::Word &&
-                                             (q + 1 >= m_end || Is(q + 1, ',') || Is(q + 1, ')')))))
+                                             (q + 1 >= m_end || Is(q + 1, ',') || Is(q + 1, ')'))))) {
                         params.push_back(m_tokens[q].kind == TokenKind::Variable ? "$" + m_tokens[q].text : m_tokens[q].text);
+                        // function f($fn = 'name'): what the function calls when its caller passes nothing.
+                        if (m_dialect == Dialect::Php && Is(q + 1, '=') && q + 2 < m_end &&
+                            m_tokens[q + 2].kind == TokenKind::String && m_tokens[q + 2].text.size() < 32 &&
+                            (Is(q + 3, ',') || Is(q + 3, ')')) && params.size() <= kMaxParams) {
+                            defaults.resize(params.size());
+                            defaults.back() = m_tokens[q + 2].text;
+                        }
+                    }
                 }
             }
             // A closure written as an argument: of a function that calls what it is given?
@@ -82,7 +99,7 @@ void Analysis::Run(Statement& statement) {
                 name = "{" + Lower(m_tokens[open - 1].text) + "}";   // no function of the page has braces in its name
                 m_functions.erase(name);   // what an earlier closure of the same call reached is not this one's
             }
-            openScope(name, params, 0);
+            openScope(name, params, 0, std::move(defaults));
             if (callback) {
                 Scope& closure = m_scopes.back();
                 closure.callback = true;
@@ -144,6 +161,21 @@ void Analysis::Run(Statement& statement) {
 }
 
 void Analysis::RunPhp(size_t&) {
+    if (m_tokens[m_at].kind == TokenKind::Word) {
+        if (PhpConstants())
+            return;
+        if (m_classDepth == m_depth && m_classDepth > 0)
+            PhpPropertyDefault();
+        // use function system as s;: a call of s is a call of system.
+        if (IsWord(m_at, "use") && IsWord(m_at + 1, "function")) {
+            for (size_t q = m_at + 2; q + 2 < m_end; ++q)
+                if (IsWord(q + 1, "as") && m_tokens[q].kind == TokenKind::Word && m_tokens[q + 2].kind == TokenKind::Word &&
+                    m_functionAliases.size() < 64)
+                    m_functionAliases[Lower(m_tokens[q + 2].text)] = Lower(m_tokens[q].text);
+            m_at = m_end;
+            return;
+        }
+    }
     // if (!$x), if (empty($x)), if (!isset($x)): what is assigned to $x next is a default.
     if (m_at == 0 && IsWord(0, "if") && Is(1, '(')) {
         size_t v = 2;
@@ -198,6 +230,53 @@ void Analysis::RunPhp(size_t&) {
     m_statementDropped = false;
     if (Is(m_at, ',') || Is(m_at, ')') || Is(m_at, ']') || Is(m_at, ':'))
         ++m_at;
+}
+
+// const NAME = 'text';, in a class's body ClassName::NAME and self::NAME: kept as define() keeps them.
+bool Analysis::PhpConstants() {
+    size_t at = m_at;
+    while (IsWord(at, "public") || IsWord(at, "private") || IsWord(at, "protected") || IsWord(at, "final"))
+        ++at;
+    if (!IsWord(at, "const"))
+        return false;
+    m_at = at + 1;
+    const bool inClass = m_classDepth == m_depth && m_classDepth > 0;
+    while (m_at + 1 < m_end && m_tokens[m_at].kind == TokenKind::Word) {
+        if (m_tokens[m_at + 1].kind == TokenKind::Word)   // a typed constant: const string NAME = ...
+            ++m_at;
+        const std::string name = m_tokens[m_at].text;
+        if (!Is(m_at + 1, '='))
+            break;
+        m_at += 2;
+        const Value value = Expr(0);
+        if (value.known && value.text.size() <= 256 && m_constants.size() < 256)
+            m_constants[inClass ? m_class + "." + name : name] = value.text;
+        if (!Is(m_at, ','))
+            break;
+        ++m_at;
+    }
+    return true;
+}
+
+// public $f = 'text'; in a class's body: what $this->f holds until a method sets it (unless the object
+// was unserialized, so a magic method does not read it).
+void Analysis::PhpPropertyDefault() {
+    static const NameSet modifiers{"public", "private", "protected", "var", "static", "readonly"};
+    char lowered[16];
+    const std::string& first = m_tokens[m_at].text;
+    if (first.size() > sizeof lowered || !modifiers.Has(LowerInto(lowered, first)))
+        return;
+    size_t at = m_at + 1;
+    while (at < m_end && m_tokens[at].kind == TokenKind::Word)
+        ++at;
+    if (at >= m_end || m_tokens[at].kind != TokenKind::Variable || !Is(at + 1, '=') || Is(at + 2, '=') || Is(at + 2, '>'))
+        return;
+    const std::string name = m_tokens[at].text;
+    m_at = at + 2;
+    Value value = Expr(0);
+    if (value.known && value.text.size() <= 256 && m_propertyDefaults.size() < 256)
+        m_propertyDefaults[name] = value.text;
+    Assign("$" + name, std::move(value), false, at);   // A::$f, self::$f
 }
 
 void Analysis::RunC(size_t&) {

@@ -94,7 +94,7 @@ bool IsCleaning(const std::string& name) {
     static const NameSet names{
         "intval", "floatval", "boolval", "count", "sizeof", "strlen", "isset", "empty", "is_numeric",
         "is_string", "is_array", "is_file", "is_dir", "file_exists", "md5", "sha1", "crc32", "hash",
-        "escapeshellarg", "escapeshellcmd", "in_array", "array_key_exists", "strpos", "stripos",
+        "escapeshellarg", "in_array", "array_key_exists", "strpos", "stripos",
         "preg_match", "function_exists", "password_verify", "filesize", "filemtime", "is_writable",
         "is_readable", "abs", "round", "ctype_digit", "ctype_alnum", "strcmp", "strcasecmp",
         "method_exists", "class_exists", "defined", "is_callable", "htmlspecialchars", "htmlentities",

@@ -1,4 +1,6 @@
 #include "AnalysisParts.h"
+#include "Fold.h"
+#include "NameLists.h"
 
 namespace policy::detector::analysis {
 
@@ -38,6 +40,15 @@ Value Known(std::string text, uint32_t flags) {
     v.text = std::move(text);
     v.flags = flags;
     return v;
+}
+
+const std::string* SinkAlternative(const Value& value) {
+    for (const std::string& other : value.alternatives()) {
+        const std::string lower = Lower(other);
+        if (IsPhpCodeSink(lower) || IsPhpExecSink(lower))
+            return &other;
+    }
+    return nullptr;
 }
 
 } // namespace policy::detector::analysis
