@@ -54,6 +54,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_classDepth = 0;
     m_functionAliases.clear();
     m_propertyDefaults.clear();
+    m_appendedKnown = false;
     m_sinkNames.clear();
     m_laterCallees.clear();
     m_closureCalled.reset();
@@ -690,6 +691,8 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
 void Analysis::Assign(const std::string& key, Value value, bool append, size_t at) {
     if (key.empty())
         return;
+    if (value.known && key.size() > 2 && key.back() == ']' && key[key.size() - 2] == '[')
+        m_appendedKnown = true;
     // Session("x") = v is kept for a later request: what is read back is the stored value.
     if (m_dialect != Dialect::Php && (HasPart(Lower(key), "session") || HasPart(Lower(key), "application")))
         return;
@@ -799,7 +802,7 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
             alternatives = old.alternatives();
             if (alternatives.size() < 8)
                 alternatives.push_back(old.text);
-        } else if (!value.known) {
+        } else if (!value.known && !value.alternatives().empty()) {
             alternatives = value.alternatives();   // a ternary's constants
         }
         it->second = std::move(value);

@@ -364,6 +364,7 @@ private:
     std::string m_class;     // lower-case name of the class whose body is being read
     int m_classDepth = 0;    // brace depth of that body
     std::unordered_map<std::string, std::string> m_propertyDefaults;   // public $f = 'text': "f" -> "text"
+    bool m_appendedKnown = false;   // $a[] = 'text' somewhere: $a[0] may read it
     std::unordered_map<std::string, std::string> m_functionAliases;   // use function system as s: "s" -> "system"
     // Functions of the page that return the name of a code or command function: function -> that name.
     std::unordered_map<std::string, std::string> m_sinkNames;

@@ -68,8 +68,8 @@ std::optional<Value> Analysis::ProcessByOtherNames(const std::string& name, cons
             return Known("System.Diagnostics.Process");
         return std::nullopt;
     }
-    const std::string_view made = std::string_view(last).substr(last.rfind("new ", 0) == 0 ? 4 : 0);
-    if ((last == "get" || (StartsWith(name, "new ") && In(made, {"managementclass", "managementpath"}))) &&
+    const bool wmiClass = StartsWith(name, "new ") && (EndsWith(last, "managementclass") || EndsWith(last, "managementpath"));
+    if ((last == "get" || wmiClass) && !args.empty() &&
         std::any_of(args.begin(), args.end(), [&](const Value& a) { return names(a, "win32_process"); }))
         return Known("Win32_Process");
     if (!receiver)

@@ -915,7 +915,7 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                         base.text.clear();
                         Merge(base, any->second);
                     }
-                } else if (it == m_vars.end() && index.number && !(base.flags & kRequest)) {
+                } else if (m_appendedKnown && it == m_vars.end() && index.number && !(base.flags & kRequest)) {
                     // $a[] = 'assert'; $a[0](...): an item appended without a key, read by its number.
                     auto appended = m_vars.find(Key(path.substr(0, arrayEnd) + "[]"));
                     if (appended != m_vars.end() && appended->second.known) {
@@ -983,9 +983,8 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                         base = looked;
                     else
                         base.known = false;
-                } else if (auto given = m_propertyDefaults.find(n.text); given != m_propertyDefaults.end() && arrow &&
-                                                                          !(base.flags & kTaint)) {
-                    base = Known(given->second);   // the class's default: public $f = 'text'
+                } else if (!m_propertyDefaults.empty() && arrow && !(base.flags & kTaint) && m_propertyDefaults.count(n.text)) {
+                    base = Known(m_propertyDefaults.find(n.text)->second);   // the class's default: public $f = 'text'
                 } else {
                     base.known = false;
                 }

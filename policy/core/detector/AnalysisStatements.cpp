@@ -45,8 +45,10 @@ void Analysis::Run(Statement& statement) {
     if (m_dialect != Dialect::Vb && m_openBrace) {
         for (size_t k = 0; k + 1 < m_end; ++k) {
             // A class's body: what self:: and its constants name.
-            if (m_dialect == Dialect::Php && m_tokens[k + 1].kind == TokenKind::Word && !(k > 0 && IsWord(k - 1, "new")) &&
-                !(k > 0 && Is(k - 1, ':')) && (IsWord(k, "class") || IsWord(k, "trait") || IsWord(k, "interface"))) {
+            const size_t size = m_tokens[k].text.size();
+            if ((size == 5 || size == 9) && m_dialect == Dialect::Php && m_tokens[k + 1].kind == TokenKind::Word &&
+                (IsWord(k, "class") || IsWord(k, "trait") || IsWord(k, "interface")) && !(k > 0 && IsWord(k - 1, "new")) &&
+                !(k > 0 && Is(k - 1, ':'))) {
                 m_class = Lower(m_tokens[k + 1].text);
                 m_classDepth = m_depth + 1;
                 break;
@@ -161,13 +163,17 @@ void Analysis::Run(Statement& statement) {
 }
 
 void Analysis::RunPhp(size_t&) {
-    if (m_tokens[m_at].kind == TokenKind::Word) {
-        if (PhpConstants())
+    // Declarations that name things: constants, a property's default, a function imported under another name.
+    const Token& head = m_tokens[m_at];
+    if (head.kind == TokenKind::Word && head.text.size() >= 3 && head.text.size() <= 9) {
+        const char first = static_cast<char>(head.text[0] | 0x20);
+        const size_t size = head.text.size();   // const, final, public, private, protected
+        if ((((first == 'c' || first == 'f') && size == 5) || (first == 'p' && size >= 6 && size != 8)) && PhpConstants())
             return;
         if (m_classDepth == m_depth && m_classDepth > 0)
             PhpPropertyDefault();
         // use function system as s;: a call of s is a call of system.
-        if (IsWord(m_at, "use") && IsWord(m_at + 1, "function")) {
+        if (first == 'u' && IsWord(m_at, "use") && IsWord(m_at + 1, "function")) {
             for (size_t q = m_at + 2; q + 2 < m_end; ++q)
                 if (IsWord(q + 1, "as") && m_tokens[q].kind == TokenKind::Word && m_tokens[q + 2].kind == TokenKind::Word &&
                     m_functionAliases.size() < 64)
@@ -261,15 +267,15 @@ bool Analysis::PhpConstants() {
 // public $f = 'text'; in a class's body: what $this->f holds until a method sets it (unless the object
 // was unserialized, so a magic method does not read it).
 void Analysis::PhpPropertyDefault() {
-    static const NameSet modifiers{"public", "private", "protected", "var", "static", "readonly"};
-    char lowered[16];
-    const std::string& first = m_tokens[m_at].text;
-    if (first.size() > sizeof lowered || !modifiers.Has(LowerInto(lowered, first)))
-        return;
     size_t at = m_at + 1;
     while (at < m_end && m_tokens[at].kind == TokenKind::Word)
         ++at;
     if (at >= m_end || m_tokens[at].kind != TokenKind::Variable || !Is(at + 1, '=') || Is(at + 2, '=') || Is(at + 2, '>'))
+        return;
+    static const NameSet modifiers{"public", "private", "protected", "var", "static", "readonly"};
+    char lowered[16];
+    const std::string& first = m_tokens[m_at].text;
+    if (first.size() > sizeof lowered || !modifiers.Has(LowerInto(lowered, first)))
         return;
     const std::string name = m_tokens[at].text;
     m_at = at + 2;

@@ -21,6 +21,9 @@ namespace policy::detector::analysis {
 
 // `text` starts with `head`: inline, where rfind(head, 0) is a library call asked of every literal or name.
 inline bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+inline bool EndsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
 
 // A list of names hashed once, for the lists asked at every call: static const NameSet names{"a", "b"};
 // then names.Has(word). The names must outlive the set (string literals do).
