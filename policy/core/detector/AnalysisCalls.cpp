@@ -151,6 +151,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             }
         }
         // A parameter called as a function: what a caller passes there is run.
+        // $o = new C(); $o($x): C's __invoke is called.
+        if (callee && !callee->known && StartsWith(callee->call(), "new "))
+            CheckUserCall("__invoke", args, at);
         if (callee && (callee->flags & kParam) && callee->params && !m_scopes.empty() && m_functions.size() < kMaxFunctions) {
             Function& f = m_functions[m_scopes.back().function];
             f.callees |= callee->params;
@@ -531,6 +534,19 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 Value both = callback;
                 Merge(both, all);
                 Sink(RuleId::PhpRuntimeSinkName, both, at);
+            } else if (all.flags & (kTaint | kParam)) {
+                // A page function, or an object whose class has __invoke, handed as the callback: called
+                // with the other arguments (call_user_func('run', $_POST['x']), call_user_func(new C(), $p)).
+                const std::string target = callback.known && callback.text.size() < 64 ? Lower(callback.text)
+                                           : !callback.known && StartsWith(callback.call(), "new ") ? "__invoke"
+                                                                                                   : std::string();
+                if (!target.empty()) {
+                    std::vector<Value> passed;
+                    for (const Value& a : args)
+                        if (&a != &callback)
+                            passed.push_back(a);
+                    CheckUserCall(target, passed, at);
+                }
             }
             return all;
         }

@@ -47,6 +47,15 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
         {"php", "<?php $a = array('k' => $_GET['c']); $b = $a; passthru(\"ls \" . $b['k']);", "php.request-to-exec"},
         {"php", "<?php $s = trim(stripslashes($_REQUEST['c'])); echo `$s`;", "php.request-to-exec"},
         {"php", "<?php echo shell_exec(escapeshellcmd($_REQUEST['c']));", "php.request-to-exec"},
+        // A page function, or an object whose class has __invoke, called through a callback or a variable.
+        {"php", "<?php function run($x) { eval($x); } call_user_func('run', $_POST['x']);", "php.request-to-eval"},
+        {"php", "<?php class C { public function __invoke($p) { eval($p . ''); } }\n"
+                "$p = explode('|', file_get_contents('php://input')); @call_user_func(new C(), $p[1]);", "php.request-to-eval"},
+        {"php", "<?php $z = new Z(); $z($_POST['c']); class Z { function __invoke($c) { return system($c); } }",
+         "php.request-to-exec"},
+        {"php", "<?php function show($t) { echo htmlspecialchars($t); } call_user_func('show', $_GET['q']);\n"
+                "class V { function __invoke($t) { return strtoupper($t); } } $v = new V(); echo $v($_GET['q']);\n"
+                "array_map(new V(), $_POST);", ""},
         {"php", "<?php function run($x) { return shell_exec($x); } echo run($_COOKIE['c']);", "php.request-to-exec"},
         {"php", "<?php echo run($_COOKIE['c']); function run($x) { return shell_exec($x); }", "php.request-to-exec"},
         {"php", "<?php function run($x) { echo shell_exec($x); } function off($x) { echo 'no'; }\n"
