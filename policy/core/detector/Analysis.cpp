@@ -72,7 +72,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_depth = 0;
     m_extracted = false;
     m_functionHead = false;
-    m_blob = m_decoder = m_dynamicCode = m_socket = m_process = m_shellText = m_started = m_requestOpened = false;
+    m_blob = m_decoder = m_dynamicCode = m_socket = m_process = m_shellText = m_started = m_requestOpened = m_pageOpened = m_nativeMemory = false;
     m_program = false;
     m_botCheck = false;
     m_ipSearchAt = 0;
@@ -607,8 +607,12 @@ std::optional<DetectorFinding> Analysis::JudgedPage(const std::string& type, con
 }
 
 void Analysis::WrittenPage(const std::string& type, const Value& text, size_t at) {
-    if (!text.known || m_finding)
+    if (m_finding)
         return;
+    if (!text.known) {
+        RequestPageWritten(text, at);
+        return;
+    }
     const std::optional<DetectorFinding> inner = JudgedPage(type, text.text);
     const RuleId rule = inner ? RuleNamed(inner->rule) : RuleId::Count;
     if (rule == RuleId::Count)
@@ -618,6 +622,17 @@ void Analysis::WrittenPage(const std::string& type, const Value& text, size_t at
     for (const DetectorStep& step : inner->chain)
         KeepChain(chain, DetectorStep{step.line, "(in that page) " + step.text});
     Report(rule, at, std::move(chain));
+}
+
+// A script page written with text the visitor posts, whole: an uploader that plants the page it is sent.
+// (An installer writes the visitor's answers inside text of its own.)
+void Analysis::RequestPageWritten(const Value& text, size_t at) {
+    if (!(text.flags & (kRequest | kControl)) || !(text.flags & kLead) || (text.flags & kViaCall) || text.known)
+        return;
+    Sink(m_language == ScriptLanguage::Php    ? RuleId::PhpUploadPlanted
+         : m_language == ScriptLanguage::AspNet ? RuleId::NetRequestToFile
+                                                : RuleId::AspRequestToFile,
+         text, at);
 }
 
 void Analysis::MarkAssigned(const std::string& key) {

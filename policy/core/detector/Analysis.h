@@ -306,6 +306,7 @@ private:
     void NestedSink(const Value& value, bool code, size_t at);
     // Known text written to a file the server runs (a dropper's page): judged as a page of that type.
     void WrittenPage(const std::string& type, const Value& text, size_t at);
+    void RequestPageWritten(const Value& text, size_t at);
     // A page of that type judged on its own, at most two levels down.
     std::optional<DetectorFinding> JudgedPage(const std::string& type, const std::string& text);
     // A sink fed by a variable nothing set: a finding if nothing sets it and nothing includes a file.
@@ -414,6 +415,8 @@ private:
     uint64_t m_dynamicOffset = 0;
     uint64_t m_dynamicLine = 0;
     bool m_requestOpened = false;   // fopen of a path the visitor names, for writing
+    bool m_pageOpened = false;      // fopen of a script page of a fixed name, for writing
+    bool m_nativeMemory = false;    // VirtualAlloc called: memory for native code
     Finding m_requestOpenedAt{};
     std::string m_pageWriter;       // the type of the script file a writer was last opened on ("asp")
     bool m_visitorFile = false;     // an ASP.NET FileInfo on a path the visitor names

@@ -651,6 +651,19 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (In(n, {"getallheaders", "apache_request_headers"}) ||
             (n == "getenv" && arg(0).known && IsVisitorServerKey(arg(0).text)))
             return Source(name, at, kRequest);
+        // filter_input(INPUT_POST, 'x') with no filter, or one that lets any text through, is the field itself.
+        if (In(n, {"filter_input", "filter_input_array"}) && arg(0).known && StartsWith(arg(0).text, "INPUT_") &&
+            arg(0).text != "INPUT_SERVER" && arg(0).text != "INPUT_ENV") {
+            const Value& filter = arg(n == "filter_input" ? 2 : 1);
+            const size_t filterAt = n == "filter_input" ? 2 : 1;
+            if (args.size() <= filterAt ||
+                (filter.known && In(filter.text, {"FILTER_DEFAULT", "FILTER_UNSAFE_RAW", "FILTER_SANITIZE_STRING"})))
+                return Source(name, at, kRequest);
+        }
+        // error_log($text, 3, 'x.php') appends the text to that file.
+        if (n == "error_log" && arg(1).number && *arg(1).number == 3 && arg(2).known &&
+            LanguageOfType(PageType(arg(2).text)) == ScriptLanguage::Php)
+            RequestPageWritten(arg(0), at);
         if (In(n, {"file_get_contents", "fopen", "file", "readfile"}) && arg(0).known &&
             Lower(arg(0).text).rfind("php://input", 0) == 0)
             return Source(name, at, kRequest);
@@ -709,8 +722,14 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             NestedSink(arg(1), false, at);
             // An ASP or ASP.NET page written from PHP: judged as a page of its type.
             if (n == "file_put_contents" && arg(0).known)
-                if (const std::string type = PageType(arg(0).text); !type.empty() && LanguageOfType(type) != ScriptLanguage::Php)
-                    WrittenPage(type, arg(1), at);
+                if (const std::string type = PageType(arg(0).text); !type.empty()) {
+                    if (LanguageOfType(type) != ScriptLanguage::Php)
+                        WrittenPage(type, arg(1), at);
+                    else
+                        RequestPageWritten(arg(1), at);
+                }
+            if (n != "file_put_contents" && m_pageOpened)
+                RequestPageWritten(arg(1), at);
             const Value& data = arg(1);
             if ((data.flags & kDecoded) && data.known &&
                 (data.text.rfind("#!", 0) == 0 || data.text.find("<?php") != std::string::npos ||
@@ -754,6 +773,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             m_requestOpenedAt = {RuleId::PhpRequestToFile, at < m_end ? m_tokens[at].offset : 0, arg(0).chain};
             KeepChain(m_requestOpenedAt.chain, StepAt(at));
         }
+        if (n == "fopen" && arg(0).known && arg(1).known && arg(1).text.find_first_of("wax") != std::string::npos &&
+            !PageType(arg(0).text).empty())
+            m_pageOpened = true;
         // fwrite($h, $text), or $file->fwrite($text) on an SplFileObject.
         const bool method = lastDot != std::string::npos;
         const Value& written = arg(method ? 0 : 1);

@@ -113,14 +113,22 @@ std::optional<Value> Analysis::ObjectCall(const std::string& name, const std::st
                 return Value(all);
             }
         }
-        // Source compiled at run time (CodeDom), JScript evaluated from VB or C#, VB's Shell(): code or a
-        // command from the visitor under other names.
-        if (In(last, {"compileassemblyfromsource", "jscriptevaluate", "shell"}) &&
+        // Source compiled at run time (CodeDom), JScript evaluated from VB or C#, C# script, VB's Shell(): code
+        // or a command from the visitor under other names.
+        const bool script = In(last, {"evaluateasync", "runasync", "evaluate", "run"}) && HasPart(name, "csharpscript");
+        if ((script || In(last, {"compileassemblyfromsource", "jscriptevaluate", "shell"})) &&
             (last != "shell" || HasPart(name, "interaction") || name == last) && (all.flags & (kRequest | kControl | kDecoded))) {
             Sink(last == "compileassemblyfromsource" ? RuleId::NetRequestToAssembly
                  : last == "shell"                    ? RuleId::NetRequestToProcess
                                                       : RuleId::NetRequestToEval,
                  all, at);
+            return Value(all);
+        }
+        // Native code the visitor sends, copied into memory the page allocated and then run (a shellcode loader).
+        if (In(last, {"virtualalloc", "virtualallocex"}))
+            m_nativeMemory = true;
+        if (m_nativeMemory && last == "copy" && HasPart(name, "marshal") && (arg(0).flags & (kRequest | kControl))) {
+            Sink(RuleId::NetRequestToAssembly, arg(0), at);
             return Value(all);
         }
     }

@@ -77,11 +77,13 @@ static const Rule kRules[] = {
     {"aspx.request-to-process", "process-start",
      "Process.Start or a ProcessStartInfo fed by the request or a form control's text: a command box."},
     {"aspx.request-to-eval", "request-to-sink",
-     "JScript.NET eval of a request value: the one-line ASP.NET shell."},
+     "JScript.NET eval of a request value, or C# script evaluated from it (CSharpScript.EvaluateAsync): the "
+     "one-line ASP.NET shell."},
     {"aspx.request-to-assembly", "request-to-sink",
      "An assembly loaded from request bytes (Assembly.Load of posted data), from a path or a type name the "
-     "visitor gives, or objects of any type made from request data (BinaryFormatter, LosFormatter, XAML, XSLT "
-     "with scripts): code uploaded and run; applications load their own assemblies and read their own data."},
+     "visitor gives, objects of any type made from request data (BinaryFormatter, LosFormatter, XAML, XSLT "
+     "with scripts), or request bytes copied into memory the page allocated (VirtualAlloc, Marshal.Copy): code "
+     "uploaded and run; applications load their own assemblies and read their own data."},
     {"aspx.request-to-file", "request-to-sink",
      "A file whose whole path comes from the request or a form control written: a file manager."},
     {"aspx.shell-process", "process-start",

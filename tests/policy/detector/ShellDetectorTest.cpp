@@ -47,6 +47,19 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
         {"php", "<?php $a = array('k' => $_GET['c']); $b = $a; passthru(\"ls \" . $b['k']);", "php.request-to-exec"},
         {"php", "<?php $s = trim(stripslashes($_REQUEST['c'])); echo `$s`;", "php.request-to-exec"},
         {"php", "<?php echo shell_exec(escapeshellcmd($_REQUEST['c']));", "php.request-to-exec"},
+        // The request read through filter_input() with no filter that checks it.
+        {"php", "<?php $x = filter_input(INPUT_POST, 'x'); eval($x);", "php.request-to-eval"},
+        {"php", "<?php system('ping -c 1 ' . filter_input(INPUT_GET, 'n', FILTER_VALIDATE_INT));", ""},
+        // A script page of a fixed name written with what the visitor posts, whole: an uploader.
+        {"php", "<?php file_put_contents('x.php', $_POST['c']);", "php.upload-planted"},
+        {"php", "<?php $h = fopen('cache.php', 'w'); fwrite($h, $_POST['c']); fclose($h);", "php.upload-planted"},
+        {"php", "<?php error_log($_POST['c'], 3, 'x.php');", "php.upload-planted"},
+        {"asp", "<% Set t = CreateObject(\"Scripting.FileSystemObject\").CreateTextFile(Server.MapPath(\"x.asp\"))\n"
+                "t.Write Request(\"c\"): t.Close %>", "asp.request-to-file"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% File.WriteAllText(Server.MapPath(\"~/s.aspx\"), Request.Form[\"x\"]); %>",
+         "aspx.request-to-file"},
+        {"php", "<?php file_put_contents('config.php', \"<?php\\n\\$db = '\" . addslashes($_POST['db']) . \"';\");\n"
+                "$h = fopen('log.php', 'a'); fwrite($h, '<?php exit; ?>' . $_POST['m']); error_log($_POST['m'], 3, 'app.log');", ""},
         // A page function, or an object whose class has __invoke, called through a callback or a variable.
         {"php", "<?php function run($x) { eval($x); } call_user_func('run', $_POST['x']);", "php.request-to-eval"},
         {"php", "<?php class C { public function __invoke($p) { eval($p . ''); } }\n"
@@ -173,6 +186,14 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
         {"php", "<?php parse_str($_SERVER['QUERY_STRING'], $q); system($q['c']);", "php.request-to-exec"},
         {"php", "<?php preg_match('/^(.*)$/', $_POST['c'], $m); eval($m[1]);", "php.request-to-eval"},
         {"php", "<?php preg_match('/^(\\d+)$/', $tpl, $m, 0, $_GET['at']); parse_str('a=1', $o); eval($o['a'] . $m[1] . ';');", ""},
+        // C# script evaluated, and native code copied into memory the page allocated.
+        {"aspx", "<%@ Page Language=\"C#\" %><% var r = CSharpScript.EvaluateAsync(Request[\"x\"]).Result; %>",
+         "aspx.request-to-eval"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% byte[] sc = Convert.FromBase64String(Request[\"d\"]);\n"
+                 "IntPtr m = VirtualAlloc(IntPtr.Zero, (uint)sc.Length, 0x3000, 0x40); Marshal.Copy(sc, 0, m, sc.Length);\n"
+                 "CreateThread(IntPtr.Zero, 0, m, IntPtr.Zero, 0, IntPtr.Zero); %>", "aspx.request-to-assembly"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% byte[] b = Encoding.UTF8.GetBytes(Request[\"q\"]); IntPtr p = Marshal.AllocHGlobal(b.Length);\n"
+                 "Marshal.Copy(b, 0, p, b.Length); Marshal.FreeHGlobal(p); %>", ""},
         // A process started by reflection, or by WMI's Win32_Process.Create.
         {"aspx", "<%@ Page Language=\"C#\" %><% Type.GetType(\"System.Diagnostics.Process\").GetMethod(\"Start\",\n"
                  "new Type[] { typeof(string), typeof(string) }).Invoke(null, new object[] { \"cmd\", \"/c \" + Request[\"c\"] }); %>",
