@@ -56,6 +56,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_propertyDefaults.clear();
     m_appendedKnown = false;
     m_sinkNames.clear();
+    m_requestReturns.clear();
     m_laterCallees.clear();
     m_closureCalled.reset();
     m_pageWriter.clear();

@@ -369,6 +369,8 @@ private:
     std::unordered_map<std::string, std::string> m_functionAliases;   // use function system as s: "s" -> "system"
     // Functions of the page that return the name of a code or command function: function -> that name.
     std::unordered_map<std::string, std::string> m_sinkNames;
+    // Functions of the page that return request data read inside them: function -> what they return.
+    std::unordered_map<std::string, Value> m_requestReturns;
     // Calls through what a page function not read yet returns: (function, finding if it returns a sink's name).
     std::vector<std::pair<std::string, Finding>> m_laterCallees;
     // A closure just ended whose parameter reaches code or a command, its arguments still to come.

@@ -473,6 +473,14 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 Sink(RuleId::PhpDecodedToEval, code, at);
                 return all;
             }
+            // A pattern the visitor writes from its first byte, delimiter and modifiers: /e is theirs to add.
+            if (!pattern.known && (pattern.flags & kRequest) && (pattern.flags & kLead) && !(pattern.flags & (kViaCall | kList)) &&
+                !mbEreg && ((arg(1).flags | arg(2).flags) & kRequest)) {
+                Value code = pattern;
+                Merge(code, arg(1));
+                Sink(RuleId::PhpRequestToEval, code, at);
+                return all;
+            }
             if (e) {
                 Value code = arg(1);
                 Merge(code, arg(2));
@@ -842,6 +850,12 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             v.flags |= kDecoded;
         else if (!dynamic && !receiver)
             v.SetCall(name);
+        // function f() { return $_POST['x']; }: what it returns is the visitor's, through a call.
+        if (!m_requestReturns.empty() && !dynamic && !receiver)
+            if (auto returns = m_requestReturns.find(name); returns != m_requestReturns.end()) {
+                Merge(v, returns->second);
+                v.flags |= kViaCall;
+            }
         // What another server sent, directly or from the page's own function that fetches it.
         v.flags &= ~kFetched;
         if (n == "curl_exec" || (In(n, {"file_get_contents", "file"}) && arg(0).known &&

@@ -782,6 +782,12 @@ Value Analysis::Primary(int depth) {
                 // A page function that returns a code or command function's name: what its callers call.
                 if (w == "return" && m_dialect == Dialect::Php && !m_scopes.empty() && !m_scopes.back().function.empty()) {
                     const Value returned = Expr(depth + 1);
+                    if ((returned.flags & kRequest) && !(returned.flags & (kViaCall | kParam)) && m_requestReturns.size() < 64) {
+                        Value& kept = m_requestReturns[m_scopes.back().function];
+                        kept.flags |= returned.flags & (kRequest | kLead);
+                        if (kept.chain.empty())
+                            kept.chain = returned.chain;
+                    }
                     if (returned.known && returned.text.size() < 32 && m_sinkNames.size() < 64) {
                         const std::string name = Lower(returned.text);
                         if (IsPhpCodeSink(name) || IsPhpExecSink(name))

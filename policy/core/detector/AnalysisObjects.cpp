@@ -62,7 +62,7 @@ std::optional<Value> Analysis::ObjectCall(const std::string& name, const std::st
         return Value(all);
     }
     // JScript's new Function(text): eval under another name.
-    if (name == "new function" && m_dialect == Dialect::C) {
+    if ((name == "new function" || (name == "function" && !net)) && m_dialect == Dialect::C) {
         if (all.flags & (kRequest | kControl | kRemote))
             Sink(net ? RuleId::NetRequestToEval : RuleId::AspRequestToExecute, all, at);
         else if (all.flags & kDecoded)

@@ -47,6 +47,12 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
         {"php", "<?php $a = array('k' => $_GET['c']); $b = $a; passthru(\"ls \" . $b['k']);", "php.request-to-exec"},
         {"php", "<?php $s = trim(stripslashes($_REQUEST['c'])); echo `$s`;", "php.request-to-exec"},
         {"php", "<?php echo shell_exec(escapeshellcmd($_REQUEST['c']));", "php.request-to-exec"},
+        // A pattern the visitor writes whole (its /e too); a page function that returns the request's data.
+        {"php", "<?php preg_replace($_POST['p'], $_POST['r'], 'x');", "php.request-to-eval"},
+        {"php", "<?php function f() { return $_POST['x']; } eval(f());", "php.request-to-eval"},
+        {"asp", "<%@ Language=JScript %><% Function(Request(\"x\"))(); %>", "asp.request-to-execute"},
+        {"php", "<?php echo preg_replace('/' . preg_quote($_GET['q'], '/') . '/i', '<b>$0</b>', $text);\n"
+                "function q() { return $_GET['q']; } echo htmlspecialchars(q()); $n = intval(q());", ""},
         // The request read through filter_input() with no filter that checks it.
         {"php", "<?php $x = filter_input(INPUT_POST, 'x'); eval($x);", "php.request-to-eval"},
         {"php", "<?php system('ping -c 1 ' . filter_input(INPUT_GET, 'n', FILTER_VALIDATE_INT));", ""},
