@@ -1045,6 +1045,9 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                     path.find_first_of(".[") == std::string::npos)
                     CheckUserCall(Lower(path), args, from);
                 base = Call(callee.known ? Lower(callee.text) : std::string(), nullptr, args, true, from, &callee);
+                // VB reads an item of what a call gave with brackets too: Request.Cookies("c")("x").
+                if (m_dialect == Dialect::Vb && !callee.known && (callee.flags & kTaint))
+                    Merge(base, callee);
             }
             path.clear();
             receiver.reset();

@@ -209,6 +209,49 @@ std::optional<Value> Analysis::FoldPhpText(const std::string& name, const std::v
             reversed.push_back((*items)[i].second);
         return ListOf(reversed, taint);
     }
+    if (!arg(0).known)
+        return std::nullopt;
+    const std::string& first = arg(0).text;
+    // A string kept serialized or as JSON: unserialize('s:6:"assert";'), json_decode('"assert"').
+    if (last == "unserialize" && first.size() > 6 && first.compare(0, 2, "s:") == 0 && first.back() == ';') {
+        const size_t quote = first.find(':', 2);
+        const std::optional<long long> n = quote == std::string::npos ? std::nullopt : NumberOf(first.substr(2, quote - 2));
+        if (n && *n >= 0 && quote + 4 + static_cast<size_t>(*n) == first.size() && first[quote + 1] == '"' &&
+            first[first.size() - 2] == '"')
+            return text(first.substr(quote + 2, static_cast<size_t>(*n)));
+        return std::nullopt;
+    }
+    if (last == "json_decode" && first.size() >= 2 && first.front() == '"' && first.back() == '"' &&
+        first.find('\\') == std::string::npos)
+        return text(first.substr(1, first.size() - 2));
+    if (In(last, {"html_entity_decode", "htmlspecialchars_decode"}))
+        return text(DecodeEntities(first));
+    // basename('/x/assert'), with the suffix it is told to cut.
+    if (last == "basename") {
+        std::string base = first.substr(first.find_last_of('/') == std::string::npos ? 0 : first.find_last_of('/') + 1);
+        if (arg(1).known && !arg(1).text.empty() && base.size() > arg(1).text.size() && EndsWith(base, arg(1).text))
+            base.resize(base.size() - arg(1).text.size());
+        return text(std::move(base));
+    }
+    // str_pad('ass', 6, 'ert'): padded on the right unless told otherwise.
+    if (last == "str_pad" && arg(1).number && *arg(1).number <= 256 && (args.size() < 3 || (arg(2).known && !arg(2).text.empty()))) {
+        const std::string pad = args.size() < 3 ? std::string(" ") : arg(2).text;
+        const std::string side = args.size() < 4 ? std::string("STR_PAD_RIGHT") : arg(3).known ? arg(3).text : std::string();
+        const size_t want = static_cast<size_t>(*arg(1).number);
+        if (want <= first.size())
+            return text(first);
+        const size_t total = want - first.size();
+        const size_t left = side == "STR_PAD_LEFT" ? total : side == "STR_PAD_BOTH" ? total / 2 : side == "STR_PAD_RIGHT" ? 0 : std::string::npos;
+        if (left == std::string::npos)
+            return std::nullopt;
+        auto padding = [&](size_t n) {
+            std::string out;
+            for (size_t i = 0; i < n; ++i)
+                out += pad[i % pad.size()];
+            return out;
+        };
+        return text(padding(left) + first + padding(total - left));
+    }
     return std::nullopt;
 }
 

@@ -88,6 +88,48 @@ std::string UrlDecode(std::string_view text) {
     return out;
 }
 
+std::string DecodeEntities(std::string_view text) {
+    static const std::pair<std::string_view, char> named[] = {
+        {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}};
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const std::string_view rest = text.substr(i + 1);
+        if (text[i] != '&') {
+            out.push_back(text[i]);
+            continue;
+        }
+        bool done = false;
+        for (const auto& [name, c] : named)
+            if (rest.substr(0, name.size()) == name) {
+                out.push_back(c);
+                i += name.size();
+                done = true;
+                break;
+            }
+        // &#97; and &#x61;: a character code below 256, as one byte.
+        if (!done && !rest.empty() && rest[0] == '#') {
+            const bool hex = rest.size() > 1 && (rest[1] | 0x20) == 'x';
+            size_t j = hex ? 2 : 1;
+            long value = 0;
+            const size_t digits = j;
+            for (; j < rest.size() && j < digits + 6; ++j) {
+                const int d = hex ? Hex(static_cast<unsigned char>(rest[j])) : (rest[j] >= '0' && rest[j] <= '9' ? rest[j] - '0' : -1);
+                if (d < 0)
+                    break;
+                value = value * (hex ? 16 : 10) + d;
+            }
+            if (j > digits && j < rest.size() && rest[j] == ';' && value < 256) {
+                out.push_back(static_cast<char>(value));
+                i += j + 1;
+                done = true;
+            }
+        }
+        if (!done)
+            out.push_back('&');
+    }
+    return out;
+}
+
 std::string Lower(std::string_view text) {
     std::string out(text);
     for (char& c : out)   // without a branch, so that the loop vectorizes

@@ -12,6 +12,8 @@ std::string Base64Decode(std::string_view text);
 std::string Rot13(std::string_view text);
 std::string HexDecode(std::string_view text);
 std::string UrlDecode(std::string_view text);
+// &amp;, &lt;, &gt;, &quot;, &apos; and character codes below 256 (&#97;, &#x61;).
+std::string DecodeEntities(std::string_view text);
 std::string Lower(std::string_view text);
 // Lower-cased into `out`, which has room for all of `text`: for short names, without an allocation.
 inline std::string_view LowerInto(char* out, std::string_view text) {

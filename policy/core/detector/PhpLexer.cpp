@@ -508,6 +508,7 @@ void PhpLexer::HereByte(uint8_t c) {
         }
         if (m_lineHead.size() == m_hereId.size() && !IsWordByte(c)) {
             EndName();
+            DropLineEnd();
             Emit();
             m_s = S::Code;
             CodeByte(c);

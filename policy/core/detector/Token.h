@@ -180,6 +180,14 @@ protected:
             m_token->text.push_back(static_cast<char>(c));
     }
     void Emit() { m_sink.Take(*m_token); }
+    // The line end a heredoc's body closes with is not part of its text.
+    void DropLineEnd() {
+        for (const char end : {'\n', '\r'})
+            if (!m_token->text.empty() && m_token->text.back() == end && m_token->length > 0) {
+                m_token->text.pop_back();
+                --m_token->length;
+            }
+    }
     // Names, variables, numbers and operators other than braces, which the sink would only keep in its
     // statement, kept there by the lexer's loop without a call (only for a sink that takes such tokens
     // so: Analysis). Without a list, every token goes to the sink: the run's count is at the cap.
