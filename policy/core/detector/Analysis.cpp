@@ -55,6 +55,8 @@ void Analysis::Reset(ScriptLanguage language) {
     m_functionAliases.clear();
     m_propertyDefaults.clear();
     m_appendedKnown = false;
+    m_startInfoDepth = 0;
+    m_withStartInfo = false;
     m_sinkNames.clear();
     m_requestReturns.clear();
     m_laterCallees.clear();
@@ -236,6 +238,8 @@ void Analysis::StructureBrace(uint8_t brace) {
         m_class.clear();
         m_classDepth = 0;
     }
+    if (m_startInfoDepth == m_depth)
+        m_startInfoDepth = 0;
     if (!m_scopes.empty() && m_scopes.back().depth == m_depth) {
         if (m_scopes.back().callback)
             CallbackClosureEnds(m_scopes.back());

@@ -238,6 +238,7 @@ private:
     void Run(Statement& statement);
     void RunPhp(size_t& i);
     bool PhpConstants();
+    bool StartInfoField(const std::string& key);
     const std::string* ClassConstant(const std::string& path) const;
     void PhpPropertyDefault();
     void RunVb();
@@ -419,6 +420,8 @@ private:
     bool m_requestOpened = false;   // fopen of a path the visitor names, for writing
     bool m_pageOpened = false;      // fopen of a script page of a fixed name, for writing
     bool m_nativeMemory = false;    // VirtualAlloc called: memory for native code
+    int m_startInfoDepth = 0;       // brace depth of a new ProcessStartInfo { ... } being read
+    bool m_withStartInfo = false;   // inside VB's With p.StartInfo ... End With
     Finding m_requestOpenedAt{};
     std::string m_pageWriter;       // the type of the script file a writer was last opened on ("asp")
     bool m_visitorFile = false;     // an ASP.NET FileInfo on a path the visitor names

@@ -885,8 +885,17 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     // Server.MapPath("x.asp") keeps the name it maps.
     if (last == "mappath")
         return arg(0);
+    // VBScript's Execute is a statement, not a method: conn.Execute(sql) runs no code of the text. A script
+    // control's Eval, AddCode and ExecuteStatement do.
+    // conn.Execute(sql) of ADODB: a database command.
+    if (last == "execute" && name != last && name != "server.execute" && !net && m_dialect != Dialect::Php) {
+        SqlSink(arg(0), at);
+        return all;
+    }
+    // Server.Execute(path) runs the page the path names: the visitor's choice when the path starts with theirs.
+    const bool serverExecute = name == "server.execute" && (arg(0).flags & kLead);
     if (In(last, {"execute", "executeglobal", "eval", "addcode", "executestatement"}) &&
-        (name == last || name.rfind("window.", 0) != 0)) {
+        (name == last || serverExecute || (name.rfind("window.", 0) != 0 && last != "execute"))) {
         const Value& code = arg(0);
         if (dynamic && callee)
             Sink(RuleId::AspEvalAlias, Named(*callee, at), at);
@@ -1024,7 +1033,7 @@ void Analysis::MagicSink(const Value& value, uint8_t sink, size_t at) {
 
 void Analysis::SqlSink(const Value& sql, size_t at) {
     if ((sql.flags & (kRequest | kControl)) && (sql.flags & (kLead | kShellText)))
-        Sink(RuleId::NetRequestToSql, sql, at);
+        Sink(m_language == ScriptLanguage::AspNet ? RuleId::NetRequestToSql : RuleId::AspRequestToSql, sql, at);
 }
 
 } // namespace policy::detector

@@ -1077,7 +1077,7 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                 m_at += plain ? 1 : 2;
                 Value value = Expr(depth + 1);
                 const std::string lower = m_language == ScriptLanguage::AspNet ? Lower(LastPart(path)) : std::string();
-                if (m_language == ScriptLanguage::AspNet && (lower == "arguments" || lower == "filename")) {
+                if (m_language == ScriptLanguage::AspNet && (lower == "arguments" || lower == "filename") && StartInfoField(path)) {
                     if (value.flags & (kRequest | kControl))
                         Sink(RuleId::NetRequestToProcess, value, at);
                     ParamSink(value, kExecSink);

@@ -110,6 +110,13 @@ void Analysis::Run(Statement& statement) {
             }
             break;
         }
+        // new ProcessStartInfo { FileName = ..., Arguments = ... }: the fields of a process's start, bare.
+        if (m_dialect == Dialect::C && m_startInfoDepth == 0)
+            for (size_t k = 0; k < m_end; ++k)
+                if (IsWord(k, "processstartinfo") || IsWord(k, "startinfo")) {
+                    m_startInfoDepth = m_depth + 1;
+                    break;
+                }
         // A C# method: "... Type Name(Type a, Type b)" before a brace.
         if (!m_functionHead && m_dialect == Dialect::C && Is(m_end - 1, ')') && m_tokens[0].kind == TokenKind::Word &&
             !In(Lower(m_tokens[0].text), {"if", "for", "foreach", "while", "switch", "catch", "using", "lock", "else",
@@ -285,6 +292,31 @@ void Analysis::PhpPropertyDefault() {
     Assign("$" + name, std::move(value), false, at);   // A::$f, self::$f
 }
 
+// p.StartInfo.FileName = ..., psi.Arguments = ...: what a process is started with, not a variable of that name.
+bool Analysis::StartInfoField(const std::string& key) {
+    if (m_language != ScriptLanguage::AspNet)
+        return false;
+    const std::string lower = Lower(key);
+    const std::string last = LastPart(lower);
+    if (last != "arguments" && last != "filename")
+        return false;
+    const size_t dot = lower.find('.');
+    if (m_dialect == Dialect::Vb && (dot == std::string::npos || dot == 0))
+        return m_withStartInfo;
+    if (dot == std::string::npos) {   // inside new ProcessStartInfo { ... }, read as its own statement or not
+        if (m_startInfoDepth > 0 && m_depth == m_startInfoDepth)
+            return true;
+        for (size_t k = 0; k < m_at && k < m_end; ++k)
+            if (IsWord(k, "processstartinfo") || IsWord(k, "startinfo"))
+                return true;
+        return false;
+    }
+    if (HasPart(lower, "startinfo"))
+        return true;
+    auto base = FindVar(key.substr(0, dot));
+    return base != m_vars.end() && (base->second.flags & kProcessInfo);
+}
+
 void Analysis::RunC(size_t&) {
     // A declaration "Type name = value": judged as "name = value".
     if (m_at + 2 < m_end && m_tokens[m_at].kind == TokenKind::Word) {
@@ -394,7 +426,16 @@ void Analysis::RunVb() {
             m_scopes.pop_back();
         if (IsWord(m_at + 1, "if") && m_vbIf > 0)
             --m_vbIf;
+        if (IsWord(m_at + 1, "with"))
+            m_withStartInfo = false;
         return;
+    }
+    // With p.StartInfo: the .FileName and .Arguments set inside are the process's.
+    if (first == "with" && m_at + 1 < m_end) {
+        auto target = FindVar(m_tokens[m_at + 1].text);
+        m_withStartInfo = (target != m_vars.end() && (target->second.flags & kProcessInfo));
+        for (size_t k = m_at + 1; k < m_end; ++k)
+            m_withStartInfo = m_withStartInfo || IsWord(k, "startinfo") || IsWord(k, "processstartinfo");
     }
     if (first == "if" && IsWord(m_end - 1, "then") && m_vbIf < 64)
         ++m_vbIf;   // a block If: what it assigns may not happen
@@ -454,12 +495,12 @@ void Analysis::RunVb() {
         Value value = Expr(0);
         const std::string lowerKey = Lower(key);
         const std::string last = LastPart(lowerKey);
-        if (last == "arguments" || last == "filename") {
+        if (StartInfoField(key)) {
             if (value.flags & (kRequest | kControl))
                 Sink(RuleId::NetRequestToProcess, value, at);
             ParamSink(value, kExecSink);
         }
-        if (last == "commandtext" && m_language == ScriptLanguage::AspNet)
+        if (last == "commandtext" && lowerKey != last)   // cmd.CommandText = ...
             SqlSink(value, at);
         Assign(key, value, false, at);
         return;

@@ -153,8 +153,11 @@ bool IsFileRead(const std::string& name, const std::vector<Value>& args) {
     // copy() reads its first argument whole, wherever it writes it.
     if (In(name, {"readfile", "file_get_contents", "file", "highlight_file", "show_source", "copy"}))
         return true;
-    return In(name, {"fopen"}) && args.size() >= 2 && args[1].known && !args[1].text.empty() && args[1].text[0] == 'r' &&
-           args[1].text.find('+') == std::string::npos;
+    // new SplFileObject($path) opens for reading unless told otherwise.
+    if (name == "new splfileobject" && args.size() == 1)
+        return true;
+    return In(name, {"fopen", "new splfileobject"}) && args.size() >= 2 && args[1].known && !args[1].text.empty() &&
+           args[1].text[0] == 'r' && args[1].text.find('+') == std::string::npos;
 }
 
 Browse FileBrowsing(const std::string& name, std::string_view last) {

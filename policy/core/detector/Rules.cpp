@@ -208,6 +208,10 @@ static const Rule kRules[] = {
      "A command line holding text decoded at run time (base64, hex, reversed) run by system, shell_exec and "
      "the like, directly or through the page's own function: a download or a payload hidden from review; "
      "applications write their commands out."},
+    {"asp.request-to-sql", "request-to-sink",
+     "An ADODB command whose whole text comes from the request (conn.Execute(Request(\"sql\"))), or that runs "
+     "xp_cmdshell with it: a SQL console or a command shell through the server; a site's queries start with "
+     "their own text."},
 };
 
 static_assert(sizeof(kRules) / sizeof(kRules[0]) == static_cast<std::size_t>(RuleId::Count), "one entry per rule");

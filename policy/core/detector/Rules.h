@@ -66,6 +66,7 @@ enum class RuleId : uint8_t {
     PhpServerMetabase,
     PhpBotCloaking,
     PhpDecodedToExec,
+    AspRequestToSql,
     Count,
 };
 

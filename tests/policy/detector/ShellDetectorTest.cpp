@@ -201,6 +201,19 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
                  "CreateThread(IntPtr.Zero, 0, m, IntPtr.Zero, 0, IntPtr.Zero); %>", "aspx.request-to-assembly"},
         {"aspx", "<%@ Page Language=\"C#\" %><% byte[] b = Encoding.UTF8.GetBytes(Request[\"q\"]); IntPtr p = Marshal.AllocHGlobal(b.Length);\n"
                  "Marshal.Copy(b, 0, p, b.Length); Marshal.FreeHGlobal(p); %>", ""},
+        // A database command that is all the visitor's; a page the visitor names run by Server.Execute.
+        {"asp", "<% Set c = Server.CreateObject(\"ADODB.Connection\"): c.Open Request(\"dsn\")\n"
+                "Set rs = c.Execute(Trim(Request(\"sql\"))) %>", "asp.request-to-sql"},
+        {"asp", "<% Server.Execute(Request(\"p\")) %>", "asp.request-to-execute"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% new Process() { StartInfo = { FileName = \"cmd\", Arguments = \"/c \" + Request[\"c\"] } }.Start(); %>",
+         "aspx.request-to-process"},
+        // A variable that happens to be called fileName, and queries with the visitor's value inside: ordinary pages.
+        {"asp", "<% Set conn = Server.CreateObject(\"ADODB.Connection\"): conn.Open \"DSN=shop\"\n"
+                "Set rs = conn.Execute(\"SELECT * FROM items WHERE id=\" & Request.QueryString(\"id\"))\n"
+                "fileName = Request.Form(\"filename\"): Response.Write Server.HTMLEncode(fileName)\n"
+                "Server.Execute(\"footer.asp\") %>", ""},
+        {"aspx", "<%@ Page Language=\"C#\" %><% string fileName = Request.QueryString[\"file\"]; string arguments = Request[\"a\"];\n"
+                 "Response.Write(Server.HtmlEncode(fileName + arguments)); %>", ""},
         // A process started by reflection, or by WMI's Win32_Process.Create.
         {"aspx", "<%@ Page Language=\"C#\" %><% Type.GetType(\"System.Diagnostics.Process\").GetMethod(\"Start\",\n"
                  "new Type[] { typeof(string), typeof(string) }).Invoke(null, new object[] { \"cmd\", \"/c \" + Request[\"c\"] }); %>",
