@@ -211,7 +211,8 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
         {"asp", "<% Set conn = Server.CreateObject(\"ADODB.Connection\"): conn.Open \"DSN=shop\"\n"
                 "Set rs = conn.Execute(\"SELECT * FROM items WHERE id=\" & Request.QueryString(\"id\"))\n"
                 "fileName = Request.Form(\"filename\"): Response.Write Server.HTMLEncode(fileName)\n"
-                "Server.Execute(\"footer.asp\") %>", ""},
+                "Server.Execute(\"pages/\" & Request(\"page\") & \".asp\") %>", ""},
+        {"asp", "<%@ Language=JScript %><% var rs = conn.Execute(\"SELECT * FROM news WHERE id=\" + Request.QueryString(\"id\")); %>", ""},
         {"aspx", "<%@ Page Language=\"C#\" %><% string fileName = Request.QueryString[\"file\"]; string arguments = Request[\"a\"];\n"
                  "Response.Write(Server.HtmlEncode(fileName + arguments)); %>", ""},
         // A process started by reflection, or by WMI's Win32_Process.Create.
