@@ -1082,7 +1082,7 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                         Sink(RuleId::NetRequestToProcess, value, at);
                     ParamSink(value, kExecSink);
                 }
-                if (m_language == ScriptLanguage::AspNet && lower == "commandtext")
+                if (m_language == ScriptLanguage::AspNet && lower == "commandtext" && path.find('.') != std::string::npos)
                     SqlSink(value, at);
                 // A statement's own assignment: nothing reads its value, so the variable takes it whole.
                 if (depth == 0 && m_statementDropped) {
