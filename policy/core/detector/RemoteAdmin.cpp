@@ -154,9 +154,10 @@ bool IsFileRead(const std::string& name, const std::vector<Value>& args) {
     if (In(name, {"readfile", "file_get_contents", "file", "highlight_file", "show_source", "copy"}))
         return true;
     // new SplFileObject($path) opens for reading unless told otherwise.
-    if (name == "new splfileobject" && args.size() == 1)
+    const bool spl = std::string_view(name) == "new splfileobject";   // a view: compared by length first
+    if (spl && args.size() == 1)
         return true;
-    return In(name, {"fopen", "new splfileobject"}) && args.size() >= 2 && args[1].known && !args[1].text.empty() &&
+    return (spl || std::string_view(name) == "fopen") && args.size() >= 2 && args[1].known && !args[1].text.empty() &&
            args[1].text[0] == 'r' && args[1].text.find('+') == std::string::npos;
 }
 
