@@ -108,7 +108,9 @@ std::optional<Value> Analysis::ObjectCall(const std::string& name, const std::st
         // name may give) resolved to be made or called by reflection.
         if ((In(last, {"loadfrom", "loadfile", "unsafeloadfrom"}) && HasPart(name, "assembly")) ||
             (last == "gettype" && name != last && !args.empty())) {
-            if (arg(0).flags & (kRequest | kControl)) {
+            // The visitor's text must start it: a plugin or report picked by name in the site's own folder
+            // or namespace ("~/plugins/" + name, "App.Reports." + name) is the site's choice.
+            if ((arg(0).flags & (kRequest | kControl)) && (arg(0).flags & kLead)) {
                 Sink(RuleId::NetRequestToAssembly, arg(0), at);
                 return Value(all);
             }

@@ -152,6 +152,8 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
          "aspx.request-to-assembly"},
         {"aspx", "<%@ Page Language=\"C#\" %><% Type.GetType(Request[\"t\"]).GetMethod(Request[\"m\"]).Invoke(null, null); %>",
          "aspx.request-to-assembly"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% var a = Assembly.LoadFrom(Server.MapPath(\"~/plugins/\" + Path.GetFileName(Request[\"p\"])));\n"
+                 "var r = Activator.CreateInstance(Type.GetType(\"MyApp.Reports.\" + Request[\"report\"])); %>", ""},
         {"aspx", "<%@ Page Language=\"C#\" %><% byte[] b = new byte[Request.ContentLength];\n"
                  "Request.InputStream.Read(b, 0, b.Length); Assembly.Load(b).CreateInstance(\"X\"); %>", "aspx.request-to-assembly"},
         {"aspx", "<%@ Page Language=\"C#\" %><% var t = Type.GetType(\"System.Text.StringBuilder\"); byte[] b = new byte[9];\n"
