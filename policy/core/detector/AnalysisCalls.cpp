@@ -150,10 +150,10 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 }
             }
         }
-        // A parameter called as a function: what a caller passes there is run.
         // $o = new C(); $o($x): C's __invoke is called.
         if (callee && !callee->known && StartsWith(callee->call(), "new "))
             CheckUserCall("__invoke", args, at);
+        // A parameter called as a function: what a caller passes there is run.
         if (callee && (callee->flags & kParam) && callee->params && !m_scopes.empty() && m_functions.size() < kMaxFunctions) {
             Function& f = m_functions[m_scopes.back().function];
             f.callees |= callee->params;
@@ -885,9 +885,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     // Server.MapPath("x.asp") keeps the name it maps.
     if (last == "mappath")
         return arg(0);
-    // VBScript's Execute is a statement, not a method: conn.Execute(sql) runs no code of the text. A script
-    // control's Eval, AddCode and ExecuteStatement do.
-    // conn.Execute(sql) of ADODB: a database command.
+    // VBScript's Execute is a statement, never a method: conn.Execute(sql) is ADODB's database command. (A
+    // script control's Eval, AddCode and ExecuteStatement do run code.)
     if (last == "execute" && name != last && name != "server.execute" && !net && m_dialect != Dialect::Php) {
         SqlSink(arg(0), at);
         return all;

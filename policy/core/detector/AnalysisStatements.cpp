@@ -271,8 +271,8 @@ bool Analysis::PhpConstants() {
     return true;
 }
 
-// public $f = 'text'; in a class's body: what $this->f holds until a method sets it (unless the object
-// was unserialized, so a magic method does not read it).
+// public $f = 'text'; in a class's body: what $this->f holds until a method sets it. (A magic method still
+// reads a property as the visitor's: an unserialized object's properties are whatever was sent.)
 void Analysis::PhpPropertyDefault() {
     size_t at = m_at + 1;
     while (at < m_end && m_tokens[at].kind == TokenKind::Word)
