@@ -659,6 +659,19 @@ void Analysis::UnsetSink(RuleId rule, const Value& value, size_t at, bool code) 
     m_unsetSinks.emplace_back(value.unset(), std::move(f));
 }
 
+// var request = WebRequest.Create(url), Dim session As ...: a variable of the page named like the page's
+// Request, Session or Application, read through that name.
+bool Analysis::OwnVariableNamedLikeRequest(const std::string& path) {
+    const size_t end = std::min(path.find('.'), path.size());
+    if (end != 7 && end != 11)
+        return false;
+    const std::string first = path.substr(0, end);
+    const std::string lower = Lower(first);
+    if (lower != "request" && lower != "session" && lower != "application")
+        return false;
+    return FindVar(first) != m_vars.end();
+}
+
 Value Analysis::Lookup(const std::string& key, size_t at) {
     if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && IsSuperglobal(std::string_view(key).substr(1)))
         return Source(key, at, kRequest);
@@ -666,10 +679,12 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
         const std::string lower = Lower(key);
         if (m_language == ScriptLanguage::AspNet && In(LastPart(lower), {"physicalpath", "physicalapplicationpath"}))
             return Source(key, at, kPageFolder);
-        if (HasPart(lower, "request"))
-            return Source(key, at, IsServerRequestPart(lower) ? kRequest | kServerSide : kRequest);
-        if (HasPart(lower, "session") || HasPart(lower, "application"))
-            return Source(key, at, kStored);
+        if (!OwnVariableNamedLikeRequest(key)) {
+            if (HasPart(lower, "request"))
+                return Source(key, at, IsServerRequestPart(lower) ? kRequest | kServerSide : kRequest);
+            if (HasPart(lower, "session") || HasPart(lower, "application"))
+                return Source(key, at, kStored);
+        }
         if (m_language == ScriptLanguage::AspNet)
             NoteRegistryRoot(lower, at);
         if (m_language == ScriptLanguage::AspNet && LastPart(lower) == "text" && lower.find('.') != std::string::npos)

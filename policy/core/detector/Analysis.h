@@ -278,6 +278,7 @@ private:
     }
     void SkipBalanced();
     Value Lookup(const std::string& key, size_t at);
+    bool OwnVariableNamedLikeRequest(const std::string& path);
     // The variable written as argument `index` of the call whose name starts at m_tokens[at] ("$m", "b"),
     // or nothing when that argument is not one plain variable: what a function fills through a reference.
     std::string ArgumentName(size_t at, size_t index) const;

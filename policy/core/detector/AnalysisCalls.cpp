@@ -872,15 +872,19 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     // Classic ASP and ASP.NET.
     const bool net = m_language == ScriptLanguage::AspNet;
     // What the request's body is read into: Request.InputStream.Read(buffer, 0, n).
-    if (last == "read" && HasPart(name, "request") && !args.empty()) {
+    // request.GetResponse() of a variable the page named request: that variable's object, not the request.
+    const std::string_view head = std::string_view(name).substr(0, name.find('.'));
+    const bool ownObject = receiver && !(receiver->flags & (kRequest | kStored)) &&
+                           (head == "request" || head == "session" || head == "application");
+    if (last == "read" && HasPart(name, "request") && !ownObject && !args.empty()) {
         const std::string buffer = ArgumentName(at, 0);
         if (!buffer.empty())
             Assign(buffer, Source(name, at, kRequest), false, at);
     }
     // Request("x"), Request.Form("x"), Request.Headers.Get("x"): what the visitor sent.
-    if (HasPart(name, "request") && name.rfind("new ", 0) != 0)
+    if (HasPart(name, "request") && !ownObject && name.rfind("new ", 0) != 0)
         return Source(name, at, IsServerRequestPart(name) ? kRequest | kServerSide : kRequest);
-    if ((HasPart(name, "session") || HasPart(name, "application")) && name.rfind("new ", 0) != 0)
+    if ((HasPart(name, "session") || HasPart(name, "application")) && !ownObject && name.rfind("new ", 0) != 0)
         return Source(name, at, kStored);
     // Server.MapPath("x.asp") keeps the name it maps.
     if (last == "mappath")

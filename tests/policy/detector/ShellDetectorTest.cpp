@@ -215,6 +215,10 @@ TEST(ShellDetector, RequestDataReachingCodeOrACommand) {
                 "fileName = Request.Form(\"filename\"): Response.Write Server.HTMLEncode(fileName)\n"
                 "Server.Execute(\"pages/\" & Request(\"page\") & \".asp\") %>", ""},
         {"asp", "<%@ Language=JScript %><% var rs = conn.Execute(\"SELECT * FROM news WHERE id=\" + Request.QueryString(\"id\")); %>", ""},
+        {"aspx", "<%@ Page Language=\"C#\" %><% var request = (HttpWebRequest)WebRequest.Create(\"https://api.example.com/items\");\n"
+                 "using (var r = request.GetResponse()) { Process.Start(Server.MapPath(\"~/bin/report.exe\"), request.RequestUri.AbsolutePath); } %>", ""},
+        {"aspx", "<%@ Page Language=\"C#\" %><% var request = HttpContext.Current.Request; Process.Start(\"cmd.exe\", \"/c \" + request[\"c\"]); %>",
+         "aspx.request-to-process"},
         {"aspx", "<%@ Page Language=\"C#\" %><% string fileName = Request.QueryString[\"file\"]; string arguments = Request[\"a\"];\n"
                  "Response.Write(Server.HtmlEncode(fileName + arguments)); %>", ""},
         // A process started by reflection, or by WMI's Win32_Process.Create.
