@@ -150,6 +150,8 @@ bool IsFolderListing(const std::string& name) {
 }
 
 bool IsFileRead(const std::string& name, const std::vector<Value>& args) {
+    if (args.empty())   // no path: nothing is read (and the callers look at the first argument)
+        return false;
     // copy() reads its first argument whole, wherever it writes it.
     if (In(name, {"readfile", "file_get_contents", "file", "highlight_file", "show_source", "copy"}))
         return true;

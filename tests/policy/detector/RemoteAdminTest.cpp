@@ -141,6 +141,8 @@ TEST(RemoteAdmin, FileReaders) {
         {"<?php copy($_FILES['u']['tmp_name'], 'uploads/' . $id . '.jpg');", ""},
         {"<?php $xml = file_get_contents('compress.zlib://' . $this->cache . $_GET['id']);", ""},
         {"<?php $h = fopen($_GET['log'], 'a+'); fwrite($h, date('c'));", ""},
+        // Called with no path at all: PHP's error, and nothing to judge (this read past the argument list).
+        {"<?php $a = file_get_contents(); readfile(); $s = new SplFileObject(); copy();", ""},
     });
 }
 
