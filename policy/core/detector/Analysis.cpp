@@ -44,11 +44,11 @@ void Analysis::Reset(ScriptLanguage language) {
     }
     m_tokens.clear();
     m_end = 0;
-    Empty(m_vars);
-    Empty(m_functions);
+    m_vars.clear();
+    m_functions.clear();
     m_laterCalls.clear();
     m_edges.clear();
-    Empty(m_decoderScopes);
+    m_decoderScopes.clear();
     m_constants.clear();
     m_class.clear();
     m_classDepth = 0;
@@ -63,10 +63,10 @@ void Analysis::Reset(ScriptLanguage language) {
     m_closureCalled.reset();
     m_pageWriter.clear();
     m_pageFunctions.clear();
-    Empty(m_assigned);
+    m_assigned.clear();
     m_fetcherScopes.clear();
     m_unsetSinks.clear();
-    Empty(m_validated);
+    m_validated.clear();
     m_includes = false;
     m_extractedAny = false;
     m_extractedRequest = false;

@@ -3,6 +3,7 @@
 // constant text folded, and the rules of Rules.cpp applied at each sink. Memory is bounded: a
 // statement, the variables, the functions and the chains all have caps.
 #pragma once
+#include "NameTable.h"
 #include "Rules.h"
 #include "ShellDetector.h"
 #include "Token.h"
@@ -149,37 +150,7 @@ private:
     std::unique_ptr<RareParts> m_rare;
 };
 
-// The variable table's hash: a name's bytes eight at a time (names are short, and std::hash's is a call
-// that takes them byte by byte). Deliberately not noexcept: libstdc++ then keeps each node's hash and
-// compares it before the name, as it does with std::hash.
-struct NameHash {
-    size_t operator()(const std::string& name) const {
-        const auto load = [](const char* p, size_t n) {
-            uint64_t w = 0;
-            std::memcpy(&w, p, n);
-            return w;
-        };
-        const char* p = name.data();
-        size_t n = name.size();
-        uint64_t h = n * 0x9E3779B97F4A7C15ull;
-        const auto mix = [&h](uint64_t w) {
-            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-            h ^= h >> 32;
-        };
-        if (n >= 8) {
-            for (; n > 8; p += 8, n -= 8)
-                mix(load(p, 8));
-            mix(load(p + n - 8, 8));   // the last eight, overlapping what came before
-        } else if (n >= 4) {
-            mix(load(p, 4) | load(p + n - 4, 4) << 32);
-        } else if (n > 0) {
-            mix(static_cast<uint8_t>(p[0]) | static_cast<uint64_t>(static_cast<uint8_t>(p[n / 2])) << 8 |
-                static_cast<uint64_t>(static_cast<uint8_t>(p[n - 1])) << 16);
-        }
-        return static_cast<size_t>(h);
-    }
-};
-using VariableTable = std::unordered_map<std::string, Value, NameHash>;
+using VariableTable = NameTable<Value>;
 
 struct Finding {
     RuleId rule;
@@ -356,23 +327,23 @@ private:
     std::string m_lastCompare;
     size_t m_end = 0;
     VariableTable m_vars;
-    std::unordered_map<std::string, Function> m_functions;
+    NameTable<Function> m_functions;
     // Calls to functions not read yet: name -> request-marked argument positions.
     std::unordered_map<std::string, std::pair<uint32_t, Finding>> m_laterCalls;
     // Functions that build text from character codes or decoders: what they return is decoded.
-    std::unordered_set<std::string> m_decoderScopes;
-    std::unordered_set<std::string> m_pageFunctions;   // VB functions of the page, read so far
-    std::unordered_set<std::string> m_fetcherScopes;   // functions that fetch from another server
-    std::unordered_map<std::string, std::string> m_constants;   // define('NAME', 'text') of known text
+    NameSetTable m_decoderScopes;
+    NameSetTable m_pageFunctions;   // VB functions of the page, read so far
+    NameSetTable m_fetcherScopes;   // functions that fetch from another server
+    NameTable<std::string> m_constants;   // define('NAME', 'text') of known text
     std::string m_class;     // lower-case name of the class whose body is being read
     int m_classDepth = 0;    // brace depth of that body
-    std::unordered_map<std::string, std::string> m_propertyDefaults;   // public $f = 'text': "f" -> "text"
+    NameTable<std::string> m_propertyDefaults;   // public $f = 'text': "f" -> "text"
     bool m_appendedKnown = false;   // $a[] = 'text' somewhere: $a[0] may read it
-    std::unordered_map<std::string, std::string> m_functionAliases;   // use function system as s: "s" -> "system"
+    NameTable<std::string> m_functionAliases;   // use function system as s: "s" -> "system"
     // Functions of the page that return the name of a code or command function: function -> that name.
-    std::unordered_map<std::string, std::string> m_sinkNames;
+    NameTable<std::string> m_sinkNames;
     // Functions of the page that return request data read inside them: function -> what they return.
-    std::unordered_map<std::string, Value> m_requestReturns;
+    NameTable<Value> m_requestReturns;
     // Calls through what a page function not read yet returns: (function, finding if it returns a sink's name).
     std::vector<std::pair<std::string, Finding>> m_laterCallees;
     // A closure just ended whose parameter reaches code or a command, its arguments still to come.
@@ -387,8 +358,8 @@ private:
     };
     std::vector<Edge> m_edges;
     std::vector<Scope> m_scopes;
-    std::unordered_set<std::string> m_assigned;
-    std::unordered_set<std::string> m_validated;   // request items checked before use
+    NameSetTable m_assigned;
+    NameSetTable m_validated;   // request items checked before use
     std::vector<std::pair<std::string, Finding>> m_unsetSinks;
     bool m_includes = false;
     int m_nesting = 0;

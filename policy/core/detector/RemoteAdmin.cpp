@@ -85,7 +85,7 @@ void RemoteAdmin::FormText(std::string_view text) {
     }
 }
 
-std::optional<Finding> RemoteAdmin::JudgeGlobals(const std::unordered_set<std::string>& assigned) const {
+std::optional<Finding> RemoteAdmin::JudgeGlobals(const NameSetTable& assigned) const {
     for (const auto& [variable, finding] : m_unsetFiles)
         if (!assigned.count(variable) && m_fields.count(variable))
             return finding;

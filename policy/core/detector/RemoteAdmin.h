@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "NameTable.h"
+
 #include <unordered_set>
 #include <vector>
 
@@ -27,7 +29,7 @@ public:
     void FormText(std::string_view text);
     // After the last statement, when a variable nothing sets is the visitor's: a file used by a variable
     // that nothing in the file sets and that the page's own form posts.
-    std::optional<Finding> JudgeGlobals(const std::unordered_set<std::string>& assigned) const;
+    std::optional<Finding> JudgeGlobals(const NameSetTable& assigned) const;
 
 private:
     bool m_keepsSettings = false;   // request data or a page of settings written to a file

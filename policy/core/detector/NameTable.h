@@ -1,0 +1,216 @@
+// A table keyed by names, for the analysis's variables, functions and name sets: open addressing over
+// an index of entry numbers, the entries themselves in blocks that never move (an entry's reference
+// stays good while others are added, as in a node-based map), and kept with their buffers from file to
+// file, so that a file's variables cost no allocation once an earlier file made room for them.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace policy::detector {
+
+// A name's bytes eight at a time: names are short, and std::hash's is a call that takes them byte by byte.
+inline uint64_t HashName(std::string_view name) {
+    const auto load = [](const char* p, size_t n) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        return w;
+    };
+    const char* p = name.data();
+    size_t n = name.size();
+    uint64_t h = n * 0x9E3779B97F4A7C15ull;
+    const auto mix = [&h](uint64_t w) {
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    };
+    if (n >= 8) {
+        for (; n > 8; p += 8, n -= 8)
+            mix(load(p, 8));
+        mix(load(p + n - 8, 8));   // the last eight, overlapping what came before
+    } else if (n >= 4) {
+        mix(load(p, 4) | load(p + n - 4, 4) << 32);
+    } else if (n > 0) {
+        mix(static_cast<uint8_t>(p[0]) | static_cast<uint64_t>(static_cast<uint8_t>(p[n / 2])) << 8 |
+            static_cast<uint64_t>(static_cast<uint8_t>(p[n - 1])) << 16);
+    }
+    return h;
+}
+
+template <class T>
+class NameTable {
+public:
+    struct Entry {
+        std::string first;
+        T second{};
+    };
+    using iterator = Entry*;
+
+    NameTable() = default;
+    NameTable(const NameTable&) = delete;
+    NameTable& operator=(const NameTable&) = delete;
+
+    iterator end() const { return nullptr; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    size_t count(std::string_view key) const { return Find(key, HashName(key)) != kNone ? 1 : 0; }
+    iterator find(std::string_view key) {
+        const uint32_t at = Find(key, HashName(key));
+        return at == kNone ? nullptr : &At(at);
+    }
+    const Entry* find(std::string_view key) const { return const_cast<NameTable*>(this)->find(key); }
+
+    // Added with `value` unless the key is there; the entry either way, and whether it was added.
+    template <class V>
+    std::pair<iterator, bool> try_emplace(std::string_view key, V&& value) {
+        const uint64_t hash = HashName(key);
+        const uint32_t found = Find(key, hash);
+        if (found != kNone)
+            return {&At(found), false};
+        Entry& e = Add(key, hash);
+        e.second = std::forward<V>(value);
+        return {&e, true};
+    }
+    template <class V>
+    std::pair<iterator, bool> emplace(std::string_view key, V&& value) { return try_emplace(key, std::forward<V>(value)); }
+    std::pair<iterator, bool> insert(std::string_view key) { return try_emplace(key, T{}); }
+    template <class V>
+    std::pair<iterator, bool> insert_or_assign(std::string_view key, V&& value) {
+        auto placed = try_emplace(key, T{});
+        placed.first->second = std::forward<V>(value);
+        return placed;
+    }
+    T& operator[](std::string_view key) { return try_emplace(key, T{}).first->second; }
+    size_t erase(std::string_view key) {
+        const uint64_t hash = HashName(key);
+        const uint32_t i = Find(key, hash);
+        if (i == kNone)
+            return 0;
+        // Linear probing without tombstones: the entries after the hole that may sit in it move back.
+        size_t hole = Slot(hash, i);
+        for (size_t j = (hole + 1) & m_mask; m_index[j] != kNone; j = (j + 1) & m_mask) {
+            const size_t home = m_hashes[m_index[j]] & m_mask;
+            const bool stays = hole < j ? (hole < home && home <= j) : (hole < home || home <= j);
+            if (!stays) {
+                m_index[hole] = m_index[j];
+                hole = j;
+            }
+        }
+        m_index[hole] = kNone;
+        At(i).second = T{};
+        m_live[i] = false;
+        m_free.push_back(i);
+        --m_size;
+        return 1;
+    }
+
+    // Emptied for the next file: the entries stay made, their values dropped; a table grown large by one
+    // file is let go whole, so that what one file made stays no longer than the file.
+    void clear() {
+        m_free.clear();
+        if (m_blocks.size() > kKeptBlocks) {
+            m_blocks.clear();
+            m_hashes.clear();
+            m_live.clear();
+            m_index.clear();
+            m_mask = 0;
+            m_count = m_size = 0;
+            return;
+        }
+        for (uint32_t i = 0; i < m_count; ++i) {
+            Entry& e = At(i);
+            if (!m_live[i])
+                continue;
+            m_index[Slot(m_hashes[i], i)] = kNone;
+            e.second = T{};
+            if (e.first.capacity() > kKeptName)
+                std::string().swap(e.first);
+        }
+        m_count = m_size = 0;
+    }
+
+private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    static constexpr uint32_t kBlockBits = 8;
+    static constexpr uint32_t kBlock = 1u << kBlockBits;
+    static constexpr size_t kKeptBlocks = 16;   // 4,096 entries
+    static constexpr size_t kKeptName = 256;
+
+    Entry& At(uint32_t i) const { return m_blocks[i >> kBlockBits][i & (kBlock - 1)]; }
+
+    uint32_t Find(std::string_view key, uint64_t hash) const {
+        if (m_index.empty())
+            return kNone;
+        for (size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
+            const uint32_t i = m_index[slot];
+            if (i == kNone)
+                return kNone;
+            if (m_hashes[i] == hash && At(i).first == key)
+                return i;
+        }
+    }
+    // The slot that holds entry i.
+    size_t Slot(uint64_t hash, uint32_t i) const {
+        size_t slot = hash & m_mask;
+        while (m_index[slot] != i)
+            slot = (slot + 1) & m_mask;
+        return slot;
+    }
+    Entry& Add(std::string_view key, uint64_t hash) {
+        if ((m_size + 1) * 2 > m_index.size())
+            Grow();
+        uint32_t i;
+        if (!m_free.empty()) {
+            i = m_free.back();
+            m_free.pop_back();
+        } else {
+            i = m_count++;
+            if (i >= m_blocks.size() * kBlock) {
+                m_blocks.push_back(std::make_unique<Entry[]>(kBlock));
+                m_hashes.resize(m_blocks.size() * kBlock);
+                m_live.resize(m_blocks.size() * kBlock);
+            }
+        }
+        ++m_size;
+        m_hashes[i] = hash;
+        m_live[i] = true;
+        Entry& e = At(i);
+        e.first.assign(key.data(), key.size());
+        size_t slot = hash & m_mask;
+        while (m_index[slot] != kNone)
+            slot = (slot + 1) & m_mask;
+        m_index[slot] = i;
+        return e;
+    }
+    void Grow() {
+        const size_t size = m_index.empty() ? 64 : m_index.size() * 2;
+        m_index.assign(size, kNone);
+        m_mask = size - 1;
+        for (uint32_t i = 0; i < m_count; ++i) {
+            if (!m_live[i])
+                continue;
+            size_t slot = m_hashes[i] & m_mask;
+            while (m_index[slot] != kNone)
+                slot = (slot + 1) & m_mask;
+            m_index[slot] = i;
+        }
+    }
+
+    std::vector<std::unique_ptr<Entry[]>> m_blocks;
+    std::vector<uint64_t> m_hashes;   // by entry
+    std::vector<bool> m_live;         // by entry: not erased
+    std::vector<uint32_t> m_free;     // erased entries, made again first
+    std::vector<uint32_t> m_index;    // entry numbers by slot
+    size_t m_mask = 0;
+    uint32_t m_count = 0;   // entries made since the last clear()
+    size_t m_size = 0;      // of which not erased
+};
+
+// A set of names: the table with nothing beside each name.
+struct NoValue {};
+using NameSetTable = NameTable<NoValue>;
+
+} // namespace policy::detector
