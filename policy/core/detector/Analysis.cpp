@@ -17,16 +17,6 @@ Analysis::Analysis() : m_admin(new RemoteAdmin) {}
 
 Analysis::~Analysis() = default;
 
-// Emptied for the next file. A table grown large by one file is let go rather than wiped bucket by bucket
-// at every file after it; only tables whose order nothing reads.
-template <class Table>
-static void Empty(Table& table) {
-    if (table.bucket_count() > 256)
-        Table().swap(table);
-    else
-        table.clear();
-}
-
 // Where the variable's own name ends: its first '.' or '[' (npos for none). A plain loop: the names are short.
 static size_t NameEnd(const std::string& key) {
     for (size_t i = 0; i < key.size(); ++i)
