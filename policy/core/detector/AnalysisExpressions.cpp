@@ -428,9 +428,23 @@ void Analysis::Apply(char op, Value& v, const Value& r) {
     v.number.reset();
 }
 
+// The bytes an operator between two operands may start with (PeekOp()'s cases); any other punctuation ends
+// the operand chain without a look.
+static constexpr struct OperatorBytes {
+    bool of[256] = {};
+    constexpr OperatorBytes() {
+        for (const char c : {'|', '&', '^', '=', '!', '<', '>', '+', '-', '.', '*', '/', '%'})
+            of[static_cast<uint8_t>(c)] = true;
+    }
+} kOperatorBytes{};
+
 Value Analysis::Binary(int minLevel, int depth) {
     Value v = Unary(depth);
     for (;;) {
+        // Most operands are followed by ')', ',', ';' or the like: no operator, asked without a call.
+        if (m_at >= m_end || (m_tokens[m_at].kind == TokenKind::Word ? false
+                              : !kOperatorBytes.of[static_cast<uint8_t>(m_tokens[m_at].op)]))
+            break;
         const Op op = PeekOp();
         if (op.level == 0 || op.level < minLevel)
             break;
@@ -828,6 +842,16 @@ Value Analysis::Primary(int depth) {
     return {};
 }
 
+// A keyword followed by a bracketed condition: if, elseif, while, switch, for. PHP's keywords are in any
+// case; C# and JScript keep theirs in lower case (their If() may be a method of the page).
+static bool IsControlKeyword(std::string_view word, bool anyCase) {
+    if (word.size() < 2 || word.size() > 6)
+        return false;
+    char lowered[8];
+    const std::string_view w = anyCase ? LowerInto(lowered, word) : word;
+    return w == "if" || w == "elseif" || w == "while" || w == "switch" || w == "for";
+}
+
 // K::NAME, self::NAME: a class constant of known text, or nothing.
 const std::string* Analysis::ClassConstant(const std::string& path) const {
     const size_t dot = path.rfind('.');
@@ -1000,6 +1024,15 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
         if (Is(m_at, '(')) {
             ++m_at;
             std::vector<Value> args = Args(')', depth);
+            // if (...), while (...): the condition is read for what it assigns; the keyword is no function.
+            if (bare && m_dialect != Dialect::Vb && IsControlKeyword(path, m_dialect == Dialect::Php)) {
+                base = Value();
+                bare = false;
+                path.clear();
+                receiver.reset();
+                SpareArgs(args);
+                continue;
+            }
             if (bare) {
                 bare = false;
                 const size_t dotAt = path.rfind('.');
