@@ -105,6 +105,7 @@ struct Value {
     }
     Value& operator=(Value&&) noexcept = default;
 
+    bool HasRareParts() const { return m_rare != nullptr; }
     const std::vector<std::pair<std::string, std::string>>& items() const { return Rare().items; }
     const std::string& unset() const { return Rare().unset; }
     const std::string& origin() const { return Rare().origin; }
@@ -150,6 +151,13 @@ private:
     std::unique_ptr<RareParts> m_rare;
 };
 
+// A variable's value kept in the table from file to file until written over, unless it holds memory worth
+// giving back.
+inline void DropKept(Value& value) {
+    if (value.text.capacity() > 64 || !value.chain.empty() || value.HasRareParts())
+        value = Value();
+}
+
 using VariableTable = NameTable<Value>;
 
 struct Finding {
@@ -192,7 +200,6 @@ private:
     };
     struct Scope {
         std::string function;   // lower-case name; empty outside functions
-        std::vector<std::string> params;
         int depth = 0;           // brace depth where the body began
         // A closure written as an argument of a function that calls it (array_map(function ($x) {...}):
         // where it began, and whether request data was among the arguments before it.

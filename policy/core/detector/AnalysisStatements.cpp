@@ -24,7 +24,8 @@ void Analysis::Run(Statement& statement) {
         m_default.clear();
 
     // A function's head: its parameters are marked so that a sink reached from them is known.
-    auto openScope = [&](std::string name, std::vector<std::string> params, int depth, std::vector<std::string> defaults = {}) {
+    auto openScope = [&](const std::string& name, const std::vector<std::string>& params, int depth,
+                         std::vector<std::string> defaults = {}) {
         if (m_scopes.size() >= 32)
             return;
         Scope scope;
@@ -32,12 +33,11 @@ void Analysis::Run(Statement& statement) {
         scope.depth = depth;
         scope.defaults = std::move(defaults);
         for (size_t i = 0; i < params.size() && i < kMaxParams; ++i) {
-            Value v;
+            Value& v = m_dialect == Dialect::Vb ? m_vars[Key(params[i])] : m_vars[params[i]];
+            // A parameter is the function's own: a global of that name read before is not set by it.
+            v = Value();
             v.flags = kParam | kLead;
             v.params = 1u << i;
-            // A parameter is the function's own: a global of that name read before is not set by it.
-            m_vars[Key(params[i])] = v;
-            scope.params.push_back(params[i]);
         }
         m_scopes.push_back(std::move(scope));
         m_functionHead = true;

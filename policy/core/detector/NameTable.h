@@ -40,6 +40,13 @@ inline uint64_t HashName(std::string_view name) {
     return h;
 }
 
+// What clear() does to an entry it keeps: drops its value. A type whose light values can wait to be
+// written over (every entry's value is assigned when the entry is used again) gives an overload of its own.
+template <class T>
+void DropKept(T& value) {
+    value = T{};
+}
+
 template <class T>
 class NameTable {
 public:
@@ -125,7 +132,7 @@ public:
             if (!m_live[i])
                 continue;
             m_index[Slot(m_hashes[i], i)] = kNone;
-            e.second = T{};
+            DropKept(e.second);
             if (e.first.capacity() > kKeptName)
                 std::string().swap(e.first);
         }
