@@ -873,9 +873,8 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
     // A bare name in `path` with no value yet: a function to call, a constant, a VB or C variable.
     bool bare = !path.empty() && path[0] != '$';
     std::optional<Value> receiver;   // made only for a method call
-    auto resolve = [&]() {
-        if (!bare)
-            return;
+    // Asked at every end of a postfix chain; most paths are not bare.
+    auto resolveBare = [&]() {
         bare = false;
         if (m_dialect == Dialect::Php) {
             if (path.find('.') == std::string::npos && !SameWord(path, "true") && !SameWord(path, "false") &&
@@ -907,7 +906,8 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
         const size_t at = m_at;
         if (Is(m_at, '[') || (m_dialect == Dialect::Php && Is(m_at, '{'))) {
             const char close = Is(m_at, '[') ? ']' : '}';
-            resolve();
+            if (bare)
+                resolveBare();
             ++m_at;
             Value index = Is(m_at, close) ? Value() : Expr(depth + 1);
             if (Is(m_at, close))
@@ -1129,7 +1129,8 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
         }
         break;
     }
-    resolve();
+    if (bare)
+        resolveBare();
 }
 
 } // namespace policy::detector
