@@ -331,7 +331,7 @@ private:
     size_t m_at = 0;
     bool m_statementDropped = false;   // the PHP statement's value (its Expr(0)) is dropped
     std::vector<std::vector<Value>> m_spareArgs;
-    std::string m_lastCompare;
+    bool m_lastCompareEqual = false;   // the operator read last was == or ===
     size_t m_end = 0;
     VariableTable m_vars;
     NameTable<Function> m_functions;

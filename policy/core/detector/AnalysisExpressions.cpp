@@ -373,7 +373,7 @@ void Analysis::Apply(char op, Value& v, const Value& r) {
     }
     // Comparisons and logic give a truth value, which carries nothing; of known values, it is known.
     if (op == '<' || op == '>' || op == '=') {
-        if (v.known && r.known && (op != '=' || m_lastCompare == "==" || m_lastCompare == "===")) {
+        if (v.known && r.known && (op != '=' || m_lastCompareEqual)) {
             const bool less = v.number && r.number ? *v.number < *r.number : v.text < r.text;
             const bool equal = v.number && r.number ? *v.number == *r.number : v.text == r.text;
             const bool truth = op == '<' ? less : op == '>' ? (!less && !equal) : equal;
@@ -448,9 +448,9 @@ Value Analysis::Binary(int minLevel, int depth) {
         const Op op = PeekOp();
         if (op.level == 0 || op.level < minLevel)
             break;
-        m_lastCompare.clear();
-        for (size_t k = 0; k < op.length && m_at + k < m_end; ++k)
-            m_lastCompare += m_tokens[m_at + k].text;
+        // "==" or "===" (PeekOp()'s only '=' operators of two or three tokens): the last operator read,
+        // which the right operand's own operators overwrite before Apply() asks.
+        m_lastCompareEqual = op.kind == '=' && op.length >= 2;
         m_at += op.length;
         Value r = Binary(op.level + 1, depth + 1);
         Apply(op.kind, v, r);
