@@ -993,7 +993,10 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
             }
             path += '.';
             path += n.text;
-            if (!bare) {
+            // A PHP method's name followed by its call: the call's result replaces whatever the member
+            // would have read, and reading it changes nothing.
+            const bool called = m_dialect == Dialect::Php && Is(m_at, '(');
+            if (!bare && !called) {
                 auto it = FindVar(path);
                 // $o->x read outside the class: what the class's own methods set $this->x to.
                 if (it == m_vars.end() && arrow && n.kind == TokenKind::Word && !StartsWith(path, "$this.") &&
