@@ -63,7 +63,8 @@ enum : uint32_t {
 
 // The parts few values carry (an array's items, the unset variable's name, the request item, other
 // constants, the returning function), behind one pointer allocated only when one is set, so that making,
-// moving and dropping the many values that carry none costs a single pointer's check.
+// moving and dropping the many values that carry none costs a single pointer's check. Copies of a value
+// share its parts until one of them changes them (a value read from a variable is a copy).
 struct RareParts {
     std::vector<std::pair<std::string, std::string>> items;   // known items of an array written out
     std::string unset;           // the variable nothing had set when it was read
@@ -71,6 +72,64 @@ struct RareParts {
     std::vector<std::string> alternatives;   // other constants the same variable was set to
     std::string call;            // returned by this function of the page, which may be read later
     bool empty() const { return items.empty() && unset.empty() && origin.empty() && alternatives.empty() && call.empty(); }
+};
+
+// A value's rare parts, shared between copies. The count is not atomic: a value stays with the thread
+// that judges its file.
+class SharedRareParts {
+public:
+    SharedRareParts() = default;
+    SharedRareParts(const SharedRareParts& other) : m_node(other.m_node) {
+        if (m_node)
+            ++m_node->refs;
+    }
+    SharedRareParts(SharedRareParts&& other) noexcept : m_node(other.m_node) { other.m_node = nullptr; }
+    SharedRareParts& operator=(const SharedRareParts& other) {
+        if (other.m_node)
+            ++other.m_node->refs;
+        Drop();
+        m_node = other.m_node;
+        return *this;
+    }
+    SharedRareParts& operator=(SharedRareParts&& other) noexcept {
+        if (this != &other) {
+            Drop();
+            m_node = other.m_node;
+            other.m_node = nullptr;
+        }
+        return *this;
+    }
+    ~SharedRareParts() { Drop(); }
+
+    explicit operator bool() const { return m_node != nullptr; }
+    const RareParts& operator*() const { return m_node->parts; }
+    const RareParts* operator->() const { return &m_node->parts; }
+    // The parts to change: made, or copied from the ones shared with other values.
+    RareParts& Own() {
+        if (!m_node) {
+            m_node = new Node;
+        } else if (m_node->refs > 1) {
+            Node* own = new Node{1, m_node->parts};
+            --m_node->refs;
+            m_node = own;
+        }
+        return m_node->parts;
+    }
+    void reset() {
+        Drop();
+        m_node = nullptr;
+    }
+
+private:
+    struct Node {
+        uint32_t refs = 1;
+        RareParts parts;
+    };
+    void Drop() {
+        if (m_node && --m_node->refs == 0)
+            delete m_node;
+    }
+    Node* m_node = nullptr;
 };
 
 struct Value {
@@ -81,38 +140,14 @@ struct Value {
     uint32_t params = 0;         // which parameters of the current function flow here
     std::vector<DetectorStep> chain;
 
-    Value() = default;
-    Value(const Value& other)
-        : flags(other.flags), known(other.known), text(other.text), number(other.number), params(other.params),
-          chain(other.chain), m_rare(other.m_rare ? std::make_unique<RareParts>(*other.m_rare) : nullptr) {}
-    Value(Value&&) noexcept = default;
-    Value& operator=(const Value& other) {
-        if (this == &other)
-            return *this;
-        flags = other.flags;
-        known = other.known;
-        text = other.text;
-        number = other.number;
-        params = other.params;
-        chain = other.chain;
-        if (!other.m_rare)
-            m_rare.reset();
-        else if (m_rare)
-            *m_rare = *other.m_rare;
-        else
-            m_rare = std::make_unique<RareParts>(*other.m_rare);
-        return *this;
-    }
-    Value& operator=(Value&&) noexcept = default;
-
-    bool HasRareParts() const { return m_rare != nullptr; }
+    bool HasRareParts() const { return static_cast<bool>(m_rare); }
     const std::vector<std::pair<std::string, std::string>>& items() const { return Rare().items; }
     const std::string& unset() const { return Rare().unset; }
     const std::string& origin() const { return Rare().origin; }
     const std::vector<std::string>& alternatives() const { return Rare().alternatives; }
     const std::string& call() const { return Rare().call; }
 
-    void AddItem(std::string key, std::string text) { Parts().items.emplace_back(std::move(key), std::move(text)); }
+    void AddItem(std::string key, std::string text) { m_rare.Own().items.emplace_back(std::move(key), std::move(text)); }
     void ClearItems() { Clear(&RareParts::items); }
     void SetUnset(std::string name) { Set(&RareParts::unset, std::move(name)); }
     void ClearUnset() { Clear(&RareParts::unset); }
@@ -126,18 +161,14 @@ private:
         static const RareParts none;
         return m_rare ? *m_rare : none;
     }
-    RareParts& Parts() {
-        if (!m_rare)
-            m_rare = std::make_unique<RareParts>();
-        return *m_rare;
-    }
     // Set to nothing, the parts go when none is left.
     template <typename T>
     void Clear(T RareParts::*part) {
-        if (!m_rare)
+        if (!m_rare || ((*m_rare).*part).empty())
             return;
-        (m_rare.get()->*part).clear();
-        if (m_rare->empty())
+        RareParts& own = m_rare.Own();
+        (own.*part).clear();
+        if (own.empty())
             m_rare.reset();
     }
     template <typename T>
@@ -145,10 +176,10 @@ private:
         if (value.empty())
             Clear(part);
         else
-            Parts().*part = std::move(value);
+            m_rare.Own().*part = std::move(value);
     }
 
-    std::unique_ptr<RareParts> m_rare;
+    SharedRareParts m_rare;
 };
 
 // A variable's value kept in the table from file to file until written over, unless it holds memory worth
