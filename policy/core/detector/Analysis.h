@@ -274,6 +274,18 @@ private:
     Value Destructure(size_t from, size_t to, int depth);
     Value Primary(int depth);
     void Postfix(Value& base, std::string path, int depth);
+    // The token at m_at may go on a postfix chain or assign to what was read ([, {, ->, ::, ., (, ++, --,
+    // =, .= and the like): without it, Postfix() of a path that is not a bare name does nothing.
+    bool PostfixMayFollow() const {
+        static constexpr struct Starts {
+            bool of[256] = {};
+            constexpr Starts() {
+                for (const char c : {'[', '{', '-', ':', '.', '(', '+', '=', '|', '^', '&'})
+                    of[static_cast<uint8_t>(c)] = true;
+            }
+        } kStarts{};
+        return m_at < m_end && kStarts.of[static_cast<uint8_t>(m_tokens[m_at].op)];
+    }
     Value Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
                const Value* callee);
     std::vector<Value> Args(uint8_t close, int depth);

@@ -476,7 +476,8 @@ Value Analysis::Unary(int depth) {
             m_at += 3;
             Assign(name, Value(), false, m_at - 1);
             Value v = Lookup(name, m_at - 1);
-            Postfix(v, std::move(name), depth);
+            if (PostfixMayFollow())
+                Postfix(v, std::move(name), depth);
             return v;
         }
         if (c == '@' || c == '-' || c == '+' || c == '~' || c == '&' || c == '\\') {
@@ -517,7 +518,8 @@ Value Analysis::Unary(int depth) {
             Value v = Expr(depth + 1);
             if (Is(m_at, ')'))
                 ++m_at;
-            Postfix(v, std::string(), depth);
+            if (PostfixMayFollow())
+                Postfix(v, std::string(), depth);
             return v;
         }
     }
@@ -554,7 +556,8 @@ Value Analysis::Unary(int depth) {
             if (!(object.flags & (kProcessInfo | kShellObject)) &&
                 !(m_language == ScriptLanguage::AspNet && In(Lower(made), {"stringreader", "xmltextreader", "memorystream"})))
                 object.flags &= ~(kRequest | kControl);
-            Postfix(object, std::string(), depth);
+            if (PostfixMayFollow())
+                Postfix(object, std::string(), depth);
             return object;
         }
     }
@@ -637,7 +640,8 @@ Value Analysis::Primary(int depth) {
                   text.substr(2, only.size()) == only))) {
                 if ((firstFlags & kList) && !firstKnown && !(firstFlags & kTaint)) {
                     Value array = Known("Array", kBuilt);
-                    Postfix(array, std::string(), depth);
+                    if (PostfixMayFollow())
+                        Postfix(array, std::string(), depth);
                     return array;
                 }
             }
@@ -666,7 +670,8 @@ Value Analysis::Primary(int depth) {
             ParamSink(v, kExecSink);
             return {};
         }
-        Postfix(v, std::string(), depth);
+        if (PostfixMayFollow())
+            Postfix(v, std::string(), depth);
         return v;
     }
     case TokenKind::Number: {
@@ -686,7 +691,8 @@ Value Analysis::Primary(int depth) {
         // "$x = ..." reads nothing of what $x held: its value is not copied for nothing.
         const bool assigned = Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>');
         Value v = assigned ? Value() : Lookup(name, at);
-        Postfix(v, std::move(name), depth);
+        if (PostfixMayFollow())
+            Postfix(v, std::move(name), depth);
         return v;
     }
     case TokenKind::Punct: {
@@ -708,12 +714,14 @@ Value Analysis::Primary(int depth) {
             if (name.known && !name.text.empty()) {
                 std::string key = "$" + name.text;
                 Value v = Lookup(key, at);
-                Postfix(v, std::move(key), depth);
+                if (PostfixMayFollow())
+                    Postfix(v, std::move(key), depth);
                 return v;
             }
             if (name.flags & kNamesRequest) {
                 Value v = Source("$$", at, kRequest);
-                Postfix(v, std::string(), depth);
+                if (PostfixMayFollow())
+                    Postfix(v, std::string(), depth);
                 return v;
             }
             // $$key = $value with a name from the request: register_globals done by hand.
@@ -726,7 +734,8 @@ Value Analysis::Primary(int depth) {
             }
             Value v;
             Merge(v, name);
-            Postfix(v, std::string(), depth);
+            if (PostfixMayFollow())
+                Postfix(v, std::string(), depth);
             return v;
         }
         if (c == '[') {
@@ -735,7 +744,8 @@ Value Analysis::Primary(int depth) {
             Value v = Items(']', depth);
             if (m_dialect == Dialect::Php && Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>'))
                 return Destructure(from, m_at, depth);   // [$a, $b] = ...
-            Postfix(v, std::string(), depth);
+            if (PostfixMayFollow())
+                Postfix(v, std::string(), depth);
             return v;
         }
         if (c == '{' && m_dialect == Dialect::C) {
@@ -772,7 +782,8 @@ Value Analysis::Primary(int depth) {
                 Value items = Items(')', depth);
                 if (w == "list" && Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>'))
                     return Destructure(from, m_at, depth);
-                Postfix(items, std::string(), depth);
+                if (PostfixMayFollow())
+                    Postfix(items, std::string(), depth);
                 return items;
             }
             static const NameSet includes{"include", "include_once", "require", "require_once"};
