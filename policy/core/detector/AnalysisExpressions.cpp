@@ -439,7 +439,10 @@ static constexpr struct OperatorBytes {
 } kOperatorBytes{};
 
 Value Analysis::Binary(int minLevel, int depth) {
-    Value v = Unary(depth);
+    // A variable, a literal or a number has no unary operator in front: straight to the primary.
+    const bool plain = m_at < m_end && (m_tokens[m_at].kind == TokenKind::Variable || m_tokens[m_at].kind == TokenKind::String ||
+                                        m_tokens[m_at].kind == TokenKind::Number);
+    Value v = plain ? Primary(depth) : Unary(depth);
     for (;;) {
         // Most operands are followed by ')', ',', ';' or the like: no operator, asked without a call.
         if (m_at >= m_end || (m_tokens[m_at].kind == TokenKind::Word ? false
