@@ -10,6 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+. scripts/lib/keyword-yara.sh
 
 keywords=$(realpath "${1:-policy/keywords/recommended.txt}")
 work=build/detector-eval
@@ -26,7 +27,7 @@ types=asp,aspx,asa,cer,cdx,ashx,asmx,ascx,php,phtml,php3,php4,php5,inc,jsp
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 need=()
-for p in cmake ninja-build clang; do
+for p in cmake ninja-build clang yara; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
 done
 if ((${#need[@]})); then
@@ -179,10 +180,16 @@ best_of_three() {
 read -r kw_s kw_cpu < <(best_of_three "$kwscan" --keywords "$keywords" --types "$types" "$typed")
 read -r both_s both_cpu < <(best_of_three "$kwscan" --keywords "$keywords" --detector --types "$types" "$typed")
 read -r det_s det_cpu < <(best_of_three "$kwscan" --detector --types "$types" "$typed")
+# YARA itself on the same files, with the keywords as rules (as eval-keywords.sh writes them).
+keyword_yara_rules "$keywords" "$work/keywords.yar" 4096
+yarac -w "$work/keywords.yar" "$work/keywords.yarc"
+find "$typed" -type f | sort >"$work/typed-list.txt"
+read -r yara_s yara_cpu < <(best_of_three yara -C -w -p 1 --scan-list "$work/keywords.yarc" "$work/typed-list.txt")
 echo
 echo "== speed over Debian's six applications ($files files, $(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }') MB), warm, one thread, best of 3"
 echo "  load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-awk -v b="$bytes" -v k="$kw_s" -v kc="$kw_cpu" -v kd="$both_s" -v kdc="$both_cpu" -v d="$det_s" -v dc="$det_cpu" 'BEGIN {
+awk -v b="$bytes" -v k="$kw_s" -v kc="$kw_cpu" -v kd="$both_s" -v kdc="$both_cpu" -v d="$det_s" -v dc="$det_cpu" \
+    -v ys="$yara_s" -v yc="$yara_cpu" 'BEGIN {
   mb = b / 1048576
   printf "  keywords alone:        %6.3f s wall %7.1f MB/s   %6.3f s CPU\n", k, mb / k, kc
   printf "  keywords and detector: %6.3f s wall %7.1f MB/s   %6.3f s CPU  (the detector%s share of the CPU: %.0f%%)\n",
@@ -195,4 +202,11 @@ awk -v b="$bytes" -v k="$kw_s" -v kc="$kw_cpu" -v kd="$both_s" -v kdc="$both_cpu
   printf "  took 2.39 s where the keywords took 0.43 s: scaled here by the keywords, %.2f s wall, %.2f s CPU\n", y, yc
   printf "  keywords and detector: %.2f times that throughput by wall time, %.2f by CPU time (target: 2)\n",
          y / kd, yc / kdc
+  # The same estimate made from the speed of YARA itself rather than of the keyword code, which machines
+  # speed up differently: YARA with the keywords as rules took 1.383 s where the keyword code took 0.308 s
+  # (the eval-keywords run in the README), and the keyword code took 0.43 s where the public sets took 2.39 s.
+  printf "  YARA here, the keywords as rules:  %6.3f s wall %7.1f MB/s   %6.3f s CPU\n", ys, mb / ys, yc
+  yy = 2.39 * (0.308 / 0.43) * ys / 1.383; yyc = 2.39 * (0.308 / 0.43) * yc / 1.383
+  printf "  scaled by the time of YARA itself instead: %.2f s wall, %.2f s CPU; keywords and detector %.2f times that\n", yy, yyc, yy / kd
+  printf "  throughput by wall time, %.2f by CPU time (target: 2)\n", yyc / kdc
 }'

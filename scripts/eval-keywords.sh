@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+. scripts/lib/keyword-yara.sh
 
 keywords=$(realpath "${1:-policy/keywords/recommended.txt}")
 work=build/keyword-eval
@@ -108,37 +109,9 @@ clean_hit=$(grep -c "^$fixtures/clean/" "$work/fixture-hits.txt" || true)
 echo "  clean fixtures raising an alarm: $clean_hit of $clean_total (target 0)"
 grep "^$fixtures/clean/" "$work/fixture-hits.txt" | sed 's/^/      /' || true
 
-# (c) Speed against YARA: one rule per keyword, a nocase text string for one piece, else a nocase
-# regular expression with at most $gap bytes between pieces.
+# (c) Speed against YARA with the same keywords as rules.
 rules=$work/keywords.yar
-LC_ALL=C awk -v gap="$gap" '
-  BEGIN { for (i = 1; i < 256; i++) ord[sprintf("%c", i)] = i }
-  { sub(/\r$/, ""); sub(/^[ \t]+/, ""); sub(/[ \t]+$/, "") }
-  /^$/ || /^#/ { next }
-  {
-    n = split($0, parts, "*"); m = 0
-    for (i = 1; i <= n; i++) if (parts[i] != "") piece[++m] = parts[i]
-    if (m == 0) next
-    if (m == 1) {
-      s = ""
-      for (j = 1; j <= length(piece[1]); j++) {
-        c = substr(piece[1], j, 1)
-        s = s (c == "\\" || c == "\"" ? "\\" c : c)
-      }
-      string = "\"" s "\" nocase"
-    } else {
-      re = ""
-      for (i = 1; i <= m; i++) {
-        if (i > 1) re = re ".{0," gap "}"
-        for (j = 1; j <= length(piece[i]); j++) {
-          c = substr(piece[i], j, 1)
-          re = re (c ~ /[A-Za-z0-9]/ ? c : sprintf("\\x%02x", ord[c]))
-        }
-      }
-      string = "/" re "/s nocase"
-    }
-    printf "// %s\nrule k%d { strings: $k = %s condition: $k }\n", $0, ++rule, string
-  }' "$keywords" >"$rules"
+keyword_yara_rules "$keywords" "$rules" "$gap"
 yarac -w "$rules" "$work/keywords.yarc"
 
 # Same files for both, warm in the cache, one thread: the clean corpus's files of the scanned
