@@ -98,15 +98,15 @@ public:
             return 0;
         // Linear probing without tombstones: the entries after the hole that may sit in it move back.
         size_t hole = Slot(hash, i);
-        for (size_t j = (hole + 1) & m_mask; m_index[j] != kNone; j = (j + 1) & m_mask) {
-            const size_t home = m_hashes[m_index[j]] & m_mask;
+        for (size_t j = (hole + 1) & m_mask; m_index[j] != kEmpty; j = (j + 1) & m_mask) {
+            const size_t home = m_hashes[EntryOf(m_index[j])] & m_mask;
             const bool stays = hole < j ? (hole < home && home <= j) : (hole < home || home <= j);
             if (!stays) {
                 m_index[hole] = m_index[j];
                 hole = j;
             }
         }
-        m_index[hole] = kNone;
+        m_index[hole] = kEmpty;
         At(i).second = T{};
         m_live[i] = false;
         m_free.push_back(i);
@@ -131,7 +131,7 @@ public:
             Entry& e = At(i);
             if (!m_live[i])
                 continue;
-            m_index[Slot(m_hashes[i], i)] = kNone;
+            m_index[Slot(m_hashes[i], i)] = kEmpty;
             DropKept(e.second);
             if (e.first.capacity() > kKeptName)
                 std::string().swap(e.first);
@@ -141,6 +141,11 @@ public:
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
+    // An index slot: the high half of the entry's hash, then its number plus one (0: an empty slot), so
+    // that a probe turns away a different name without reading its entry.
+    static constexpr uint64_t kEmpty = 0;
+    static uint64_t SlotOf(uint64_t hash, uint32_t i) { return (hash & ~0xFFFFFFFFull) | (uint64_t{i} + 1); }
+    static uint32_t EntryOf(uint64_t slot) { return static_cast<uint32_t>(slot) - 1; }
     static constexpr uint32_t kBlockBits = 8;
     static constexpr uint32_t kBlock = 1u << kBlockBits;
     static constexpr size_t kKeptBlocks = 16;   // 4,096 entries
@@ -151,18 +156,19 @@ private:
     uint32_t Find(std::string_view key, uint64_t hash) const {
         if (m_index.empty())
             return kNone;
+        const uint64_t tag = hash & ~0xFFFFFFFFull;
         for (size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
-            const uint32_t i = m_index[slot];
-            if (i == kNone)
+            const uint64_t at = m_index[slot];
+            if (at == kEmpty)
                 return kNone;
-            if (m_hashes[i] == hash && At(i).first == key)
-                return i;
+            if ((at & ~0xFFFFFFFFull) == tag && m_hashes[EntryOf(at)] == hash && At(EntryOf(at)).first == key)
+                return EntryOf(at);
         }
     }
     // The slot that holds entry i.
     size_t Slot(uint64_t hash, uint32_t i) const {
         size_t slot = hash & m_mask;
-        while (m_index[slot] != i)
+        while (m_index[slot] != SlotOf(hash, i))
             slot = (slot + 1) & m_mask;
         return slot;
     }
@@ -187,22 +193,22 @@ private:
         Entry& e = At(i);
         e.first.assign(key.data(), key.size());
         size_t slot = hash & m_mask;
-        while (m_index[slot] != kNone)
+        while (m_index[slot] != kEmpty)
             slot = (slot + 1) & m_mask;
-        m_index[slot] = i;
+        m_index[slot] = SlotOf(hash, i);
         return e;
     }
     void Grow() {
         const size_t size = m_index.empty() ? 64 : m_index.size() * 2;
-        m_index.assign(size, kNone);
+        m_index.assign(size, kEmpty);
         m_mask = size - 1;
         for (uint32_t i = 0; i < m_count; ++i) {
             if (!m_live[i])
                 continue;
             size_t slot = m_hashes[i] & m_mask;
-            while (m_index[slot] != kNone)
+            while (m_index[slot] != kEmpty)
                 slot = (slot + 1) & m_mask;
-            m_index[slot] = i;
+            m_index[slot] = SlotOf(m_hashes[i], i);
         }
     }
 
@@ -210,7 +216,7 @@ private:
     std::vector<uint64_t> m_hashes;   // by entry
     std::vector<bool> m_live;         // by entry: not erased
     std::vector<uint32_t> m_free;     // erased entries, made again first
-    std::vector<uint32_t> m_index;    // entry numbers by slot
+    std::vector<uint64_t> m_index;    // SlotOf() entries by slot
     size_t m_mask = 0;
     uint32_t m_count = 0;   // entries made since the last clear()
     size_t m_size = 0;      // of which not erased
