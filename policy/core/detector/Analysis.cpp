@@ -391,7 +391,7 @@ void Analysis::ParamSink(const Value& value, uint8_t sink) {
     }
 }
 
-void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at) {
+void Analysis::CheckUserCall(std::string_view name, const std::vector<Value>& args, size_t at) {
     auto it = m_functions.find(name);
     for (size_t i = 0; i < args.size() && i < kMaxParams; ++i) {
         // sqlsec('assert') with function sqlsec($a) { $a($_POST['x']); }: judged at the end.
@@ -403,7 +403,7 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
                 f.rule = RuleId::PhpCallbackSink;
                 f.offset = at < m_end ? m_tokens[at].offset : 0;
                 f.chain.push_back(StepAt(at));
-                m_namedSinks.push_back({name, i, std::move(f)});
+                m_namedSinks.push_back({std::string(name), i, std::move(f)});
             }
         }
         // A script's address on another server handed to a page function (judged at the end).
@@ -415,13 +415,13 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
             f.rule = RuleId::PhpFetchedScriptWritten;
             f.offset = at < m_end ? m_tokens[at].offset : 0;
             f.chain.push_back(StepAt(at));
-            m_scriptUrls.push_back({name, i, std::move(f)});
+            m_scriptUrls.push_back({std::string(name), i, std::move(f)});
         }
         // A parameter passed on: the caller's parameter reaches whatever the callee's reaches.
         if ((args[i].flags & kParam) && !m_scopes.empty() && m_edges.size() < 1024) {
             for (size_t p = 0; p < kMaxParams; ++p)
                 if (args[i].params & (1u << p))
-                    m_edges.push_back({m_scopes.back().function, static_cast<uint8_t>(p), name, static_cast<uint8_t>(i),
+                    m_edges.push_back({m_scopes.back().function, static_cast<uint8_t>(p), std::string(name), static_cast<uint8_t>(i),
                                        (args[i].flags & kLead) && args[i].params == (1u << p)});
         }
         // What a socket brought in, run by a function of the page: a bot's or a back-connect's commands.
@@ -458,10 +458,10 @@ void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& 
             f.offset = at < m_end ? m_tokens[at].offset : 0;
             f.chain = args[i].chain;
             KeepChain(f.chain, StepAt(at));
-            m_laterLookups.push_back({name, i, std::move(f)});
+            m_laterLookups.push_back({std::string(name), i, std::move(f)});
         }
         if (m_laterCalls.size() < 256) {
-            auto& later = m_laterCalls[name];
+            auto& later = m_laterCalls[std::string(name)];
             if (led)
                 later.first |= 1u << (i + kMaxParams);
             if (!(later.first & (1u << i))) {
