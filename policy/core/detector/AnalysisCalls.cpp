@@ -213,6 +213,11 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
     }
 
+    // A PHP call that no check knows by name (kCallNames) goes straight to what any call does: every check
+    // between here and there asks first for a name of the table or an object made.
+    if (php && !dynamic && !n.known() && !last.known() && !n.IsNew())
+        return PhpOrdinaryCall(n, last, receiver, args, dynamic, at, std::move(all));
+
     // Character codes and decoders of known text.
     if (In(last, {"chr", "chrw", "chrb", "fromcharcode", "mb_chr"})) {
         std::string text;
