@@ -25,6 +25,7 @@ NameSet::NameSet(const std::string_view* begin, const std::string_view* end) {
         while (!m_slots[i].empty())
             i = (i + 1) & (size - 1);
         m_slots[i] = name;
+        m_lengths |= 1ull << (name.size() < 63 ? name.size() : 63);
     }
 }
 
@@ -101,6 +102,15 @@ bool IsPhpCodeSink(std::string_view name) { return PhpCodeSinks().Has(name); }
 bool IsPhpExecSink(std::string_view name) { return PhpExecSinks().Has(name); }
 bool IsPhpCodeSink(const CallName& call) { return PhpCodeSinks().Has(call); }
 bool IsPhpExecSink(const CallName& call) { return PhpExecSinks().Has(call); }
+bool NamesPhpSink(std::string_view text) {
+    const CallSet& code = PhpCodeSinks();
+    const CallSet& exec = PhpExecSinks();
+    char lowered[64];
+    if (text.size() > sizeof lowered || !(code.MayHold(text.size()) || exec.MayHold(text.size())))
+        return false;
+    const std::string_view lower = LowerInto(lowered, text);
+    return code.Has(lower) || exec.Has(lower);
+}
 int CallbackArg(std::string_view name) { return CallbackPosition(name); }
 int CallbackArg(const CallName& call) { return CallbackPosition(call); }
 int MethodCallbackArg(const CallName& method) {

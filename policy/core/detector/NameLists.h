@@ -32,10 +32,13 @@ public:
     NameSet(std::initializer_list<std::string_view> names) : NameSet(names.begin(), names.end()) {}
     NameSet(const std::string_view* begin, const std::string_view* end);
     bool Has(std::string_view word) const;
+    // Some name of the set has this many bytes.
+    bool MayHold(size_t length) const { return (m_lengths >> (length < 63 ? length : 63)) & 1; }
 
 private:
     static size_t Hash(std::string_view word);
     std::vector<std::string_view> m_slots;   // open addressing; a power of two, at most half full
+    uint64_t m_lengths = 0;                  // bit n: a name of n bytes (63: of 63 or more)
 };
 
 // Every name the checks of a call compare the call's name or the last part of its name with: lower
@@ -153,6 +156,7 @@ public:
     bool Has(const CallName& call) const { return call.known() && m_names.Has(call.text()); }
     // A name that is not a call's, such as a callback's text.
     bool Has(std::string_view name) const { return m_names.Has(name); }
+    bool MayHold(size_t length) const { return m_names.MayHold(length); }
 
 private:
     NameSet m_names;
@@ -162,6 +166,8 @@ bool IsPhpCodeSink(std::string_view name);
 bool IsPhpExecSink(std::string_view name);
 bool IsPhpCodeSink(const CallName& call);
 bool IsPhpExecSink(const CallName& call);
+// The name of a PHP code or command function in any ASCII case ('System'): asked of every known argument.
+bool NamesPhpSink(std::string_view text);
 // Callback position of the functions that call a function given by name; -1 for none.
 int CallbackArg(std::string_view name);
 int CallbackArg(const CallName& call);
