@@ -103,7 +103,8 @@ Value Analysis::PhpOrdinaryCall(const CallName& name, const CallName& last, cons
         v.flags |= kViaCall;
     v.flags &= ~kUnset;
     v.ClearUnset();
-    if (m_decoderScopes.count(name.text()))
+    // Asked only when a function decodes or fetches: most pages have none.
+    if (!m_decoderScopes.empty() && m_decoderScopes.count(name.text()))
         v.flags |= kDecoded;
     else if (!dynamic && !receiver)
         v.SetCall(std::string(name.text()));
@@ -121,7 +122,7 @@ Value Analysis::PhpOrdinaryCall(const CallName& name, const CallName& last, cons
         if (!m_scopes.empty() && m_fetcherScopes.size() < kMaxFunctions)
             m_fetcherScopes.insert(m_scopes.back().function);
     }
-    if (m_fetcherScopes.count(name.text()))
+    if (!m_fetcherScopes.empty() && m_fetcherScopes.count(name.text()))
         v.flags |= kFetched;
     return v;
 }
