@@ -14,7 +14,7 @@ namespace policy::detector::analysis {
 
 NameSet::NameSet(const std::string_view* begin, const std::string_view* end) {
     size_t size = 16;
-    while (size < static_cast<size_t>(end - begin) * 2)
+    while (size < static_cast<size_t>(end - begin) * 4)
         size *= 2;
     m_slots.resize(size);
     for (const std::string_view* at = begin; at != end; ++at) {
@@ -40,7 +40,7 @@ size_t NameSet::Hash(std::string_view word) {
 }
 
 bool NameSet::Has(std::string_view word) const {
-    if (word.empty())
+    if (word.empty() || !MayHold(word.size()))
         return false;
     const size_t mask = m_slots.size() - 1;
     for (size_t i = Hash(word) & mask;; i = (i + 1) & mask) {

@@ -37,7 +37,7 @@ public:
 
 private:
     static size_t Hash(std::string_view word);
-    std::vector<std::string_view> m_slots;   // open addressing; a power of two, at most half full
+    std::vector<std::string_view> m_slots;   // open addressing; a power of two, at most a quarter full
     uint64_t m_lengths = 0;                  // bit n: a name of n bytes (63: of 63 or more)
 };
 
