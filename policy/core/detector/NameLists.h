@@ -138,10 +138,12 @@ private:
 };
 
 // A name not in kCallNames is none of them: only the names of the table are compared.
-inline bool operator==(const CallName& call, std::string_view name) DETECTOR_LISTED_CALLS(IsListedCall(name)) {
+[[gnu::always_inline]] inline bool operator==(const CallName& call, std::string_view name)
+    DETECTOR_LISTED_CALLS(IsListedCall(name)) {
     return call.known() && call.text() == name;
 }
-inline bool operator!=(const CallName& call, std::string_view name) DETECTOR_LISTED_CALLS(IsListedCall(name)) {
+[[gnu::always_inline]] inline bool operator!=(const CallName& call, std::string_view name)
+    DETECTOR_LISTED_CALLS(IsListedCall(name)) {
     return !call.known() || call.text() != name;
 }
 [[gnu::always_inline]] inline bool In(const CallName& call, std::initializer_list<std::string_view> list)
