@@ -320,7 +320,7 @@ private:
     // A PHP call no rule took, of a function of the page or of one no rule knows: its arguments handed to
     // the page's function, and what it gives back.
     Value PhpOrdinaryCall(const analysis::CallName& name, const analysis::CallName& last, const Value* receiver,
-                          const std::vector<Value>& args, bool dynamic, size_t at, Value all);
+                          const std::vector<Value>& args, bool dynamic, size_t at, Value&& all);
     void MagicSink(const Value& value, uint8_t sink, size_t at);
     // create_function(params, body): whether the body runs a parameter as code or a command.
     bool RunsParameter(const std::string& params, const std::string& body);

@@ -92,7 +92,7 @@ std::optional<Value> Analysis::ProcessByOtherNames(const CallName& name, const C
 }
 
 Value Analysis::PhpOrdinaryCall(const CallName& name, const CallName& last, const Value* receiver,
-                                const std::vector<Value>& args, bool dynamic, size_t at, Value all) {
+                                const std::vector<Value>& args, bool dynamic, size_t at, Value&& all) {
     CheckUserCall(last.text(), args, at);
     if (!m_sinkNames.empty())
         if (auto returned = m_sinkNames.find(last.text()); returned != m_sinkNames.end())
