@@ -391,84 +391,93 @@ void Analysis::ParamSink(const Value& value, uint8_t sink) {
     }
 }
 
-void Analysis::CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at) {
-    auto it = m_functions.find(name);
+void Analysis::CheckUserCall(std::string_view name, const std::vector<Value>& args, size_t at) {
+    const bool php = m_language == ScriptLanguage::Php;
+    // The page's function of that name, looked up only for an argument that may reach it.
+    const Function* function = nullptr;
+    bool looked = false;
+    const auto callee = [&]() -> const Function* {
+        if (!looked) {
+            looked = true;
+            const auto it = m_functions.find(name);
+            function = it == m_functions.end() ? nullptr : &it->second;
+        }
+        return function;
+    };
     for (size_t i = 0; i < args.size() && i < kMaxParams; ++i) {
+        const Value& a = args[i];
         // sqlsec('assert') with function sqlsec($a) { $a($_POST['x']); }: judged at the end.
-        if (m_language == ScriptLanguage::Php && args[i].known && args[i].text.size() < 32 && m_namedSinks.size() < 32) {
-            char lowered[32];
-            const std::string_view lower = LowerInto(lowered, args[i].text);
-            if (IsPhpCodeSink(lower) || IsPhpExecSink(lower)) {
-                Finding f;
-                f.rule = RuleId::PhpCallbackSink;
-                f.offset = at < m_end ? m_tokens[at].offset : 0;
-                f.chain.push_back(StepAt(at));
-                m_namedSinks.push_back({name, i, std::move(f)});
-            }
+        if (php && a.known && a.text.size() < 32 && m_namedSinks.size() < 32 && NamesPhpSink(a.text)) {
+            Finding f;
+            f.rule = RuleId::PhpCallbackSink;
+            f.offset = at < m_end ? m_tokens[at].offset : 0;
+            f.chain.push_back(StepAt(at));
+            m_namedSinks.push_back({std::string(name), i, std::move(f)});
         }
         // A script's address on another server handed to a page function (judged at the end).
-        const Value& a = args[i];
-        if (a.known && a.text.size() >= 12 && (a.text[0] | 0x20) == 'h' && (a.text[3] | 0x20) == 'p' &&
-            m_language == ScriptLanguage::Php && m_scriptUrls.size() < 32 && IsUrl(a.text) &&
-            IsScriptName(a.text.substr(0, a.text.find_first_of("?#")))) {
+        if (a.known && a.text.size() >= 12 && (a.text[0] | 0x20) == 'h' && (a.text[3] | 0x20) == 'p' && php &&
+            m_scriptUrls.size() < 32 && IsUrl(a.text) && IsScriptName(a.text.substr(0, a.text.find_first_of("?#")))) {
             Finding f;
             f.rule = RuleId::PhpFetchedScriptWritten;
             f.offset = at < m_end ? m_tokens[at].offset : 0;
             f.chain.push_back(StepAt(at));
-            m_scriptUrls.push_back({name, i, std::move(f)});
+            m_scriptUrls.push_back({std::string(name), i, std::move(f)});
         }
+        // The rest is for an argument that carries one of these marks.
+        if (!(a.flags & (kParam | kRemote | kRequestKey | kDecoded | kRequest | kControl)))
+            continue;
         // A parameter passed on: the caller's parameter reaches whatever the callee's reaches.
-        if ((args[i].flags & kParam) && !m_scopes.empty() && m_edges.size() < 1024) {
-            for (size_t p = 0; p < kMaxParams; ++p)
-                if (args[i].params & (1u << p))
-                    m_edges.push_back({m_scopes.back().function, static_cast<uint8_t>(p), name, static_cast<uint8_t>(i),
-                                       (args[i].flags & kLead) && args[i].params == (1u << p)});
+        if ((a.flags & kParam) && !m_scopes.empty() && m_edges.size() < 1024) {
+            for (uint32_t params = a.params & ((1u << kMaxParams) - 1); params; params &= params - 1) {
+                const uint32_t p = static_cast<uint32_t>(__builtin_ctz(params));
+                m_edges.push_back({m_scopes.back().function, static_cast<uint8_t>(p), std::string(name), static_cast<uint8_t>(i),
+                                   (a.flags & kLead) && a.params == (1u << p)});
+            }
         }
         // What a socket brought in, run by a function of the page: a bot's or a back-connect's commands.
-        if ((args[i].flags & kRemote) && m_socket && m_language == ScriptLanguage::Php && it != m_functions.end() &&
-            i < it->second.sinks.size() && it->second.sinks[i] != kNoSink && it->second.sinks[i] != kLookupSink) {
-            Sink(RuleId::PhpSocketShell, args[i], at);
+        if ((a.flags & kRemote) && m_socket && php && callee() && i < callee()->sinks.size() &&
+            callee()->sinks[i] != kNoSink && callee()->sinks[i] != kLookupSink) {
+            Sink(RuleId::PhpSocketShell, a, at);
             return;
         }
         // A field's name the visitor sent, called as a function by the page's function.
-        if ((args[i].flags & kRequestKey) && !args[i].known && !(args[i].flags & (kConstHead | kViaCall)) &&
-            it != m_functions.end() && i < 32 && (it->second.callees & (1u << i))) {
-            Sink(RuleId::PhpRequestToFunctionName, args[i], at);
+        if ((a.flags & kRequestKey) && !a.known && !(a.flags & (kConstHead | kViaCall)) && callee() && i < 32 &&
+            (callee()->callees & (1u << i))) {
+            Sink(RuleId::PhpRequestToFunctionName, a, at);
             return;
         }
         // A command decoded at run time, run by a function of the page (text a decoder folded: a sanitizing
         // strtr() of unknown text is no decoding).
-        if ((args[i].flags & kDecoded) && args[i].known && !(args[i].flags & (kRequest | kControl)) && m_language == ScriptLanguage::Php &&
-            it != m_functions.end() && i < it->second.sinks.size() && it->second.sinks[i] == kExecSink) {
-            Sink(RuleId::PhpDecodedToExec, args[i], at);
+        if ((a.flags & kDecoded) && a.known && !(a.flags & (kRequest | kControl)) && php && callee() &&
+            i < callee()->sinks.size() && callee()->sinks[i] == kExecSink) {
+            Sink(RuleId::PhpDecodedToExec, a, at);
             return;
         }
-        if (!(args[i].flags & (kRequest | kControl)))
+        if (!(a.flags & (kRequest | kControl)))
             continue;
-        const bool led = m_dialect == Dialect::Php ? VisitorLeads(args[i]) : VisitorPath(args[i]);
-        if (it != m_functions.end() && i < it->second.sinks.size() && it->second.sinks[i] != kNoSink &&
-            (it->second.sinks[i] == kLookupSink ? (args[i].flags & kIpQuery) != 0
-                                                : !IsWeakSink(it->second.sinks[i]) || led)) {
-            Sink(UserSinkRule(it->second.sinks[i]), args[i], at);
+        const bool led = m_dialect == Dialect::Php ? VisitorLeads(a) : VisitorPath(a);
+        if (callee() && i < callee()->sinks.size() && callee()->sinks[i] != kNoSink &&
+            (callee()->sinks[i] == kLookupSink ? (a.flags & kIpQuery) != 0 : !IsWeakSink(callee()->sinks[i]) || led)) {
+            Sink(UserSinkRule(callee()->sinks[i]), a, at);
             return;
         }
-        if ((args[i].flags & kIpQuery) && it == m_functions.end() && m_laterLookups.size() < 16) {
+        if ((a.flags & kIpQuery) && !callee() && m_laterLookups.size() < 16) {
             Finding f;
             f.rule = RuleId::PhpVisitorIpLookup;
             f.offset = at < m_end ? m_tokens[at].offset : 0;
-            f.chain = args[i].chain;
+            f.chain = a.chain;
             KeepChain(f.chain, StepAt(at));
-            m_laterLookups.push_back({name, i, std::move(f)});
+            m_laterLookups.push_back({std::string(name), i, std::move(f)});
         }
         if (m_laterCalls.size() < 256) {
-            auto& later = m_laterCalls[name];
+            auto& later = m_laterCalls[std::string(name)];
             if (led)
                 later.first |= 1u << (i + kMaxParams);
             if (!(later.first & (1u << i))) {
                 later.first |= 1u << i;
                 if (later.second.chain.empty()) {
                     later.second.offset = at < m_end ? m_tokens[at].offset : 0;
-                    later.second.chain = args[i].chain;
+                    later.second.chain = a.chain;
                     KeepChain(later.second.chain, StepAt(at));
                 }
             }

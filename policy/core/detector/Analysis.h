@@ -21,6 +21,9 @@
 namespace policy::detector {
 
 class RemoteAdmin;
+namespace analysis {
+class CallName;
+}
 
 enum class Dialect : uint8_t { Php, Vb, C };
 
@@ -290,7 +293,7 @@ private:
                const Value* callee);
     std::vector<Value> Args(uint8_t close, int depth);
     // PHP's text made of lists, numbers and formats (AnalysisFolds.cpp): its value when all it is given is known.
-    std::optional<Value> FoldPhpText(const std::string& last, const std::vector<Value>& args, const Value& all) const;
+    std::optional<Value> FoldPhpText(const analysis::CallName& last, const std::vector<Value>& args, const Value& all) const;
     // A call's argument list let go: emptied and kept, with its room, for the next call's.
     void SpareArgs(std::vector<Value>& args) {
         args.clear();
@@ -351,7 +354,7 @@ private:
         return (value.flags & (kRequest | kControl)) && (value.flags & kLead) &&
                !(value.flags & kServerSide) && (viaCall || !(value.flags & kViaCall));
     }
-    void CheckUserCall(const std::string& name, const std::vector<Value>& args, size_t at);
+    void CheckUserCall(std::string_view name, const std::vector<Value>& args, size_t at);
     RuleId UserSinkRule(uint8_t sink) const;
     // Code from a function of the page not read yet: judged at the end, when it is known to decode.
     void LaterDecoded(const Value& code, size_t at);
@@ -359,10 +362,15 @@ private:
     // Registry.LocalMachine and the like named in an ASP.NET page.
     void NoteRegistryRoot(const std::string& lowerPath, size_t at);
     // A call on an ASP or ASP.NET object the rules know (AnalysisObjects.cpp): its value when handled.
-    std::optional<Value> ProcessByOtherNames(const std::string& name, const std::string& last, const Value* receiver,
-                                             const std::vector<Value>& args, const Value& all, size_t at);
-    std::optional<Value> ObjectCall(const std::string& name, const std::string& last, const Value* receiver,
+    std::optional<Value> ProcessByOtherNames(const analysis::CallName& name, const analysis::CallName& last,
+                                             const Value* receiver, const std::vector<Value>& args, const Value& all,
+                                             size_t at);
+    std::optional<Value> ObjectCall(const std::string& name, std::string_view last, const Value* receiver,
                                     const std::vector<Value>& args, const Value& all, size_t at);
+    // A PHP call no rule took, of a function of the page or of one no rule knows: its arguments handed to
+    // the page's function, and what it gives back.
+    Value PhpOrdinaryCall(const analysis::CallName& name, const analysis::CallName& last, const Value* receiver,
+                          const std::vector<Value>& args, bool dynamic, size_t at, Value&& all);
     void MagicSink(const Value& value, uint8_t sink, size_t at);
     // create_function(params, body): whether the body runs a parameter as code or a command.
     bool RunsParameter(const std::string& params, const std::string& body);

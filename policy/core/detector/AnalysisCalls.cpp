@@ -55,7 +55,7 @@ bool PlantsCgi(const std::string& text) {
 // (Type.GetType("System.Diagnostics.Process").GetMethod("Start").Invoke(...)) and WMI's Win32_Process.Create
 // (new ManagementClass("Win32_Process").InvokeMethod("Create", ...), GetObject("winmgmts:").Get("Win32_Process")
 // .Create(...)). The type and the method are carried from call to call as known text.
-std::optional<Value> Analysis::ProcessByOtherNames(const std::string& name, const std::string& last, const Value* receiver,
+std::optional<Value> Analysis::ProcessByOtherNames(const CallName& name, const CallName& last, const Value* receiver,
                                                    const std::vector<Value>& args, const Value& all, size_t at) {
     auto names = [](const Value& v, std::string_view lower) {
         return v.known && v.text.size() == lower.size() && Lower(v.text) == lower;
@@ -68,7 +68,8 @@ std::optional<Value> Analysis::ProcessByOtherNames(const std::string& name, cons
             return Known("System.Diagnostics.Process");
         return std::nullopt;
     }
-    const bool wmiClass = StartsWith(name, "new ") && (EndsWith(last, "managementclass") || EndsWith(last, "managementpath"));
+    const bool wmiClass =
+        name.IsNew() && (EndsWith(last.text(), "managementclass") || EndsWith(last.text(), "managementpath"));
     if ((last == "get" || wmiClass) && !args.empty() &&
         std::any_of(args.begin(), args.end(), [&](const Value& a) { return names(a, "win32_process"); }))
         return Known("Win32_Process");
@@ -90,6 +91,42 @@ std::optional<Value> Analysis::ProcessByOtherNames(const std::string& name, cons
     return Value(all);
 }
 
+Value Analysis::PhpOrdinaryCall(const CallName& name, const CallName& last, const Value* receiver,
+                                const std::vector<Value>& args, bool dynamic, size_t at, Value&& all) {
+    CheckUserCall(last.text(), args, at);
+    if (!m_sinkNames.empty())
+        if (auto returned = m_sinkNames.find(last.text()); returned != m_sinkNames.end())
+            return Known(returned->second, kBuilt);
+    Value v = std::move(all);
+    // What an unknown function makes of request data is not the data itself.
+    if (v.flags & kRequest)
+        v.flags |= kViaCall;
+    v.flags &= ~kUnset;
+    v.ClearUnset();
+    // Asked only when a function decodes or fetches: most pages have none.
+    if (!m_decoderScopes.empty() && m_decoderScopes.count(name.text()))
+        v.flags |= kDecoded;
+    else if (!dynamic && !receiver)
+        v.SetCall(std::string(name.text()));
+    // function f() { return $_POST['x']; }: what it returns is the visitor's, through a call.
+    if (!m_requestReturns.empty() && !dynamic && !receiver)
+        if (auto returns = m_requestReturns.find(name.text()); returns != m_requestReturns.end()) {
+            Merge(v, returns->second);
+            v.flags |= kViaCall;
+        }
+    // What another server sent, directly or from the page's own function that fetches it.
+    v.flags &= ~kFetched;
+    if (name == "curl_exec" || (In(name, {"file_get_contents", "file"}) && !args.empty() && args[0].known &&
+                                (args[0].text.rfind("http://", 0) == 0 || args[0].text.rfind("https://", 0) == 0))) {
+        v.flags |= kFetched;
+        if (!m_scopes.empty() && m_fetcherScopes.size() < kMaxFunctions)
+            m_fetcherScopes.insert(m_scopes.back().function);
+    }
+    if (!m_fetcherScopes.empty() && m_fetcherScopes.count(name.text()))
+        v.flags |= kFetched;
+    return v;
+}
+
 Value Analysis::Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
                      const Value* callee) {
     auto arg = [&](size_t i) -> const Value& {
@@ -104,18 +141,13 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         Merge(all, *receiver);
     all.known = false;
     all.flags &= kTaint | kBuilt | kUnset | kViaCall | kPageFolder | kServerSide | kIpQuery;
-    // Views: compared with literals at every call, inline and by length first.
-    // The name's last part, copied only when there is more than one.
-    std::string lastPart;
-    const size_t lastDot = name.find('.') == std::string::npos ? std::string::npos : name.rfind('.');
-    if (lastDot != std::string::npos)
-        lastPart = name.substr(lastDot + 1);
-    const std::string& lastName = lastDot == std::string::npos ? name : lastPart;
-    const std::string_view last = lastName;
+    const size_t lastDot = std::string_view(name).rfind('.');
+    const CallName n(name);
+    const CallName last = lastDot == std::string::npos ? n : CallName(std::string_view(name).substr(lastDot + 1));
     const bool php = m_dialect == Dialect::Php;
     if (In(last, {"get", "create", "gettype", "getmethod", "invoke", "invokemethod", "new managementclass",
                   "new managementpath", "managementclass", "managementpath"}))
-        if (std::optional<Value> v = ProcessByOtherNames(name, lastName, receiver, args, all, at))
+        if (std::optional<Value> v = ProcessByOtherNames(n, last, receiver, args, all, at))
             return *v;
 
 
@@ -126,8 +158,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             Sink(RuleId::PhpRequestToFunctionName, *callee, at);
             return all;
         }
-        if (callee && callee->known && (IsPhpCodeSink(name) || IsPhpExecSink(name) || CallbackArg(name) >= 0 ||
-                                        name == "preg_replace")) {
+        if (callee && callee->known && (IsPhpCodeSink(n) || IsPhpExecSink(n) || CallbackArg(n) >= 0 ||
+                                        n == "preg_replace")) {
             Sink(RuleId::PhpRuntimeSinkName, Named(*callee, at), at);
             return all;
         }
@@ -182,6 +214,11 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         }
     }
 
+    // A PHP call that no check knows by name (kCallNames) goes straight to what any call does: every check
+    // between here and there asks first for a name of the table or an object made.
+    if (php && !dynamic && !n.known() && !last.known() && !n.IsNew())
+        return PhpOrdinaryCall(n, last, receiver, args, dynamic, at, std::move(all));
+
     // Character codes and decoders of known text.
     if (In(last, {"chr", "chrw", "chrb", "fromcharcode", "mb_chr"})) {
         std::string text;
@@ -214,7 +251,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     }
     if (php || m_dialect == Dialect::C || m_dialect == Dialect::Vb) {
         // strtr with three arguments maps characters: a custom alphabet.
-        const bool decoder = IsPhpDecoder(lastName) || last == "frombase64string" || last == "unescape" ||
+        const bool decoder = IsPhpDecoder(last) || last == "frombase64string" || last == "unescape" ||
                              (php && last == "strtr" && args.size() == 3) ||
                              (m_dialect == Dialect::Vb && In(last, {"strreverse"}));
         if (decoder) {
@@ -292,13 +329,15 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         return list;
     }
     // Text made of lists, numbers and formats: implode('', array('sys', 'tem')), base_convert(...).
-    if (php && name == last)
-        if (std::optional<Value> folded = FoldPhpText(lastName, args, all))
+    if (php && lastDot == std::string::npos)
+        if (std::optional<Value> folded = FoldPhpText(last, args, all))
             return std::move(*folded);
     // Text functions of known text, for names put together at run time.
-    if (In(last, {"strtolower", "strtoupper", "lcase", "ucase", "tolower", "toupper", "trim", "ltrim", "rtrim",
-                  "ucfirst", "ucwords", "lcfirst", "urldecode", "rawurldecode", "str_replace", "replace", "substr", "mid", "left", "right",
-                  "stripslashes", "implode", "join", "sprintf", "str_ireplace", "substr_replace"})) {
+    static const CallSet textFunctions{"strtolower", "strtoupper", "lcase", "ucase", "tolower", "toupper", "trim",
+                                       "ltrim", "rtrim", "ucfirst", "ucwords", "lcfirst", "urldecode", "rawurldecode",
+                                       "str_replace", "replace", "substr", "mid", "left", "right", "stripslashes",
+                                       "implode", "join", "sprintf", "str_ireplace", "substr_replace"};
+    if (textFunctions.Has(last)) {
         Value v = std::move(all);
         const Value& a = arg(0);
         // Reshaped text still starts with what started it: trim($_POST['path']).
@@ -366,7 +405,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     if (php) {
         int out = -1;
         if (In(last, {"preg_match", "preg_match_all", "str_replace", "str_ireplace"}))
-            out = last[0] == 'p' ? 2 : 3;
+            out = last.text()[0] == 'p' ? 2 : 3;
         else if (In(last, {"exec", "parse_str", "getimagesize", "settype", "openssl_public_encrypt"}))
             out = 1;
         else if (In(last, {"fsockopen", "proc_open", "similar_text", "stream_socket_client"}))
@@ -379,7 +418,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         // parse_str($_SERVER['QUERY_STRING'], $q), preg_match($p, $_GET['x'], $m): what the function fills
         // through its reference holds the visitor's text.
         const size_t subject = last == "parse_str" || last == "mb_parse_str" ? 0 : 1;
-        if ((subject == 0 || last == "preg_match" || last == "preg_match_all") && name == last &&
+        if ((subject == 0 || last == "preg_match" || last == "preg_match_all") && lastDot == std::string::npos &&
             args.size() >= subject + 2 && (arg(subject).flags & kRequest)) {
             const std::string filled = ArgumentName(at, subject == 0 ? 1 : 2);
             if (!filled.empty() && filled[0] == '$') {
@@ -415,11 +454,10 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                          lower.find("bingbot") != std::string::npos;
         }
     }
-    if (IsCleaning(lastName) || (lastDot != std::string::npos && IsCleaning(name)))
+    if (IsCleaning(last) || (lastDot != std::string::npos && IsCleaning(n)))
         return {};
 
     if (php) {
-        const std::string_view n = name;
         if (n == "create_function" && arg(0).known && arg(1).known && RunsParameter(arg(0).text, arg(1).text)) {
             Sink(RuleId::PhpRuntimeSinkName, Named(arg(1), at), at);
             return {};
@@ -496,7 +534,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             }
             return all;
         }
-        if (IsPhpExecSink(name)) {
+        if (IsPhpExecSink(n)) {
             if (n == "proc_open" || n == "popen" || n == "pcntl_exec")
                 m_process = true;
             Value command = arg(0);
@@ -525,7 +563,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             ParamSink(command, kExecSink);
             return all;
         }
-        const int cb = lastDot != std::string::npos ? MethodCallbackArg(lastName) : CallbackArg(name);
+        const int cb = lastDot != std::string::npos ? MethodCallbackArg(last) : CallbackArg(n);
         if (cb >= 0 && static_cast<size_t>(cb == 100 ? 0 : cb) < args.size()) {
             const Value& callback = arg(cb == 100 ? args.size() - 1 : static_cast<size_t>(cb));
             // array($object, $_GET['m']) picks a method of one object: how RPC servers dispatch.
@@ -632,7 +670,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             return Known(arg(0).text, arg(0).flags & kBuilt);
         // A class of the page made with the visitor's values: its constructor gets them (methods are
         // known by name alone, so any constructor of the page).
-        if ((StartsWith(n, "new ") || (last == "newinstance" && lastDot != std::string::npos)) && !args.empty())
+        if ((n.IsNew() || (last == "newinstance" && lastDot != std::string::npos)) && !args.empty())
             CheckUserCall("__construct", args, at);
         if (In(last, {"invoke", "invokeargs"}) && lastDot != std::string::npos) {
             auto held = FindVar(name.substr(0, name.rfind('.')));
@@ -796,8 +834,8 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             KeepChain(chain, StepAt(at));
             Report(RuleId::PhpRequestToFile, at, std::move(chain));
         }
-        m_admin->Call(name, args, at < m_end ? m_tokens[at].offset : 0, [this, at] { return StepAt(at); });
-        if (IsFolderListing(name) && !args.empty()) {
+        m_admin->Call(n, args, at < m_end ? m_tokens[at].offset : 0, [this, at] { return StepAt(at); });
+        if (IsFolderListing(n) && !args.empty()) {
             if (VisitorLeads(args[0]))
                 Sink(RuleId::PhpVisitorFolderList, args[0], at);
             UnsetSink(RuleId::PhpVisitorFolderList, args[0], at, true);
@@ -805,9 +843,9 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
                 ParamSink(args[0], kListSink);
         }
         // An uploaded file's temporary copy is the visitor's own data, not a file of the server.
-        if (IsFileRead(name, args) && VisitorLeads(args[0]) && !FromUpload(args[0]))
+        if (IsFileRead(n, args) && VisitorLeads(args[0]) && !FromUpload(args[0]))
             Sink(RuleId::PhpVisitorFileRead, args[0], at);
-        if ((IsFileRead(name, args) || In(n, {"fopen", "unlink"})) && !args.empty() && (args[0].flags & kUnset) &&
+        if ((IsFileRead(n, args) || In(n, {"fopen", "unlink"})) && !args.empty() && (args[0].flags & kUnset) &&
             !args[0].unset().empty()) {
             Finding f;
             f.rule = RuleId::PhpRegisterGlobalsFile;
@@ -824,7 +862,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
              args[1].unset() == args[0].unset() + "_name") ||
             (n == "rmdir" && !args.empty()))
             UnsetSink(RuleId::PhpRegisterGlobalsFile, args[0], at, true);
-        if (const int sql = SqlArgument(name, args.size()); sql >= 0 && static_cast<size_t>(sql) < args.size()) {
+        if (const int sql = SqlArgument(n, args.size()); sql >= 0 && static_cast<size_t>(sql) < args.size()) {
             // A page that also uses a connection nothing in it opened is a piece of an application that
             // includes it, its query the includer's too.
             if (sql == 0 || !(args[0].flags & kUnset))
@@ -836,37 +874,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (n == "file_put_contents" && (arg(1).flags & kFetched) && (arg(0).flags & kParam) && arg(0).params &&
             !m_scopes.empty() && m_functions.size() < kMaxFunctions)
             m_functions[m_scopes.back().function].savesFetched |= arg(0).params;
-        CheckUserCall(lastName, args, at);
-        if (!m_sinkNames.empty())
-            if (auto returned = m_sinkNames.find(lastName); returned != m_sinkNames.end())
-                return Known(returned->second, kBuilt);
-        Value v = std::move(all);
-        // What an unknown function makes of request data is not the data itself.
-        if (v.flags & kRequest)
-            v.flags |= kViaCall;
-        v.flags &= ~kUnset;
-        v.ClearUnset();
-        if (m_decoderScopes.count(name))
-            v.flags |= kDecoded;
-        else if (!dynamic && !receiver)
-            v.SetCall(name);
-        // function f() { return $_POST['x']; }: what it returns is the visitor's, through a call.
-        if (!m_requestReturns.empty() && !dynamic && !receiver)
-            if (auto returns = m_requestReturns.find(name); returns != m_requestReturns.end()) {
-                Merge(v, returns->second);
-                v.flags |= kViaCall;
-            }
-        // What another server sent, directly or from the page's own function that fetches it.
-        v.flags &= ~kFetched;
-        if (n == "curl_exec" || (In(n, {"file_get_contents", "file"}) && arg(0).known &&
-                                 (arg(0).text.rfind("http://", 0) == 0 || arg(0).text.rfind("https://", 0) == 0))) {
-            v.flags |= kFetched;
-            if (!m_scopes.empty() && m_fetcherScopes.size() < kMaxFunctions)
-                m_fetcherScopes.insert(m_scopes.back().function);
-        }
-        if (m_fetcherScopes.count(name))
-            v.flags |= kFetched;
-        return v;
+        return PhpOrdinaryCall(n, last, receiver, args, dynamic, at, std::move(all));
     }
 
     // Classic ASP and ASP.NET.
@@ -891,14 +899,14 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         return arg(0);
     // VBScript's Execute is a statement, never a method: conn.Execute(sql) is ADODB's database command. (A
     // script control's Eval, AddCode and ExecuteStatement do run code.)
-    if (last == "execute" && name != last && name != "server.execute" && !net && m_dialect != Dialect::Php) {
+    if (last == "execute" && lastDot != std::string::npos && n != "server.execute" && !net && m_dialect != Dialect::Php) {
         SqlSink(arg(0), at);
         return all;
     }
     // Server.Execute(path) runs the page the path names: the visitor's choice when the path starts with theirs.
-    const bool serverExecute = name == "server.execute" && (arg(0).flags & kLead);
+    const bool serverExecute = n == "server.execute" && (arg(0).flags & kLead);
     if (In(last, {"execute", "executeglobal", "eval", "addcode", "executestatement"}) &&
-        (name == last || serverExecute || (name.rfind("window.", 0) != 0 && last != "execute"))) {
+        (lastDot == std::string::npos || serverExecute || (name.rfind("window.", 0) != 0 && last != "execute"))) {
         const Value& code = arg(0);
         if (dynamic && callee)
             Sink(RuleId::AspEvalAlias, Named(*callee, at), at);
@@ -920,7 +928,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     // Activator.CreateInstance(Type.GetTypeFromProgID("WScript.Shell")): the COM object of that type.
     if (last == "createinstance" && (arg(0).flags & kShellObject))
         return arg(0);
-    if (In(last, {"createobject", "getobject", "new activexobject", "gettypefromprogid"}) || name == "new activexobject") {
+    if (In(last, {"createobject", "getobject", "new activexobject", "gettypefromprogid"}) || n == "new activexobject") {
         const Value& cls = arg(0);
         Value v;
         if (cls.known) {
@@ -940,7 +948,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         return v;
     }
     // Streams, downloads, database commands, writers and reflection of ASP and ASP.NET pages.
-    if (std::optional<Value> v = ObjectCall(name, lastName, receiver, args, all, at))
+    if (std::optional<Value> v = ObjectCall(name, last.text(), receiver, args, all, at))
         return *v;
     if (In(last, {"createtextfile", "savetofile", "opentextfile", "copyfile", "movefile", "writealltext",
                   "writeallbytes", "saveas"}) &&
@@ -963,7 +971,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     }
     if (net || m_dialect == Dialect::C) {
         const bool start = (last == "start" && (HasPart(name, "process") || (receiver && (receiver->flags & kProcessInfo)))) ||
-                           name == "new processstartinfo" || name == "new system.diagnostics.processstartinfo";
+                           n == "new processstartinfo" || n == "new system.diagnostics.processstartinfo";
         if (start) {
             m_process = true;
             m_started = true;
@@ -976,7 +984,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             v.flags |= kProcessInfo;
             return v;
         }
-        if (name == "new process" || name == "new system.diagnostics.process") {
+        if (n == "new process" || n == "new system.diagnostics.process") {
             Value v;
             v.flags |= kProcessInfo;
             return v;
@@ -986,27 +994,27 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             return all;
         }
         // A connection to where the visitor says: a tunnel.
-        if ((In(name, {"new ipendpoint", "new tcpclient", "new system.net.ipendpoint", "new system.net.sockets.tcpclient"}) ||
+        if ((In(n, {"new ipendpoint", "new tcpclient", "new system.net.ipendpoint", "new system.net.sockets.tcpclient"}) ||
              In(last, {"connect", "beginconnect"})) && (all.flags & (kRequest | kControl))) {
             Sink(RuleId::NetSocketShell, all, at);
             return all;
         }
-        if (In(name, {"new tcpclient", "new tcplistener", "new socket", "new system.net.sockets.tcpclient",
+        if (In(n, {"new tcpclient", "new tcplistener", "new socket", "new system.net.sockets.tcpclient",
                       "new system.net.sockets.socket", "new system.net.sockets.tcplistener"})) {
             m_socket = true;
             m_socketOffset = at < m_end ? m_tokens[at].offset : 0;
             return all;
         }
     }
-    CheckUserCall(lastName, args, at);
+    CheckUserCall(last.text(), args, at);
     Value v = std::move(all);
-    if (m_decoderScopes.count(lastName))
+    if (m_decoderScopes.count(last.text()))
         v.flags |= kDecoded;
-    else if (name == last)
-        v.SetCall(lastName);
+    else if (lastDot == std::string::npos)
+        v.SetCall(name);
     // VB's Trim(p), Left(p, n) or the page's ParseFolder(p): a path the visitor's text may still start, for
     // the weak rules only (a function may as well map an id to a file of the site's).
-    if (m_dialect == Dialect::Vb && name == last && !receiver && VisitorPath(arg(0), true) &&
+    if (m_dialect == Dialect::Vb && lastDot == std::string::npos && !receiver && VisitorPath(arg(0), true) &&
         std::none_of(args.begin() + 1, args.end(), [](const Value& a) { return (a.flags & kTaint) != 0; }))
         v.flags |= kLead | kViaCall;
     return v;

@@ -97,8 +97,7 @@ std::optional<std::string> Reshaped(std::string_view function, const std::string
 
 } // namespace
 
-std::optional<Value> Analysis::FoldPhpText(const std::string& name, const std::vector<Value>& args, const Value& all) const {
-    const std::string_view last = name;   // compared with literals by length first, inline: asked of every call
+std::optional<Value> Analysis::FoldPhpText(const CallName& last, const std::vector<Value>& args, const Value& all) const {
     auto arg = [&](size_t i) -> const Value& {
         static const Value none;
         return i < args.size() ? args[i] : none;

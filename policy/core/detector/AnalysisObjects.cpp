@@ -11,7 +11,7 @@ namespace policy::detector {
 
 using namespace analysis;
 
-std::optional<Value> Analysis::ObjectCall(const std::string& name, const std::string& last, const Value* receiver,
+std::optional<Value> Analysis::ObjectCall(const std::string& name, std::string_view last, const Value* receiver,
                                           const std::vector<Value>& args, const Value& all, size_t at) {
     auto arg = [&](size_t i) -> const Value& {
         static const Value none;

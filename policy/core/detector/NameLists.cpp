@@ -5,24 +5,27 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace policy::detector::analysis {
 
-NameSet::NameSet(std::initializer_list<std::string_view> names) {
+NameSet::NameSet(const std::string_view* begin, const std::string_view* end) {
     size_t size = 16;
-    while (size < names.size() * 2)
+    while (size < static_cast<size_t>(end - begin) * 4)
         size *= 2;
     m_slots.resize(size);
-    for (std::string_view name : names) {
+    for (const std::string_view* at = begin; at != end; ++at) {
+        const std::string_view name = *at;
         if (name.empty() || Has(name))
             continue;
         size_t i = Hash(name) & (size - 1);
         while (!m_slots[i].empty())
             i = (i + 1) & (size - 1);
         m_slots[i] = name;
+        m_lengths |= 1ull << (name.size() < 63 ? name.size() : 63);
     }
 }
 
@@ -37,7 +40,7 @@ size_t NameSet::Hash(std::string_view word) {
 }
 
 bool NameSet::Has(std::string_view word) const {
-    if (word.empty())
+    if (word.empty() || !MayHold(word.size()))
         return false;
     const size_t mask = m_slots.size() - 1;
     for (size_t i = Hash(word) & mask;; i = (i + 1) & mask) {
@@ -49,49 +52,83 @@ bool NameSet::Has(std::string_view word) const {
     }
 }
 
-bool IsPhpCodeSink(std::string_view name) {
-    static const NameSet names{"eval", "assert", "create_function"};
-    return names.Has(name);
+CallName::CallName(std::string_view text) : m_text(text) {
+    static const NameSet listed(std::begin(kCallNames), std::end(kCallNames));
+    m_known = listed.Has(text);
 }
-bool IsPhpExecSink(std::string_view name) {
-    static const NameSet names{"system", "exec", "shell_exec", "passthru", "popen", "proc_open", "pcntl_exec", "expect_popen"};
-    return names.Has(name);
+
+namespace {
+
+const CallSet& PhpCodeSinks() {
+    static const CallSet names{"eval", "assert", "create_function"};
+    return names;
 }
-int CallbackArg(const std::string& name) {
-    static const NameSet first{"call_user_func", "call_user_func_array", "array_map", "register_shutdown_function",
-                               "register_tick_function", "ob_start", "forward_static_call", "forward_static_call_array",
-                               "header_register_callback", "set_exception_handler", "spl_autoload_register"};
-    static const NameSet second{"array_filter", "array_walk", "array_walk_recursive", "usort", "uasort", "uksort",
-                                "array_reduce", "iterator_apply", "preg_replace_callback", "mb_ereg_replace_callback",
-                                "session_set_save_handler"};
-    // Comparison callbacks come last.
-    static const NameSet last{"array_diff_ukey", "array_diff_uassoc", "array_intersect_ukey", "array_intersect_uassoc",
-                              "array_udiff", "array_udiff_assoc", "array_udiff_uassoc", "array_uintersect",
-                              "array_uintersect_assoc", "array_uintersect_uassoc"};
-    if (first.Has(name))
+const CallSet& PhpExecSinks() {
+    static const CallSet names{"system", "exec", "shell_exec", "passthru", "popen", "proc_open", "pcntl_exec", "expect_popen"};
+    return names;
+}
+
+struct CallbackLists {
+    CallSet first, second, last;
+};
+const CallbackLists& Callbacks() {
+    static const CallbackLists lists{
+        {"call_user_func", "call_user_func_array", "array_map", "register_shutdown_function", "register_tick_function",
+         "ob_start", "forward_static_call", "forward_static_call_array", "header_register_callback",
+         "set_exception_handler", "spl_autoload_register"},
+        {"array_filter", "array_walk", "array_walk_recursive", "usort", "uasort", "uksort", "array_reduce",
+         "iterator_apply", "preg_replace_callback", "mb_ereg_replace_callback", "session_set_save_handler"},
+        // Comparison callbacks come last.
+        {"array_diff_ukey", "array_diff_uassoc", "array_intersect_ukey", "array_intersect_uassoc", "array_udiff",
+         "array_udiff_assoc", "array_udiff_uassoc", "array_uintersect", "array_uintersect_assoc",
+         "array_uintersect_uassoc"}};
+    return lists;
+}
+template <typename Name>
+int CallbackPosition(const Name& name) {
+    const CallbackLists& lists = Callbacks();
+    if (lists.first.Has(name))
         return 0;
-    if (second.Has(name))
+    if (lists.second.Has(name))
         return 1;
-    if (last.Has(name))
+    if (lists.last.Has(name))
         return 100;
     return -1;
 }
-int MethodCallbackArg(const std::string& method) {
+
+} // namespace
+
+bool IsPhpCodeSink(std::string_view name) { return PhpCodeSinks().Has(name); }
+bool IsPhpExecSink(std::string_view name) { return PhpExecSinks().Has(name); }
+bool IsPhpCodeSink(const CallName& call) { return PhpCodeSinks().Has(call); }
+bool IsPhpExecSink(const CallName& call) { return PhpExecSinks().Has(call); }
+bool NamesPhpSink(std::string_view text) {
+    const CallSet& code = PhpCodeSinks();
+    const CallSet& exec = PhpExecSinks();
+    char lowered[64];
+    if (text.size() > sizeof lowered || !(code.MayHold(text.size()) || exec.MayHold(text.size())))
+        return false;
+    const std::string_view lower = LowerInto(lowered, text);
+    return code.Has(lower) || exec.Has(lower);
+}
+int CallbackArg(std::string_view name) { return CallbackPosition(name); }
+int CallbackArg(const CallName& call) { return CallbackPosition(call); }
+int MethodCallbackArg(const CallName& method) {
     // SQLite functions a query calls by name (PDO::sqliteCreateFunction, SQLite3::createFunction), and
     // PDOStatement::fetchAll(PDO::FETCH_FUNC, callback), which calls it with each row's columns.
-    static const NameSet second{"sqlitecreatefunction", "sqlitecreateaggregate", "createfunction", "createaggregate",
+    static const CallSet second{"sqlitecreatefunction", "sqlitecreateaggregate", "createfunction", "createaggregate",
                                 "fetchall"};
     // ArrayObject and ArrayIterator sort their items with the function they are given.
-    static const NameSet first{"uasort", "uksort"};
+    static const CallSet first{"uasort", "uksort"};
     return second.Has(method) ? 1 : first.Has(method) ? 0 : -1;
 }
-bool IsPhpDecoder(const std::string& name) {
-    static const NameSet names{"base64_decode", "gzinflate", "gzuncompress", "gzdecode", "bzdecompress", "str_rot13",
+bool IsPhpDecoder(const CallName& call) {
+    static const CallSet names{"base64_decode", "gzinflate", "gzuncompress", "gzdecode", "bzdecompress", "str_rot13",
                                "convert_uudecode", "hex2bin", "strrev", "pack", "lzf_decompress"};
-    return names.Has(name);
+    return names.Has(call);
 }
-bool IsCleaning(const std::string& name) {
-    static const NameSet names{
+bool IsCleaning(const CallName& call) {
+    static const CallSet names{
         "intval", "floatval", "boolval", "count", "sizeof", "strlen", "isset", "empty", "is_numeric",
         "is_string", "is_array", "is_file", "is_dir", "file_exists", "md5", "sha1", "crc32", "hash",
         "escapeshellarg", "in_array", "array_key_exists", "strpos", "stripos",
@@ -102,7 +139,7 @@ bool IsCleaning(const std::string& name) {
         "rawurlencode", "json_encode", "serialize", "var_export", "print_r", "number_format",
         "cint", "clng", "cbool", "len", "isnumeric", "isempty", "server.htmlencode", "server.urlencode",
         "int.parse", "convert.toint32", "string.isnullorempty"};
-    return names.Has(name);
+    return names.Has(call);
 }
 bool HiddenCodeFile(const std::string& path) {
     const size_t dot = path.rfind('.');

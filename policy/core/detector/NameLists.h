@@ -29,23 +29,155 @@ inline bool EndsWith(std::string_view text, std::string_view tail) {
 // then names.Has(word). The names must outlive the set (string literals do).
 class NameSet {
 public:
-    NameSet(std::initializer_list<std::string_view> names);
+    NameSet(std::initializer_list<std::string_view> names) : NameSet(names.begin(), names.end()) {}
+    NameSet(const std::string_view* begin, const std::string_view* end);
     bool Has(std::string_view word) const;
+    // Some name of the set has this many bytes.
+    bool MayHold(size_t length) const { return (m_lengths >> (length < 63 ? length : 63)) & 1; }
 
 private:
     static size_t Hash(std::string_view word);
-    std::vector<std::string_view> m_slots;   // open addressing; a power of two, at most half full
+    std::vector<std::string_view> m_slots;   // open addressing; a power of two, at most a quarter full
+    uint64_t m_lengths = 0;                  // bit n: a name of n bytes (63: of 63 or more)
+};
+
+// Every name the checks of a call compare the call's name or the last part of its name with: lower
+// case, "new x" for an object made. A call whose name and last part are none of these, and that makes
+// no object, is one no check knows by name. The checks compare a name only as a CallName (==, !=, In)
+// or through a CallSet, never as plain text, and clang stops at a name of theirs missing here.
+inline constexpr std::string_view kCallNames[] = {
+    "abs", "addcode", "addslashes", "apache_request_headers", "array_diff_uassoc", "array_diff_ukey",
+    "array_filter", "array_intersect_uassoc", "array_intersect_ukey", "array_key_exists", "array_map", "array_pop",
+    "array_reduce", "array_reverse", "array_shift", "array_udiff", "array_udiff_assoc", "array_udiff_uassoc",
+    "array_uintersect", "array_uintersect_assoc", "array_uintersect_uassoc", "array_walk", "array_walk_recursive",
+    "assert", "base64_decode", "base_convert", "basename", "beginconnect", "boolval", "bzdecompress",
+    "call_user_func", "call_user_func_array", "cbool", "chdir", "chr", "chrb", "chrw", "cint", "class_exists",
+    "clng", "closure.fromcallable", "connect", "constant", "convert.toint32", "convert_uudecode", "copy",
+    "copyfile", "count", "crc32", "create", "create_function", "createaggregate", "createfunction",
+    "createinstance", "createobject", "createtextfile", "ctype_alnum", "ctype_digit", "curl_exec", "curl_init",
+    "curl_setopt", "current", "define", "defined", "dir", "empty", "end", "ereg", "eregi", "error_log",
+    "escapeshellarg", "eval", "exec", "execl", "execlp", "execute", "executeglobal", "executestatement", "execv",
+    "execve", "execvp", "exif_read_data", "expect_popen", "explode", "extract", "fetchall", "ffi.cdef", "fgetc",
+    "fgets", "file", "file_exists", "file_get_contents", "file_put_contents", "filemtime", "filesize",
+    "filter_input", "filter_input_array", "filter_var", "filter_var_array", "floatval", "fopen",
+    "forward_static_call", "forward_static_call_array", "fputs", "fread", "frombase64string", "fromcharcode",
+    "fsockopen", "function_exists", "fwrite", "get", "getallheaders", "getenv", "getimagesize", "getmethod",
+    "getobject", "gettype", "gettypefromprogid", "glob", "gzdecode", "gzinflate", "gzuncompress", "gzwrite", "hash",
+    "header_register_callback", "hex2bin", "highlight_file", "html_entity_decode", "htmlentities",
+    "htmlspecialchars", "htmlspecialchars_decode", "ibase_connect", "ibase_query", "implode",
+    "import_request_variables", "in_array", "int.parse", "intval", "invoke", "invokeargs", "invokemethod",
+    "iptcparse", "is_array", "is_callable", "is_dir", "is_file", "is_numeric", "is_readable", "is_string",
+    "is_writable", "isempty", "isnumeric", "isset", "iterator_apply", "join", "json_decode", "json_encode", "lcase",
+    "lcfirst", "left", "len", "load", "ltrim", "lzf_decompress", "mail", "managementclass", "managementpath",
+    "mappath", "mb_chr", "mb_ereg_replace", "mb_ereg_replace_callback", "mb_eregi_replace", "mb_parse_str", "md5",
+    "method_exists", "mid", "move_uploaded_file", "movefile", "mssql_connect", "mssql_pconnect", "mssql_query",
+    "mysql_connect", "mysql_db_query", "mysql_pconnect", "mysql_query", "mysql_real_escape_string",
+    "mysql_unbuffered_query", "mysqli_connect", "mysqli_multi_query", "mysqli_query", "mysqli_real_connect",
+    "mysqli_real_escape_string", "mysqli_real_query", "new activexobject", "new com", "new directoryiterator",
+    "new filesystemiterator", "new globiterator", "new ipendpoint", "new managementclass", "new managementpath",
+    "new mysqli", "new pdo", "new process", "new processstartinfo", "new recursivedirectoryiterator",
+    "new reflectionclass", "new reflectionfunction", "new socket", "new splfileobject",
+    "new system.diagnostics.process", "new system.diagnostics.processstartinfo", "new system.net.ipendpoint",
+    "new system.net.sockets.socket", "new system.net.sockets.tcpclient", "new system.net.sockets.tcplistener",
+    "new tcpclient", "new tcplistener", "newinstance", "number_format", "ob_start", "oci_connect", "oci_parse",
+    "ocilogon", "ociparse", "odbc_connect", "odbc_exec", "opendir", "openssl_public_encrypt", "opentextfile",
+    "pack", "parse_str", "passthru", "password_verify", "pcntl_exec", "pfsockopen", "pg_connect", "pg_exec",
+    "pg_pconnect", "pg_query", "pg_send_query", "popen", "preg_filter", "preg_match", "preg_match_all",
+    "preg_replace", "preg_replace_callback", "preg_replace_callback_array", "print_r", "proc_open", "putenv",
+    "rawurldecode", "rawurlencode", "read", "read_exif_data", "readfile", "realpath", "register_shutdown_function",
+    "register_tick_function", "replace", "reset", "right", "rmdir", "round", "rtrim", "run", "saveas", "savetofile",
+    "scandir", "serialize", "server.execute", "server.htmlencode", "server.urlencode", "session_set_save_handler",
+    "set_exception_handler", "settype", "sha1", "shell_exec", "shellexecute", "show_source", "similar_text",
+    "sizeof", "socket_accept", "socket_bind", "socket_connect", "socket_create", "socket_listen", "socket_read",
+    "socket_recv", "spl_autoload_register", "sprintf", "sqlite_exec", "sqlite_query", "sqlitecreateaggregate",
+    "sqlitecreatefunction", "sqlsrv_connect", "sqlsrv_query", "start", "str_ireplace", "str_pad", "str_replace",
+    "str_rot13", "str_split", "strcasecmp", "strcmp", "stream_get_contents", "stream_get_line",
+    "stream_socket_accept", "stream_socket_client", "stream_socket_server", "string.isnullorempty", "stripos",
+    "stripslashes", "stristr", "strlen", "strpos", "strrev", "strreverse", "strstr", "strtolower", "strtoupper",
+    "strtr", "substr", "substr_replace", "sybase_connect", "sybase_query", "symlink", "system", "tolower",
+    "toupper", "trim", "uasort", "ucase", "ucfirst", "ucwords", "uksort", "unescape", "unlink", "unserialize",
+    "urldecode", "urlencode", "usort", "var_export", "vsprintf", "writeallbytes", "writealltext", "yaml_parse",
+    "yaml_parse_file", "yaml_parse_url",
+};
+
+constexpr bool IsListedCall(std::string_view name) {
+    for (std::string_view listed : kCallNames)
+        if (listed == name)
+            return true;
+    return false;
+}
+constexpr bool AreListedCalls(std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names)
+        if (!IsListedCall(name))
+            return false;
+    return true;
+}
+
+#if defined(__has_attribute)
+#if __has_attribute(diagnose_if)
+#define DETECTOR_LISTED_CALLS(test) __attribute__((diagnose_if(!(test), "a call name missing from kCallNames", "error")))
+#endif
+#endif
+#ifndef DETECTOR_LISTED_CALLS
+#define DETECTOR_LISTED_CALLS(test)
+#endif
+
+// A call's name, or the last part of it, as the checks compare it: only with the names of kCallNames.
+class CallName {
+public:
+    explicit CallName(std::string_view text);
+    std::string_view text() const { return m_text; }
+    // Among kCallNames: a name some check may know.
+    bool known() const { return m_known; }
+    // An object made: "new x".
+    bool IsNew() const { return StartsWith(m_text, "new "); }
+
+private:
+    std::string_view m_text;
+    bool m_known;
+};
+
+// A name not in kCallNames is none of them: only the names of the table are compared.
+[[gnu::always_inline]] inline bool operator==(const CallName& call, std::string_view name)
+    DETECTOR_LISTED_CALLS(IsListedCall(name)) {
+    return call.known() && call.text() == name;
+}
+[[gnu::always_inline]] inline bool operator!=(const CallName& call, std::string_view name)
+    DETECTOR_LISTED_CALLS(IsListedCall(name)) {
+    return !call.known() || call.text() != name;
+}
+[[gnu::always_inline]] inline bool In(const CallName& call, std::initializer_list<std::string_view> list)
+    DETECTOR_LISTED_CALLS(AreListedCalls(list)) {
+    return call.known() && In(call.text(), list);
+}
+
+// A list of call names looked up by hash, for the long lists: static const CallSet names{"a", "b"}.
+class CallSet {
+public:
+    CallSet(std::initializer_list<std::string_view> names) DETECTOR_LISTED_CALLS(AreListedCalls(names)) : m_names(names) {}
+    bool Has(const CallName& call) const { return call.known() && m_names.Has(call.text()); }
+    // A name that is not a call's, such as a callback's text.
+    bool Has(std::string_view name) const { return m_names.Has(name); }
+    bool MayHold(size_t length) const { return m_names.MayHold(length); }
+
+private:
+    NameSet m_names;
 };
 
 bool IsPhpCodeSink(std::string_view name);
 bool IsPhpExecSink(std::string_view name);
+bool IsPhpCodeSink(const CallName& call);
+bool IsPhpExecSink(const CallName& call);
+// The name of a PHP code or command function in any ASCII case ('System'): asked of every known argument.
+bool NamesPhpSink(std::string_view text);
 // Callback position of the functions that call a function given by name; -1 for none.
-int CallbackArg(const std::string& name);
+int CallbackArg(std::string_view name);
+int CallbackArg(const CallName& call);
 // Callback position of the methods that register a function given by name; -1 for none.
-int MethodCallbackArg(const std::string& method);
-bool IsPhpDecoder(const std::string& name);
+int MethodCallbackArg(const CallName& method);
+bool IsPhpDecoder(const CallName& call);
 // Functions whose result carries nothing of the request: numbers, truth values, hashes, escaped text.
-bool IsCleaning(const std::string& name);
+bool IsCleaning(const CallName& call);
 // A file of data, not of code, that a page includes: where code is hidden.
 bool HiddenCodeFile(const std::string& path);
 // A file name the server runs as a page.

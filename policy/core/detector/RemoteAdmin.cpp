@@ -24,7 +24,7 @@ Finding At(RuleId rule, uint64_t offset, const Value& value, const RemoteAdmin::
 bool Visitors(const Value& v) { return (v.flags & kRequest) != 0; }
 
 // The argument holding the server of a connect call, or -1.
-int HostArg(const std::string& name) {
+int HostArg(const CallName& name) {
     if (In(name, {"mysql_connect", "mysql_pconnect", "mysqli_connect", "new mysqli", "mssql_connect",
                   "mssql_pconnect", "sqlsrv_connect", "oci_connect", "ocilogon", "ibase_connect", "new pdo",
                   "pg_connect", "pg_pconnect", "odbc_connect", "sybase_connect"}))
@@ -36,7 +36,7 @@ int HostArg(const std::string& name) {
 
 } // namespace
 
-int SqlArgument(const std::string& name, size_t args) {
+int SqlArgument(const CallName& name, size_t args) {
     if (In(name, {"mysql_query", "mysql_unbuffered_query", "mssql_query", "sqlsrv_query", "sybase_query",
                   "sqlite_query", "sqlite_exec"}))
         return In(name, {"sqlsrv_query"}) ? 1 : 0;
@@ -92,7 +92,7 @@ std::optional<Finding> RemoteAdmin::JudgeGlobals(const NameSetTable& assigned) c
     return std::nullopt;
 }
 
-void RemoteAdmin::Call(const std::string& name, const std::vector<Value>& args, uint64_t offset,
+void RemoteAdmin::Call(const CallName& name, const std::vector<Value>& args, uint64_t offset,
                        const StepOf& step) {
     const int host = HostArg(name);
     if (host >= 0 && static_cast<size_t>(host) < args.size() && Visitors(args[host]) && !m_connect)
@@ -144,22 +144,22 @@ std::optional<Finding> RemoteAdmin::Judge(bool includes) const {
     return std::nullopt;
 }
 
-bool IsFolderListing(const std::string& name) {
+bool IsFolderListing(const CallName& name) {
     return In(name, {"opendir", "scandir", "glob", "dir", "chdir", "new directoryiterator",
                      "new recursivedirectoryiterator", "new filesystemiterator", "new globiterator"});
 }
 
-bool IsFileRead(const std::string& name, const std::vector<Value>& args) {
+bool IsFileRead(const CallName& name, const std::vector<Value>& args) {
     if (args.empty())   // no path: nothing is read (and the callers look at the first argument)
         return false;
     // copy() reads its first argument whole, wherever it writes it.
     if (In(name, {"readfile", "file_get_contents", "file", "highlight_file", "show_source", "copy"}))
         return true;
     // new SplFileObject($path) opens for reading unless told otherwise.
-    const bool spl = std::string_view(name) == "new splfileobject";   // a view: compared by length first
+    const bool spl = name == "new splfileobject";
     if (spl && args.size() == 1)
         return true;
-    return (spl || std::string_view(name) == "fopen") && args.size() >= 2 && args[1].known && !args[1].text.empty() &&
+    return (spl || name == "fopen") && args.size() >= 2 && args[1].known && !args[1].text.empty() &&
            args[1].text[0] == 'r' && args[1].text.find('+') == std::string::npos;
 }
 

@@ -2,6 +2,7 @@
 // with the visitor choosing the target. Facts are gathered call by call and judged on the whole page.
 #pragma once
 #include "Analysis.h"
+#include "NameLists.h"
 
 #include <functional>
 #include <optional>
@@ -20,7 +21,7 @@ public:
     // A PHP call by its lower-case name with its arguments as evaluated; `offset` and `step` where it is
     // (the step is only put together for a finding: most calls make none).
     using StepOf = std::function<DetectorStep()>;
-    void Call(const std::string& name, const std::vector<Value>& args, uint64_t offset, const StepOf& step);
+    void Call(const analysis::CallName& name, const std::vector<Value>& args, uint64_t offset, const StepOf& step);
     // After the last statement; `includes`: the page includes other files (it is part of an application).
     std::optional<Finding> Judge(bool includes) const;
     // register_globals: a file read, opened or deleted by `variable` ("$file"), which nothing may have set.
@@ -44,13 +45,13 @@ private:
 };
 
 // The argument of a PHP query call that holds the SQL text, or -1; `args`: how many were given.
-int SqlArgument(const std::string& name, size_t args);
+int SqlArgument(const analysis::CallName& name, size_t args);
 
 // The PHP calls that list or enter a folder given as their first argument.
-bool IsFolderListing(const std::string& name);
+bool IsFolderListing(const analysis::CallName& name);
 
 // A PHP call that reads a whole file named by its first argument.
-bool IsFileRead(const std::string& name, const std::vector<Value>& args);
+bool IsFileRead(const analysis::CallName& name, const std::vector<Value>& args);
 
 // An ASP or ASP.NET call on a path given as its first argument that lists the folder or sends out the
 // whole file: FileSystemObject.GetFolder, new DirectoryInfo, Directory.GetFiles; Response.WriteFile,
