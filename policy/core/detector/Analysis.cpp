@@ -50,6 +50,7 @@ void Analysis::Reset(ScriptLanguage language) {
     m_sinkNames.clear();
     m_requestReturns.clear();
     m_laterCallees.clear();
+    m_callNames.clear();
     m_closureCalled.reset();
     m_pageWriter.clear();
     m_pageFunctions.clear();

@@ -73,8 +73,7 @@ struct RareParts {
     std::string unset;           // the variable nothing had set when it was read
     std::string origin;          // the request item it is, as written: $_GET[file]
     std::vector<std::string> alternatives;   // other constants the same variable was set to
-    std::string call;            // returned by this function of the page, which may be read later
-    bool empty() const { return items.empty() && unset.empty() && origin.empty() && alternatives.empty() && call.empty(); }
+    bool empty() const { return items.empty() && unset.empty() && origin.empty() && alternatives.empty(); }
 };
 
 // A value's rare parts, shared between copies. The count is not atomic: a value stays with the thread
@@ -148,7 +147,11 @@ struct Value {
     const std::string& unset() const { return Rare().unset; }
     const std::string& origin() const { return Rare().origin; }
     const std::vector<std::string>& alternatives() const { return Rare().alternatives; }
-    const std::string& call() const { return Rare().call; }
+    // Returned by this function of the page, which may be read later.
+    const std::string& call() const {
+        static const std::string none;
+        return m_call ? *m_call : none;
+    }
 
     void AddItem(std::string key, std::string text) { m_rare.Own().items.emplace_back(std::move(key), std::move(text)); }
     void ClearItems() { Clear(&RareParts::items); }
@@ -157,7 +160,8 @@ struct Value {
     void SetOrigin(std::string item) { Set(&RareParts::origin, std::move(item)); }
     void SetAlternatives(std::vector<std::string> list) { Set(&RareParts::alternatives, std::move(list)); }
     void ClearAlternatives() { Clear(&RareParts::alternatives); }
-    void SetCall(std::string name) { Set(&RareParts::call, std::move(name)); }
+    // The name kept where it outlives the value (Analysis::KeptCallName()), or nothing.
+    void SetCall(const std::string* name) { m_call = name && !name->empty() ? name : nullptr; }
 
 private:
     const RareParts& Rare() const {
@@ -183,6 +187,7 @@ private:
     }
 
     SharedRareParts m_rare;
+    const std::string* m_call = nullptr;
 };
 
 // A variable's value kept in the table from file to file until written over, unless it holds memory worth
@@ -372,6 +377,8 @@ private:
     Value PhpOrdinaryCall(const analysis::CallName& name, const analysis::CallName& last, const Value* receiver,
                           const std::vector<Value>& args, bool dynamic, size_t at, Value&& all);
     void MagicSink(const Value& value, uint8_t sink, size_t at);
+    // A called function's name, kept for the file: what a value says it was returned by.
+    const std::string* KeptCallName(std::string_view name) { return &m_callNames.insert(name).first->first; }
     // create_function(params, body): whether the body runs a parameter as code or a command.
     bool RunsParameter(const std::string& params, const std::string& body);
 
@@ -404,6 +411,7 @@ private:
     NameTable<Value> m_requestReturns;
     // Calls through what a page function not read yet returns: (function, finding if it returns a sink's name).
     std::vector<std::pair<std::string, Finding>> m_laterCallees;
+    NameSetTable m_callNames;   // KeptCallName()'s
     // A closure just ended whose parameter reaches code or a command, its arguments still to come.
     std::optional<Finding> m_closureCalled;
     // A caller's parameter passed to a callee as an argument.

@@ -107,7 +107,7 @@ Value Analysis::PhpOrdinaryCall(const CallName& name, const CallName& last, cons
     if (!m_decoderScopes.empty() && m_decoderScopes.count(name.text()))
         v.flags |= kDecoded;
     else if (!dynamic && !receiver)
-        v.SetCall(std::string(name.text()));
+        v.SetCall(KeptCallName(name.text()));
     // function f() { return $_POST['x']; }: what it returns is the visitor's, through a call.
     if (!m_requestReturns.empty() && !dynamic && !receiver)
         if (auto returns = m_requestReturns.find(name.text()); returns != m_requestReturns.end()) {
@@ -1011,7 +1011,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     if (m_decoderScopes.count(last.text()))
         v.flags |= kDecoded;
     else if (lastDot == std::string::npos)
-        v.SetCall(name);
+        v.SetCall(KeptCallName(name));
     // VB's Trim(p), Left(p, n) or the page's ParseFolder(p): a path the visitor's text may still start, for
     // the weak rules only (a function may as well map an id to a file of the site's).
     if (m_dialect == Dialect::Vb && lastDot == std::string::npos && !receiver && VisitorPath(arg(0), true) &&
