@@ -439,9 +439,11 @@ static constexpr struct OperatorBytes {
 } kOperatorBytes{};
 
 Value Analysis::Binary(int minLevel, int depth) {
-    // A variable, a literal or a number has no unary operator in front: straight to the primary.
-    const bool plain = m_at < m_end && (m_tokens[m_at].kind == TokenKind::Variable || m_tokens[m_at].kind == TokenKind::String ||
-                                        m_tokens[m_at].kind == TokenKind::Number);
+    // A variable, a literal, a number or a name other than "not" and "new" has no unary operator in
+    // front: straight to the primary.
+    const bool plain = m_at < m_end && m_tokens[m_at].kind != TokenKind::Punct &&
+                       (m_tokens[m_at].kind != TokenKind::Word || m_tokens[m_at].text.size() != 3 ||
+                        (!IsWord(m_at, "not") && !IsWord(m_at, "new")));
     Value v = plain ? Primary(depth) : Unary(depth);
     for (;;) {
         // Most operands are followed by ')', ',', ';' or the like: no operator, asked without a call.
