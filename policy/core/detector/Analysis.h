@@ -174,6 +174,7 @@ public:
     // Where a lexer of the dialect writes its tokens (Lexer::WriteInto).
     TokenList& Slots(Dialect dialect) { return m_pending[static_cast<size_t>(dialect)].tokens; }
     void Take(Token& token) override;
+    void Kept(const Token& literal) override;
     // After the last token: the rules that look at the whole file.
     void Finish();
     const std::optional<Finding>& Result() const { return m_finding; }

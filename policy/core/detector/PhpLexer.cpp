@@ -646,6 +646,20 @@ static inline void CopyName(char* to, const uint8_t* from, size_t n) {
     }
 }
 
+// A slot's text made the n bytes at `from` (n >= 1): written over in place when it had room, shortened
+// without a call; only a text that grows goes through the library.
+[[gnu::always_inline]] static inline void WriteText(std::string& text, const uint8_t* from, size_t n) {
+    const size_t had = text.size();
+    if (had >= n) {
+        CopyName(&text[0], from, n);
+        if (had != n)
+            text.erase(n);
+        return;
+    }
+    text.clear();
+    text.append(reinterpret_cast<const char*>(from), n);
+}
+
 // What a byte starts in code: the code loop's one lookup a token. The blanks come first (a line end's
 // class is the 1 it adds to the line count), then the name classes, in the order of kNameKinds.
 enum : uint8_t { kBlank, kLineEnd, kName, kDigit, kDollar, kQuote, kComment, kStop, kEnd, kBrace, kOperator };
@@ -680,17 +694,18 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
     const uint64_t base = position.offset;
     uint64_t line = position.line;
     TokenList::Run run = OpenRun();
-    // A plain token written at the run's slot kept there, or handed to the sink when that would fill
-    // the statement.
+    // A plain token written at the run's slot kept there (true), or handed to the sink when that would
+    // fill the statement.
     const auto keep = [&](Token& t, size_t size, size_t at) {
         if (TokenList::Keep(run, size))
-            return;
+            return true;
         CloseRun(run);
         m_token = &t;
         position.offset = base + at;
         position.line = line;
         Emit();
         run = OpenRun();
+        return false;
     };
     size_t i = 0;
     while (i < size) {
@@ -718,14 +733,7 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             t.line = line;
             t.names.clear();
             const size_t kept = std::min(end - from, kMaxTokenText);
-            if (t.text.size() >= kept) {
-                CopyName(&t.text[0], data + from, kept);
-                if (t.text.size() != kept)
-                    t.text.resize(kept);
-            } else {
-                t.text.clear();
-                t.text.append(reinterpret_cast<const char*>(data + from), kept);
-            }
+            WriteText(t.text, data + from, kept);
             GaveCodeNow();
             i = end;
             if (end == size) {   // cut by the block's end: goes on in its state
@@ -744,18 +752,26 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             const size_t n = PlainLiteral(inside, size - i - 1, c, c == '"' ? '$' : '\\', lines);
             if (n == size - i - 1)
                 goto out;
-            CloseRun(run);
-            position.offset = base + i;
-            position.line = line;
-            Start(TokenKind::String);
-            m_token->length = n;
-            m_token->text.append(reinterpret_cast<const char*>(inside), std::min(n, kMaxTokenText));
+            // Kept as a plain token is, and shown to the sink.
+            Token& t = NextSlot(run);
+            t.kind = TokenKind::String;
+            t.command = false;
+            t.op = 0;
+            t.length = n;
+            t.offset = base + i;
+            t.line = line;
+            t.names.clear();
+            const size_t kept = std::min(n, kMaxTokenText);
+            if (kept == 0)
+                t.text.clear();
+            else
+                WriteText(t.text, inside, kept);
+            GaveCodeNow();
             line += lines;
-            position.offset = base + i + 1 + n;
-            position.line = line;
-            Emit();
-            run = OpenRun();
+            const size_t from = i;
             i += n + 2;
+            if (keep(t, kept, from))
+                m_sink.Kept(t);
             continue;
         }
         case kComment: {

@@ -45,6 +45,9 @@ class TokenSink {
 public:
     virtual ~TokenSink() = default;
     virtual void Take(Token& token) = 0;
+    // A literal the lexer kept in the statement it writes into (Lexer::WriteInto), as Take() would have:
+    // only looked at. Asked only of a sink that gave its lexer a statement.
+    virtual void Kept(const Token& literal) { (void)literal; }
 };
 
 // The tokens of a statement. The slots and their buffers outlive the statement: the lexer writes a
@@ -189,8 +192,9 @@ protected:
             }
     }
     // Names, variables, numbers and operators other than braces, which the sink would only keep in its
-    // statement, kept there by the lexer's loop without a call (only for a sink that takes such tokens
-    // so: Analysis). Without a list, every token goes to the sink: the run's count is at the cap.
+    // statement, kept there by the lexer's loop without a call, and literals too, shown to the sink by
+    // Kept() (only for a sink that takes such tokens so: Analysis). Without a list, every token goes to
+    // the sink: the run's count is at the cap.
     TokenList::Run OpenRun() {
         return m_list ? m_list->Open() : TokenList::Run{&m_none, &m_none + 1, kMaxStatementTokens, 0, false};
     }
