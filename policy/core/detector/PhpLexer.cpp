@@ -832,11 +832,12 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             t.offset = base + i;
             t.line = line;
             t.names.clear();
-            if (t.text.size() == 1) {   // the slot held an operator or a one-letter name: often so
-                t.text[0] = static_cast<char>(c);
-            } else {
-                t.text.clear();
+            if (t.text.empty()) {
                 t.text.push_back(static_cast<char>(c));
+            } else {   // written over, shortened if need be, without a call
+                t.text[0] = static_cast<char>(c);
+                if (t.text.size() != 1)
+                    t.text.erase(1);
             }
             GaveCodeNow();
             keep(t, 1, i);
