@@ -815,7 +815,7 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             if (cls == kEnd)
                 EmitEnd();
             else
-                EmitPunct(c);
+                EmitBrace(c);
             run = OpenRun();
             ++i;
             continue;

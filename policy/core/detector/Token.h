@@ -218,9 +218,22 @@ protected:
         m_token->text.push_back(static_cast<char>(c));   // empty after Start(): under the cap
         Emit();
     }
+    // A statement's end, which no sink keeps, given from a token of the lexer's own: no slot is written
+    // over for it.
     void EmitEnd() {
-        Start(TokenKind::End);
-        Emit();
+        m_end.offset = m_pos.offset;
+        m_end.line = m_pos.line;
+        m_sink.Take(m_end);
+    }
+    // A brace the code loop found, given the same way: one inside an expression, which the sink keeps,
+    // is copied into its statement.
+    void EmitBrace(uint8_t c) {
+        m_brace.op = static_cast<char>(c);
+        m_brace.offset = m_pos.offset;
+        m_brace.line = m_pos.line;
+        m_brace.text[0] = static_cast<char>(c);
+        m_code = true;
+        m_sink.Take(m_brace);
     }
     void AddName(const std::string& name) {
         if (m_token->names.size() < kMaxInterpolated * 24 && !name.empty())
@@ -236,6 +249,8 @@ private:
     TokenList* m_list = nullptr;
     bool m_code = false;
     Token m_none;   // without a list
+    Token m_end{TokenKind::End, false, 0, 0, 0, 0, "", ""};
+    Token m_brace{TokenKind::Punct, false, '{', 1, 0, 0, "{", ""};
 };
 
 // The classes of a byte, looked up in a table: the lexers ask at every byte.
