@@ -88,17 +88,22 @@ public:
     // in registers: a token's text is stored through a char pointer, after which the compiler would read
     // every count back from memory. Closed (handed back) before anything else reads the list.
     struct Run {
+        Token* from;   // the slot it was opened at
         Token* at;     // the next slot
         Token* made;   // past the last slot made
-        size_t count;
+        uintptr_t full;   // the address of the slot at which the statement is full, which may be past those made
         size_t bytes;
         bool longText;
     };
-    Run Open() { return {m_slots.data() + m_count, m_slots.data() + m_made, m_count, m_bytes, false}; }
+    Run Open() {
+        Token* const slots = m_slots.data();
+        const uintptr_t full = reinterpret_cast<uintptr_t>(slots) + (kMaxStatementTokens - 1) * sizeof(Token);
+        return {slots + m_count, slots + m_count, slots + m_made, full, m_bytes, false};
+    }
     void Close(const Run& run) {
-        m_count = run.count;
+        m_count = static_cast<size_t>(run.at - m_slots.data());
         m_bytes = run.bytes;
-        m_used = std::max(m_used, run.count);
+        m_used = std::max(m_used, m_count);
         m_long = m_long || run.longText;
     }
     // The token written at run.at kept as push_back() would, unless that fills the statement: false,
@@ -106,13 +111,12 @@ public:
     // knows.
     static bool Keep(Run& run, size_t size) {
         const size_t bytes = run.bytes + size;
-        if (run.count + 1 >= kMaxStatementTokens || bytes >= kMaxStatementBytes)
+        if (reinterpret_cast<uintptr_t>(run.at) == run.full || bytes >= kMaxStatementBytes)
             return false;
         // A text of 15 bytes or fewer fitted the room its slot had, which Release() left small.
         if (size > 15)
             run.longText = run.longText || run.at->text.capacity() > kKeptText;
         run.bytes = bytes;
-        ++run.count;
         ++run.at;
         return true;
     }
@@ -194,18 +198,21 @@ protected:
     // Names, variables, numbers and operators other than braces, which the sink would only keep in its
     // statement, kept there by the lexer's loop without a call, and literals too, shown to the sink by
     // Kept() (only for a sink that takes such tokens so: Analysis). Without a list, every token goes to
-    // the sink: the run's count is at the cap.
+    // the sink: the run is full from the start.
     TokenList::Run OpenRun() {
-        return m_list ? m_list->Open() : TokenList::Run{&m_none, &m_none + 1, kMaxStatementTokens, 0, false};
+        return m_list ? m_list->Open() : TokenList::Run{&m_none, &m_none, &m_none + 1, reinterpret_cast<uintptr_t>(&m_none), 0, false};
     }
     void GaveCodeNow() { m_code = true; }
+    // A token kept in the run is code given.
     void CloseRun(const TokenList::Run& run) {
-        if (m_list)
+        if (m_list) {
+            m_code = m_code || run.at != run.from;
             m_list->Close(run);
+        }
     }
-    Token& NextSlot(TokenList::Run& run) {
+    [[gnu::always_inline]] Token& NextSlot(TokenList::Run& run) {
         if (run.at == run.made) {
-            m_list->Close(run);
+            CloseRun(run);
             m_list->Slot();
             run = m_list->Open();
         }
