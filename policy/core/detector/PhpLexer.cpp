@@ -728,7 +728,6 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             t.length = 1;
             t.offset = offsetOf(p);
             t.line = line;
-            t.names.clear();
             if (t.text.empty()) {
                 t.text.push_back(static_cast<char>(c));
             } else {   // written over, shortened if need be, without a call
@@ -756,7 +755,6 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             t.length = length;
             t.offset = offsetOf(from);
             t.line = line;
-            t.names.clear();
             const size_t kept = std::min(length, kMaxTokenText);
             WriteText(t.text, from, kept);
             p = last;
@@ -785,7 +783,6 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
             t.length = n;
             t.offset = offsetOf(p);
             t.line = line;
-            t.names.clear();
             const size_t kept = std::min(n, kMaxTokenText);
             if (kept == 0)
                 t.text.clear();

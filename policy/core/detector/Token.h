@@ -52,6 +52,8 @@ public:
 
 // The tokens of a statement. The slots and their buffers outlive the statement: the lexer writes a
 // token in place (Slot()), and neither it nor the analysis moves, copies or allocates one a token.
+// A slot's names are empty but in the few slots a string with variables was written to since the last
+// Release(), which empties them: a lexer writes any other token without emptying them again.
 class TokenList {
 public:
     bool empty() const { return m_count == 0; }
@@ -60,12 +62,16 @@ public:
     const Token& back() const { return m_slots[m_count - 1]; }
     const Token& operator[](size_t i) const { return m_slots[i]; }
     Token& operator[](size_t i) { return m_slots[i]; }
-    void clear() { m_count = m_bytes = 0; }
+    void clear() {
+        if (m_loose)
+            Clean();
+        m_count = m_bytes = 0;
+    }
     void swap(TokenList& other) {
         m_slots.swap(other.m_slots);
         std::swap(m_count, other.m_count);
         std::swap(m_bytes, other.m_bytes);
-        std::swap(m_long, other.m_long);
+        std::swap(m_loose, other.m_loose);
         std::swap(m_used, other.m_used);
         std::swap(m_made, other.m_made);
     }
@@ -81,7 +87,7 @@ public:
         m_bytes += token.text.size() + token.names.size();
         if (m_count == m_made || &token != &m_slots[m_count])
             CopyIn(token);
-        m_long = m_long || m_slots[m_count].text.capacity() > kKeptText;
+        m_loose = m_loose || m_slots[m_count].text.capacity() > kKeptText;
         m_used = std::max(m_used, ++m_count);
     }
     // A lexer's loop that writes many plain tokens in a row holds the list's counts in a Run of its own,
@@ -104,7 +110,7 @@ public:
         m_count = static_cast<size_t>(run.at - m_slots.data());
         m_bytes = run.bytes;
         m_used = std::max(m_used, m_count);
-        m_long = m_long || run.longText;
+        m_loose = m_loose || run.longText;
     }
     // The token written at run.at kept as push_back() would, unless that fills the statement: false,
     // and nothing done, when it would reach a cap. `size`: the token's text and names, which the caller
@@ -126,20 +132,32 @@ public:
         std::rotate(m_slots.begin(), m_slots.begin() + static_cast<long>(n), m_slots.begin() + static_cast<long>(m_count));
         m_count -= n;
     }
-    // After the statement: long literals let go, so that the kept slots stay small whatever the file.
+    // After the statement: long literals let go, so that the kept slots stay small whatever the file,
+    // and names emptied.
     void Release() {
-        if (m_long)
-            for (size_t i = 0; i < m_used; ++i)
-                if (m_slots[i].text.capacity() > kKeptText)
-                    std::string().swap(m_slots[i].text);
-        m_long = false;
+        if (m_loose)
+            Clean();
         m_count = m_used = m_bytes = 0;
+    }
+    // The slot (one of these) has been given names.
+    void Named(const Token& slot) {
+        m_loose = true;
+        m_used = std::max(m_used, static_cast<size_t>(&slot - m_slots.data()) + 1);
     }
 
 private:
     [[gnu::noinline]] void CopyIn(const Token& token) {
         Token copy = token;   // may be in these slots, which Slot() may move
+        m_loose = m_loose || !copy.names.empty();
         Slot() = std::move(copy);
+    }
+    [[gnu::noinline]] void Clean() {
+        for (size_t i = 0; i < m_used; ++i) {
+            if (m_slots[i].text.capacity() > kKeptText)
+                std::string().swap(m_slots[i].text);
+            m_slots[i].names.clear();
+        }
+        m_loose = false;
     }
 
     static constexpr size_t kKeptText = 256;
@@ -147,7 +165,7 @@ private:
     size_t m_count = 0;
     size_t m_bytes = 0;
     size_t m_used = 0;   // slots filled since the last Release()
-    bool m_long = false;   // one of them was given room for a long literal
+    bool m_loose = false;   // one of them was given room for a long literal, or names
     size_t m_made = 0;   // m_slots.size()
 };
 
@@ -198,9 +216,12 @@ protected:
     // Names, variables, numbers and operators other than braces, which the sink would only keep in its
     // statement, kept there by the lexer's loop without a call, and literals too, shown to the sink by
     // Kept() (only for a sink that takes such tokens so: Analysis). Without a list, every token goes to
-    // the sink: the run is full from the start.
+    // the sink: the run is full from the start, and its one token's names are emptied as a list's are.
     TokenList::Run OpenRun() {
-        return m_list ? m_list->Open() : TokenList::Run{&m_none, &m_none, &m_none + 1, reinterpret_cast<uintptr_t>(&m_none), 0, false};
+        if (m_list)
+            return m_list->Open();
+        m_none.names.clear();
+        return TokenList::Run{&m_none, &m_none, &m_none + 1, reinterpret_cast<uintptr_t>(&m_none), 0, false};
     }
     void GaveCodeNow() { m_code = true; }
     // A token kept in the run is code given.
@@ -243,8 +264,11 @@ protected:
         m_sink.Take(m_brace);
     }
     void AddName(const std::string& name) {
-        if (m_token->names.size() < kMaxInterpolated * 24 && !name.empty())
+        if (m_token->names.size() < kMaxInterpolated * 24 && !name.empty()) {
             m_token->names += name + ' ';
+            if (m_list && m_token != &m_none)
+                m_list->Named(*m_token);
+        }
     }
 
     const Position& m_pos;
