@@ -646,6 +646,22 @@ static inline void CopyName(char* to, const uint8_t* from, size_t n) {
     }
 }
 
+// Where the spaces and tabs that indent a line starting at `from` end, before `end`.
+static inline const uint8_t* IndentEnd(const uint8_t* from, const uint8_t* end) {
+    const uint8_t* p = from;
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned blank = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')))));
+        return p + __builtin_ctz(~blank);
+    }
+#endif
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    return p;
+}
+
 // A slot's text made the n bytes at `from` (n >= 1): written over in place when it had room, shortened
 // without a call; only a text that grows goes through the library.
 [[gnu::always_inline]] static inline void WriteText(std::string& text, const uint8_t* from, size_t n) {
@@ -716,8 +732,11 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
         const uint8_t c = *p;
         const uint8_t cls = kCodeClasses.of[c];
         if (cls <= kLineEnd) {
-            line += cls;
             ++p;
+            if (cls == kLineEnd) {
+                ++line;
+                p = IndentEnd(p, end);
+            }
             continue;
         }
         if (cls == kOperator) {   // the commonest token
