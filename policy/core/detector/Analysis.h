@@ -207,6 +207,7 @@ private:
     [[gnu::noinline]] void TakeChecked(Token& token);
     // Adds the token to its statement; a statement grown to its limit is judged as it stands.
     void Keep(Statement& s, Token& token);
+    [[gnu::noinline]] void XsltText(const Token& token);
     void Run(Statement& statement);
     void RunPhp(size_t& i);
     bool PhpConstants();
