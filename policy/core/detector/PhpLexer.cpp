@@ -672,6 +672,12 @@ static inline const uint8_t* IndentEnd(const uint8_t* from, const uint8_t* end) 
             text.erase(n);
         return;
     }
+    if (n - had == 1) {   // one byte more: pushed, no call
+        text.push_back(static_cast<char>(from[had]));
+        if (had > 0)
+            CopyName(&text[0], from, had);
+        return;
+    }
     text.clear();
     text.append(reinterpret_cast<const char*>(from), n);
 }
