@@ -129,15 +129,17 @@ inline void Analysis::Keep(Statement& s, Token& token) {
 }
 
 void Analysis::Take(Token& token) {
-    // Most tokens (names, variables, numbers, operators) are only kept: a short path without the
-    // registers and checks the others need.
+    // Most tokens (names, variables, numbers, operators) are only kept: a path of their own, without the
+    // registers and checks the others need (the PHP lexer keeps those itself, and gives only the others).
     if (token.kind != TokenKind::String && token.kind != TokenKind::End &&
         !(token.kind == TokenKind::Punct && (TextIs(token, '{') || TextIs(token, '}')))) {
-        Keep(m_pending[static_cast<size_t>(m_dialect)], token);
+        TakePlain(token);
         return;
     }
     TakeChecked(token);
 }
+
+void Analysis::TakePlain(Token& token) { Keep(m_pending[static_cast<size_t>(m_dialect)], token); }
 
 void Analysis::TakeChecked(Token& token) {
     if (token.kind == TokenKind::String) {

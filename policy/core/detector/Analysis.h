@@ -205,6 +205,7 @@ private:
 
     // A literal, a statement's end or a brace: looked at before it is kept.
     [[gnu::noinline]] void TakeChecked(Token& token);
+    [[gnu::noinline]] void TakePlain(Token& token);
     // Adds the token to its statement; a statement grown to its limit is judged as it stands.
     void Keep(Statement& s, Token& token);
     [[gnu::noinline]] void XsltText(const Token& token);
