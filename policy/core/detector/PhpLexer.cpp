@@ -852,12 +852,10 @@ size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
         case kEnd:
         case kBrace:
             CloseRun(run);
-            position.offset = offsetOf(p);
-            position.line = line;
             if (cls == kEnd)
-                EmitEnd();
+                EmitEnd(offsetOf(p), line);
             else
-                EmitBrace(c);
+                EmitBrace(c, offsetOf(p), line);
             run = OpenRun();
             ++p;
             continue;

@@ -110,7 +110,8 @@ public:
         m_count = static_cast<size_t>(run.at - m_slots.data());
         m_bytes = run.bytes;
         m_used = std::max(m_used, m_count);
-        m_loose = m_loose || run.longText;
+        if (run.longText)
+            m_loose = true;
     }
     // The token written at run.at kept as push_back() would, unless that fills the statement: false,
     // and nothing done, when it would reach a cap. `size`: the token's text and names, which the caller
@@ -227,7 +228,8 @@ protected:
     // A token kept in the run is code given.
     void CloseRun(const TokenList::Run& run) {
         if (m_list) {
-            m_code = m_code || run.at != run.from;
+            if (run.at != run.from)
+                m_code = true;
             m_list->Close(run);
         }
     }
@@ -248,17 +250,18 @@ protected:
     }
     // A statement's end, which no sink keeps, given from a token of the lexer's own: no slot is written
     // over for it.
-    void EmitEnd() {
-        m_end.offset = m_pos.offset;
-        m_end.line = m_pos.line;
+    void EmitEnd() { EmitEnd(m_pos.offset, m_pos.line); }
+    void EmitEnd(uint64_t offset, uint64_t line) {
+        m_end.offset = offset;
+        m_end.line = line;
         m_sink.Take(m_end);
     }
     // A brace the code loop found, given the same way: one inside an expression, which the sink keeps,
     // is copied into its statement.
-    void EmitBrace(uint8_t c) {
+    void EmitBrace(uint8_t c, uint64_t offset, uint64_t line) {
         m_brace.op = static_cast<char>(c);
-        m_brace.offset = m_pos.offset;
-        m_brace.line = m_pos.line;
+        m_brace.offset = offset;
+        m_brace.line = line;
         m_brace.text[0] = static_cast<char>(c);
         m_code = true;
         m_sink.Take(m_brace);
