@@ -130,19 +130,24 @@ inline void Analysis::Keep(Statement& s, Token& token) {
 }
 
 void Analysis::Take(Token& token) {
-    // Most tokens (names, variables, numbers, operators) are only kept: a short path without the
-    // registers and checks the others need.
+    // Most tokens (names, variables, numbers, operators) are only kept: a path of their own, without the
+    // registers and checks the others need (the PHP lexer keeps those itself, and gives only the others).
     if (token.kind != TokenKind::String && token.kind != TokenKind::End &&
         !(token.kind == TokenKind::Punct && (TextIs(token, '{') || TextIs(token, '}')))) {
-        Keep(m_pending[static_cast<size_t>(m_dialect)], token);
+        TakePlain(token);
         return;
     }
     TakeChecked(token);
 }
 
+void Analysis::TakePlain(Token& token) { Keep(m_pending[static_cast<size_t>(m_dialect)], token); }
+
 void Analysis::TakeChecked(Token& token) {
-    if (token.kind == TokenKind::String && m_dialect == Dialect::Php)
-        m_admin->FormText(token.text);
+    if (token.kind == TokenKind::String) {
+        Kept(token);
+        Keep(m_pending[static_cast<size_t>(m_dialect)], token);
+        return;
+    }
     Statement& s = m_pending[static_cast<size_t>(m_dialect)];
     bool brace = token.kind == TokenKind::Punct && (TextIs(token, '{') || TextIs(token, '}')) && m_dialect != Dialect::Vb;
     // PHP braces inside an expression: ${'name'}, $s{0}, $o->{'name'}.
@@ -190,7 +195,29 @@ void Analysis::TakeChecked(Token& token) {
             StructureBrace(static_cast<uint8_t>(token.text[0]));
         return;
     }
-    if (token.kind == TokenKind::String && m_dialect != Dialect::Php && token.text.size() >= 12) {
+    Keep(s, token);
+}
+
+void Analysis::Kept(const Token& token) {
+    if (m_dialect == Dialect::Php)
+        m_admin->FormText(token.text);
+    if (m_dialect != Dialect::Php && token.text.size() >= 12)
+        XsltText(token);
+    if ((m_dialect != Dialect::Php || !token.command) && LooksEncoded(token.text, token.length) && !m_blob) {
+        m_blob = true;
+        m_blobOffset = token.offset;
+        m_blobLine = token.line;
+    }
+    if (token.length >= 1024 && m_dialect == Dialect::Php && !m_program && HoldsProgram(token.text, token.length)) {
+        m_program = true;
+        m_programOffset = token.offset;
+        m_programLine = token.line;
+    }
+}
+
+// An ASP page's literal: an XSLT stylesheet's script, or the objects that run commands.
+void Analysis::XsltText(const Token& token) {
+    {
         const std::string lower = Lower(token.text.substr(0, 4096));
         if (!m_xsltScript && lower.find("msxsl:script") != std::string::npos) {
             m_xsltScript = true;
@@ -202,19 +229,6 @@ void Analysis::TakeChecked(Token& token) {
                       lower.find("shell.application") != std::string::npos ||
                       lower.find("process.start") != std::string::npos || lower.find("processstartinfo") != std::string::npos;
     }
-    if (token.kind == TokenKind::String && (m_dialect != Dialect::Php || !token.command) &&
-        LooksEncoded(token.text, token.length) && !m_blob) {
-        m_blob = true;
-        m_blobOffset = token.offset;
-        m_blobLine = token.line;
-    }
-    if (token.kind == TokenKind::String && token.length >= 1024 && m_dialect == Dialect::Php && !m_program &&
-        HoldsProgram(token.text, token.length)) {
-        m_program = true;
-        m_programOffset = token.offset;
-        m_programLine = token.line;
-    }
-    Keep(s, token);
 }
 
 void Analysis::StructureBrace(uint8_t brace) {

@@ -221,6 +221,7 @@ public:
     // Where a lexer of the dialect writes its tokens (Lexer::WriteInto).
     TokenList& Slots(Dialect dialect) { return m_pending[static_cast<size_t>(dialect)].tokens; }
     void Take(Token& token) override;
+    void Kept(const Token& literal) override;
     // After the last token: the rules that look at the whole file.
     void Finish();
     const std::optional<Finding>& Result() const { return m_finding; }
@@ -250,8 +251,10 @@ private:
 
     // A literal, a statement's end or a brace: looked at before it is kept.
     [[gnu::noinline]] void TakeChecked(Token& token);
+    [[gnu::noinline]] void TakePlain(Token& token);
     // Adds the token to its statement; a statement grown to its limit is judged as it stands.
     void Keep(Statement& s, Token& token);
+    [[gnu::noinline]] void XsltText(const Token& token);
     void Run(Statement& statement);
     void RunPhp(size_t& i);
     bool PhpConstants();

@@ -549,9 +549,9 @@ void PhpLexer::HereByte(uint8_t c) {
 
 size_t PhpLexer::Skip(const uint8_t* data, size_t size) { return SkipRun(data, size); }
 
-// Where the name that goes on at data[from] ends: sixteen bytes at a time while sixteen are there.
-static inline size_t NameEnd(const uint8_t* data, size_t from, size_t size) {
-    size_t end = from;
+// Where the name that goes on at `from` ends, before `end`: sixteen bytes at a time while sixteen are there.
+static inline const uint8_t* NameEnd(const uint8_t* from, const uint8_t* end) {
+    const uint8_t* p = from;
 #if defined(__SSE2__)
     // SSE2 only, which every x86-64 has. Bytes biased so that a signed compare tests a range:
     // a letter (either case), a digit, '_', or any byte from 0x80 (its own top bit).
@@ -561,20 +561,20 @@ static inline size_t NameEnd(const uint8_t* data, size_t from, size_t size) {
     const __m128i toDigit = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
     const __m128i digits = _mm_set1_epi8(static_cast<char>(-128 + 10));
     const __m128i under = _mm_set1_epi8('_');
-    while (end + 16 <= size) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(x, lower), toLetter), letters);
         const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(x, toDigit), digits);
         const __m128i name = _mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(_mm_cmpeq_epi8(x, under), x));
         const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFF;
         if (other)
-            return end + static_cast<size_t>(__builtin_ctz(other));
-        end += 16;
+            return p + __builtin_ctz(other);
+        p += 16;
     }
 #endif
-    while (end < size && IsWordByte(data[end]))
-        ++end;
-    return end;
+    while (p < end && IsWordByte(*p))
+        ++p;
+    return p;
 }
 
 // The inside of a literal opened by `quote` that closes within `size` bytes with neither `stop` nor a
@@ -646,6 +646,42 @@ static inline void CopyName(char* to, const uint8_t* from, size_t n) {
     }
 }
 
+// Where the spaces and tabs that indent a line starting at `from` end, before `end`.
+static inline const uint8_t* IndentEnd(const uint8_t* from, const uint8_t* end) {
+    const uint8_t* p = from;
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned blank = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')))));
+        return p + __builtin_ctz(~blank);
+    }
+#endif
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    return p;
+}
+
+// A slot's text made the n bytes at `from` (n >= 1): written over in place when it had room, shortened
+// without a call; only a text that grows goes through the library.
+[[gnu::always_inline]] static inline void WriteText(std::string& text, const uint8_t* from, size_t n) {
+    const size_t had = text.size();
+    if (had >= n) {
+        CopyName(&text[0], from, n);
+        if (had != n)
+            text.erase(n);
+        return;
+    }
+    if (n - had == 1) {   // one byte more: pushed, no call
+        text.push_back(static_cast<char>(from[had]));
+        if (had > 0)
+            CopyName(&text[0], from, had);
+        return;
+    }
+    text.clear();
+    text.append(reinterpret_cast<const char*>(from), n);
+}
+
 // What a byte starts in code: the code loop's one lookup a token. The blanks come first (a line end's
 // class is the 1 it adds to the line count), then the name classes, in the order of kNameKinds.
 enum : uint8_t { kBlank, kLineEnd, kName, kDigit, kDollar, kQuote, kComment, kStop, kEnd, kBrace, kOperator };
@@ -677,161 +713,161 @@ constexpr TokenKind kNameKinds[] = {TokenKind::Word, TokenKind::Word, TokenKind:
 // state machine must see (a quote, '#', '/', '?', '<', a '$' not followed by a name); a name cut by the
 // block's end goes on in its state.
 size_t PhpLexer::CodeRun(const uint8_t* data, size_t size, Position& position) {
-    const uint64_t base = position.offset;
+    const uint8_t* p = data;
+    const uint8_t* const end = data + size;
+    // The offset of the byte at p is origin + p.
+    const uint64_t origin = position.offset - reinterpret_cast<uintptr_t>(data);
+    const auto offsetOf = [origin](const uint8_t* at) { return origin + reinterpret_cast<uintptr_t>(at); };
     uint64_t line = position.line;
     TokenList::Run run = OpenRun();
-    // A plain token written at the run's slot kept there, or handed to the sink when that would fill
-    // the statement.
-    const auto keep = [&](Token& t, size_t size, size_t at) {
+    // A plain token written at the run's slot kept there (true), or handed to the sink when that would
+    // fill the statement.
+    const auto keep = [&](Token& t, size_t size) {
         if (TokenList::Keep(run, size))
-            return;
+            return true;
+        GaveCodeNow();
         CloseRun(run);
         m_token = &t;
-        position.offset = base + at;
+        position.offset = t.offset;
         position.line = line;
         Emit();
         run = OpenRun();
+        return false;
     };
-    size_t i = 0;
-    while (i < size) {
-        const uint8_t c = data[i];
+    while (p < end) {
+        const uint8_t c = *p;
         const uint8_t cls = kCodeClasses.of[c];
         if (cls <= kLineEnd) {
-            line += cls;
-            ++i;
+            ++p;
+            if (cls == kLineEnd) {
+                ++line;
+                p = IndentEnd(p, end);
+            }
+            continue;
+        }
+        if (cls == kOperator) {   // the commonest token
+            Token& t = NextSlot(run);
+            t.kind = TokenKind::Punct;
+            t.command = false;
+            t.op = static_cast<char>(c);
+            t.length = 1;
+            t.offset = offsetOf(p);
+            t.line = line;
+            if (t.text.empty()) {
+                t.text.push_back(static_cast<char>(c));
+            } else {   // written over, shortened if need be, without a call
+                t.text[0] = static_cast<char>(c);
+                if (t.text.size() != 1)
+                    t.text.erase(1);
+            }
+            keep(t, 1);
+            ++p;
             continue;
         }
         if (cls <= kDollar) {
-            size_t from = i;
+            const uint8_t* from = p;
             if (cls == kDollar) {
-                if (i + 1 == size || kCodeClasses.of[data[i + 1]] != kName)
+                if (p + 1 == end || kCodeClasses.of[p[1]] != kName)
                     break;   // '$' alone, or "$$", "${": the state machine's
-                from = i + 1;
+                from = p + 1;
             }
-            const size_t end = NameEnd(data, from + 1, size);
+            const uint8_t* const last = NameEnd(from + 1, end);
+            const size_t length = static_cast<size_t>(last - from);
             Token& t = NextSlot(run);
             t.kind = kNameKinds[cls];
             t.command = false;
             t.op = 0;
-            t.length = end - from;
-            t.offset = base + from;
+            t.length = length;
+            t.offset = offsetOf(from);
             t.line = line;
-            t.names.clear();
-            const size_t kept = std::min(end - from, kMaxTokenText);
-            if (t.text.size() >= kept) {
-                CopyName(&t.text[0], data + from, kept);
-                if (t.text.size() != kept)
-                    t.text.resize(kept);
-            } else {
-                t.text.clear();
-                t.text.append(reinterpret_cast<const char*>(data + from), kept);
-            }
-            GaveCodeNow();
-            i = end;
-            if (end == size) {   // cut by the block's end: goes on in its state
+            const size_t kept = std::min(length, kMaxTokenText);
+            WriteText(t.text, from, kept);
+            p = last;
+            if (last == end) {   // cut by the block's end: goes on in its state
+                GaveCodeNow();
                 m_token = &t;
                 m_s = cls == kDollar ? S::Var : cls == kDigit ? S::Number : S::Word;
                 break;
             }
-            keep(t, kept, from);
+            keep(t, kept);
             continue;
         }
         switch (cls) {
         case kQuote: {
             // A literal closed in this block with nothing to undo (no escape, no variable): taken whole.
-            const uint8_t* const inside = data + i + 1;
+            const uint8_t* const inside = p + 1;
             uint64_t lines = 0;
-            const size_t n = PlainLiteral(inside, size - i - 1, c, c == '"' ? '$' : '\\', lines);
-            if (n == size - i - 1)
+            const size_t n = PlainLiteral(inside, static_cast<size_t>(end - inside), c, c == '"' ? '$' : '\\', lines);
+            if (inside + n == end)
                 goto out;
-            CloseRun(run);
-            position.offset = base + i;
-            position.line = line;
-            Start(TokenKind::String);
-            m_token->length = n;
-            m_token->text.append(reinterpret_cast<const char*>(inside), std::min(n, kMaxTokenText));
+            // Kept as a plain token is, and shown to the sink.
+            Token& t = NextSlot(run);
+            t.kind = TokenKind::String;
+            t.command = false;
+            t.op = 0;
+            t.length = n;
+            t.offset = offsetOf(p);
+            t.line = line;
+            const size_t kept = std::min(n, kMaxTokenText);
+            if (kept == 0)
+                t.text.clear();
+            else
+                WriteText(t.text, inside, kept);
             line += lines;
-            position.offset = base + i + 1 + n;
-            position.line = line;
-            Emit();
-            run = OpenRun();
-            i += n + 2;
+            p = inside + n + 1;
+            if (keep(t, kept))
+                m_sink.Kept(t);
             continue;
         }
         case kComment: {
-            const bool comment = c == '#' || (i + 1 < size && data[i + 1] == '/');
-            if (!comment && !(i + 1 < size && data[i + 1] == '*'))
+            const bool comment = c == '#' || (p + 1 < end && p[1] == '/');
+            if (!comment && !(p + 1 < end && p[1] == '*'))
                 goto out;   // a division, or "/=": the state machine's
             // A comment that ends in this block: skipped whole, up to its line end (taken next as a
             // blank) or past its "*/". One with a '?' in its line, which may be "?>", is left to the
             // state machine.
-            const uint8_t* const inside = data + i + (c == '#' ? 1 : 2);
-            const uint8_t* const end = data + size;
+            const uint8_t* const inside = p + (c == '#' ? 1 : 2);
             const uint8_t* stop = nullptr;
             if (comment) {
                 stop = static_cast<const uint8_t*>(std::memchr(inside, '\n', static_cast<size_t>(end - inside)));
                 if (!stop || std::memchr(inside, '?', static_cast<size_t>(stop - inside)))
                     goto out;
             } else {
-                for (const uint8_t* p = inside + 1; p < end; ++p) {
-                    if (!(p = static_cast<const uint8_t*>(std::memchr(p, '/', static_cast<size_t>(end - p)))))
+                for (const uint8_t* q = inside + 1; q < end; ++q) {
+                    if (!(q = static_cast<const uint8_t*>(std::memchr(q, '/', static_cast<size_t>(end - q)))))
                         break;
-                    if (p[-1] == '*') {
-                        stop = p + 1;
+                    if (q[-1] == '*') {
+                        stop = q + 1;
                         break;
                     }
                 }
                 if (!stop)
                     goto out;
-                for (const uint8_t* p = inside; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<size_t>(stop - p)))); ++p)
+                for (const uint8_t* q = inside; (q = static_cast<const uint8_t*>(std::memchr(q, '\n', static_cast<size_t>(stop - q)))); ++q)
                     ++line;
             }
-            i = static_cast<size_t>(stop - data);
+            p = stop;
             continue;
         }
-        case kStop:
-            goto out;
         case kEnd:
         case kBrace:
             CloseRun(run);
-            position.offset = base + i;
-            position.line = line;
             if (cls == kEnd)
-                EmitEnd();
+                EmitEnd(offsetOf(p), line);
             else
-                EmitPunct(c);
+                EmitBrace(c, offsetOf(p), line);
             run = OpenRun();
-            ++i;
+            ++p;
             continue;
-        default:
-            break;
-        }
-        {
-            // Any other operator: the commonest token.
-            Token& t = NextSlot(run);
-            t.kind = TokenKind::Punct;
-            t.command = false;
-            t.op = static_cast<char>(c);
-            t.length = 1;
-            t.offset = base + i;
-            t.line = line;
-            t.names.clear();
-            if (t.text.size() == 1) {   // the slot held an operator or a one-letter name: often so
-                t.text[0] = static_cast<char>(c);
-            } else {
-                t.text.clear();
-                t.text.push_back(static_cast<char>(c));
-            }
-            GaveCodeNow();
-            keep(t, 1, i);
-            ++i;
+        default:   // kStop
+            goto out;
         }
     }
 out:
     CloseRun(run);
-    position.offset = base + i;
+    position.offset = offsetOf(p);
     position.line = line;
-    return i;
+    return static_cast<size_t>(p - data);
 }
 
 void PhpLexer::Feed(const uint8_t* data, size_t size, Position& position) {

@@ -45,10 +45,15 @@ class TokenSink {
 public:
     virtual ~TokenSink() = default;
     virtual void Take(Token& token) = 0;
+    // A literal the lexer kept in the statement it writes into (Lexer::WriteInto), as Take() would have:
+    // only looked at. Asked only of a sink that gave its lexer a statement.
+    virtual void Kept(const Token& literal) { (void)literal; }
 };
 
 // The tokens of a statement. The slots and their buffers outlive the statement: the lexer writes a
 // token in place (Slot()), and neither it nor the analysis moves, copies or allocates one a token.
+// A slot's names are empty but in the few slots a string with variables was written to since the last
+// Release(), which empties them: a lexer writes any other token without emptying them again.
 class TokenList {
 public:
     bool empty() const { return m_count == 0; }
@@ -57,12 +62,16 @@ public:
     const Token& back() const { return m_slots[m_count - 1]; }
     const Token& operator[](size_t i) const { return m_slots[i]; }
     Token& operator[](size_t i) { return m_slots[i]; }
-    void clear() { m_count = m_bytes = 0; }
+    void clear() {
+        if (m_loose)
+            Clean();
+        m_count = m_bytes = 0;
+    }
     void swap(TokenList& other) {
         m_slots.swap(other.m_slots);
         std::swap(m_count, other.m_count);
         std::swap(m_bytes, other.m_bytes);
-        std::swap(m_long, other.m_long);
+        std::swap(m_loose, other.m_loose);
         std::swap(m_used, other.m_used);
         std::swap(m_made, other.m_made);
     }
@@ -78,38 +87,43 @@ public:
         m_bytes += token.text.size() + token.names.size();
         if (m_count == m_made || &token != &m_slots[m_count])
             CopyIn(token);
-        m_long = m_long || m_slots[m_count].text.capacity() > kKeptText;
+        m_loose = m_loose || m_slots[m_count].text.capacity() > kKeptText;
         m_used = std::max(m_used, ++m_count);
     }
     // A lexer's loop that writes many plain tokens in a row holds the list's counts in a Run of its own,
     // in registers: a token's text is stored through a char pointer, after which the compiler would read
     // every count back from memory. Closed (handed back) before anything else reads the list.
     struct Run {
+        Token* from;   // the slot it was opened at
         Token* at;     // the next slot
         Token* made;   // past the last slot made
-        size_t count;
+        uintptr_t full;   // the address of the slot at which the statement is full, which may be past those made
         size_t bytes;
         bool longText;
     };
-    Run Open() { return {m_slots.data() + m_count, m_slots.data() + m_made, m_count, m_bytes, false}; }
+    Run Open() {
+        Token* const slots = m_slots.data();
+        const uintptr_t full = reinterpret_cast<uintptr_t>(slots) + (kMaxStatementTokens - 1) * sizeof(Token);
+        return {slots + m_count, slots + m_count, slots + m_made, full, m_bytes, false};
+    }
     void Close(const Run& run) {
-        m_count = run.count;
+        m_count = static_cast<size_t>(run.at - m_slots.data());
         m_bytes = run.bytes;
-        m_used = std::max(m_used, run.count);
-        m_long = m_long || run.longText;
+        m_used = std::max(m_used, m_count);
+        if (run.longText)
+            m_loose = true;
     }
     // The token written at run.at kept as push_back() would, unless that fills the statement: false,
     // and nothing done, when it would reach a cap. `size`: the token's text and names, which the caller
     // knows.
     static bool Keep(Run& run, size_t size) {
         const size_t bytes = run.bytes + size;
-        if (run.count + 1 >= kMaxStatementTokens || bytes >= kMaxStatementBytes)
+        if (reinterpret_cast<uintptr_t>(run.at) == run.full || bytes >= kMaxStatementBytes)
             return false;
         // A text of 15 bytes or fewer fitted the room its slot had, which Release() left small.
         if (size > 15)
             run.longText = run.longText || run.at->text.capacity() > kKeptText;
         run.bytes = bytes;
-        ++run.count;
         ++run.at;
         return true;
     }
@@ -119,20 +133,32 @@ public:
         std::rotate(m_slots.begin(), m_slots.begin() + static_cast<long>(n), m_slots.begin() + static_cast<long>(m_count));
         m_count -= n;
     }
-    // After the statement: long literals let go, so that the kept slots stay small whatever the file.
+    // After the statement: long literals let go, so that the kept slots stay small whatever the file,
+    // and names emptied.
     void Release() {
-        if (m_long)
-            for (size_t i = 0; i < m_used; ++i)
-                if (m_slots[i].text.capacity() > kKeptText)
-                    std::string().swap(m_slots[i].text);
-        m_long = false;
+        if (m_loose)
+            Clean();
         m_count = m_used = m_bytes = 0;
+    }
+    // The slot (one of these) has been given names.
+    void Named(const Token& slot) {
+        m_loose = true;
+        m_used = std::max(m_used, static_cast<size_t>(&slot - m_slots.data()) + 1);
     }
 
 private:
     [[gnu::noinline]] void CopyIn(const Token& token) {
         Token copy = token;   // may be in these slots, which Slot() may move
+        m_loose = m_loose || !copy.names.empty();
         Slot() = std::move(copy);
+    }
+    [[gnu::noinline]] void Clean() {
+        for (size_t i = 0; i < m_used; ++i) {
+            if (m_slots[i].text.capacity() > kKeptText)
+                std::string().swap(m_slots[i].text);
+            m_slots[i].names.clear();
+        }
+        m_loose = false;
     }
 
     static constexpr size_t kKeptText = 256;
@@ -140,7 +166,7 @@ private:
     size_t m_count = 0;
     size_t m_bytes = 0;
     size_t m_used = 0;   // slots filled since the last Release()
-    bool m_long = false;   // one of them was given room for a long literal
+    bool m_loose = false;   // one of them was given room for a long literal, or names
     size_t m_made = 0;   // m_slots.size()
 };
 
@@ -189,19 +215,27 @@ protected:
             }
     }
     // Names, variables, numbers and operators other than braces, which the sink would only keep in its
-    // statement, kept there by the lexer's loop without a call (only for a sink that takes such tokens
-    // so: Analysis). Without a list, every token goes to the sink: the run's count is at the cap.
+    // statement, kept there by the lexer's loop without a call, and literals too, shown to the sink by
+    // Kept() (only for a sink that takes such tokens so: Analysis). Without a list, every token goes to
+    // the sink: the run is full from the start, and its one token's names are emptied as a list's are.
     TokenList::Run OpenRun() {
-        return m_list ? m_list->Open() : TokenList::Run{&m_none, &m_none + 1, kMaxStatementTokens, 0, false};
+        if (m_list)
+            return m_list->Open();
+        m_none.names.clear();
+        return TokenList::Run{&m_none, &m_none, &m_none + 1, reinterpret_cast<uintptr_t>(&m_none), 0, false};
     }
     void GaveCodeNow() { m_code = true; }
+    // A token kept in the run is code given.
     void CloseRun(const TokenList::Run& run) {
-        if (m_list)
+        if (m_list) {
+            if (run.at != run.from)
+                m_code = true;
             m_list->Close(run);
+        }
     }
-    Token& NextSlot(TokenList::Run& run) {
+    [[gnu::always_inline]] Token& NextSlot(TokenList::Run& run) {
         if (run.at == run.made) {
-            m_list->Close(run);
+            CloseRun(run);
             m_list->Slot();
             run = m_list->Open();
         }
@@ -214,13 +248,30 @@ protected:
         m_token->text.push_back(static_cast<char>(c));   // empty after Start(): under the cap
         Emit();
     }
-    void EmitEnd() {
-        Start(TokenKind::End);
-        Emit();
+    // A statement's end, which no sink keeps, given from a token of the lexer's own: no slot is written
+    // over for it.
+    void EmitEnd() { EmitEnd(m_pos.offset, m_pos.line); }
+    void EmitEnd(uint64_t offset, uint64_t line) {
+        m_end.offset = offset;
+        m_end.line = line;
+        m_sink.Take(m_end);
+    }
+    // A brace the code loop found, given the same way: one inside an expression, which the sink keeps,
+    // is copied into its statement.
+    void EmitBrace(uint8_t c, uint64_t offset, uint64_t line) {
+        m_brace.op = static_cast<char>(c);
+        m_brace.offset = offset;
+        m_brace.line = line;
+        m_brace.text[0] = static_cast<char>(c);
+        m_code = true;
+        m_sink.Take(m_brace);
     }
     void AddName(const std::string& name) {
-        if (m_token->names.size() < kMaxInterpolated * 24 && !name.empty())
+        if (m_token->names.size() < kMaxInterpolated * 24 && !name.empty()) {
             m_token->names += name + ' ';
+            if (m_list && m_token != &m_none)
+                m_list->Named(*m_token);
+        }
     }
 
     const Position& m_pos;
@@ -232,6 +283,8 @@ private:
     TokenList* m_list = nullptr;
     bool m_code = false;
     Token m_none;   // without a list
+    Token m_end{TokenKind::End, false, 0, 0, 0, 0, "", ""};
+    Token m_brace{TokenKind::Punct, false, '{', 1, 0, 0, "{", ""};
 };
 
 // The classes of a byte, looked up in a table: the lexers ask at every byte.

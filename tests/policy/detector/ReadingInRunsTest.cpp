@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 using namespace policy;
 using policy::detector::analysis::NameSet;
@@ -71,6 +72,24 @@ TEST(ShellDetector, LinesKeptThroughLiteralsLongerThanOneStep) {
         ASSERT_EQ(f->chain.size(), 2u) << block;
         EXPECT_EQ(f->chain[0].line, 6u) << block;
         EXPECT_EQ(f->chain[1].line, 7u) << block;
+    }
+}
+
+TEST(ShellDetector, ALiteralThatFillsAStatementIsJudgedInIt) {
+    // "$f = (" and then literals joined: the one that makes the statement's 4,096th token is the last of
+    // the statement judged, with it $f's name; one more, and it begins the next, and $f is unknown.
+    for (const auto& [joined, found] : {std::pair{2045, true}, std::pair{2046, true}, std::pair{2047, false}}) {
+        std::string page = "<?php\n$f = (";
+        for (int i = 0; i < joined; ++i)
+            page += "'' . ";
+        page += "'system');\n$f($_GET['c']);\n";
+        for (size_t block : {page.size(), size_t{1}, size_t{7}, size_t{16}}) {
+            const std::optional<DetectorFinding> f = JudgeInBlocks(page, block);
+            ASSERT_EQ(f.has_value(), found) << joined << " " << block;
+            if (found) {
+                EXPECT_EQ(f->offset, page.find("f($_GET")) << joined << " " << block;   // its name, past the '$'
+            }
+        }
     }
 }
 
