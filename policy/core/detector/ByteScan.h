@@ -52,7 +52,7 @@ template <size_t kAhead, size_t kShortest, typename Starts, typename Found>
             const size_t at = block + static_cast<size_t>(__builtin_ctz(mask));
             if (at > last)
                 return false;
-            if (found(at))
+            if (found(text, at))
                 return true;
         }
         i += 16 - kAhead;
@@ -62,12 +62,12 @@ template <size_t kAhead, size_t kShortest, typename Starts, typename Found>
     }
 }
 
-// Calls found(i), in order, at each place i where a word of kShortest bytes or more may start, until
-// it returns true (and then returns true). starts(x, y) gives a bit for each of the sixteen bytes of x
-// that may start one; y holds the bytes kAhead further on (zero past the text).
+// Calls found(text, i), in order, at each place i where a word of kShortest bytes or more may start,
+// until it returns true (and then returns true). starts(x, y) gives a bit for each of the sixteen bytes
+// of x that may start one; y holds the bytes kAhead further on (zero past the text).
 template <size_t kAhead, size_t kShortest, typename Starts, typename Found>
 bool ForEachStart(std::string_view text, Starts starts, Found found) {
-    static_assert(kAhead > 0 && kAhead < kShortest && kShortest >= 4, "LoadShort() holds four bytes or more");
+    static_assert(kAhead > 0 && kAhead <= 8 && kAhead < kShortest && kShortest >= 4, "LoadShort() holds four bytes or more");
     const size_t n = text.size();
     if (n < kShortest)
         return false;
@@ -77,7 +77,16 @@ bool ForEachStart(std::string_view text, Starts starts, Found found) {
         const unsigned mask = static_cast<unsigned>(starts(x, _mm_srli_si128(x, kAhead))) & ((2u << last) - 1);
         return mask && VisitStarts<kAhead, kShortest>(text, 0, 0, mask, starts, found);
     }
-    for (size_t i = 0; i <= last; i += 16 - kAhead) {
+    size_t i = 0;
+    for (; i + 16 + kAhead <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const __m128i ahead = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + kAhead));
+        // From a place found on, a block at a time as below: the places past its first 16 - kAhead come again.
+        if (const unsigned mask = static_cast<unsigned>(starts(x, ahead)))
+            return VisitStarts<kAhead, kShortest>(text, i, i, mask & ((1u << (16 - kAhead)) - 1), starts, found);
+    }
+    // The rest, fewer than 16 + kAhead bytes, in at most two blocks.
+    for (; i <= last; i += 16 - kAhead) {
         size_t block = 0;
         if (const unsigned mask = StartsInBlock<kAhead>(text, i, block, starts))
             return VisitStarts<kAhead, kShortest>(text, i, block, mask, starts, found);

@@ -230,7 +230,6 @@ bool NamesShell(std::string_view text) {
     if (text.size() < 7)
         return (text.size() == 3 || text.size() == 6) && LowerAt(text, 0) == 'c' &&
                (text.size() == 3 ? NameAt(text, 0, "cmd") : ShellNameAt(text, 0));
-    const auto nameAt = [text](size_t i) { return ShellNameAt(text, i); };
 #if defined(__SSE2__)
     // Only where the first two bytes may be those of a name (cm, co, /b, po, xp): c, p, x or / before
     // b, m, o or p.
@@ -241,10 +240,10 @@ bool NamesShell(std::string_view text) {
                                             _mm_cmpeq_epi8(_mm_or_si128(next, _mm_set1_epi8(0x22)), _mm_set1_epi8('o')));
         return _mm_movemask_epi8(_mm_and_si128(first, second));
     };
-    return ForEachStart<1, 7>(text, starts, nameAt);
+    return ForEachStart<1, 7>(text, starts, [](std::string_view within, size_t i) { return ShellNameAt(within, i); });
 #else
     for (size_t i = 0; i + 7 <= text.size(); ++i)
-        if (nameAt(i))
+        if (ShellNameAt(text, i))
             return true;
     return false;
 #endif
