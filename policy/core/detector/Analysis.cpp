@@ -140,9 +140,12 @@ void Analysis::Take(Token& token) {
 }
 
 void Analysis::TakeChecked(Token& token) {
-    if (token.kind == TokenKind::String && m_dialect == Dialect::Php)
-        m_admin->FormText(token.text);
     Statement& s = m_pending[static_cast<size_t>(m_dialect)];
+    // A literal is never a brace nor an end: only its own checks.
+    if (token.kind == TokenKind::String) {
+        TakeLiteral(s, token);
+        return;
+    }
     bool brace = token.kind == TokenKind::Punct && (TextIs(token, '{') || TextIs(token, '}')) && m_dialect != Dialect::Vb;
     // PHP braces inside an expression: ${'name'}, $s{0}, $o->{'name'}.
     if (brace && m_dialect == Dialect::Php) {
@@ -189,7 +192,13 @@ void Analysis::TakeChecked(Token& token) {
             StructureBrace(static_cast<uint8_t>(token.text[0]));
         return;
     }
-    if (token.kind == TokenKind::String && m_dialect != Dialect::Php && token.text.size() >= 12) {
+    Keep(s, token);
+}
+
+void Analysis::TakeLiteral(Statement& s, Token& token) {
+    if (m_dialect == Dialect::Php)
+        m_admin->FormText(token.text);
+    if (m_dialect != Dialect::Php && token.text.size() >= 12) {
         const std::string lower = Lower(token.text.substr(0, 4096));
         if (!m_xsltScript && lower.find("msxsl:script") != std::string::npos) {
             m_xsltScript = true;
@@ -201,14 +210,14 @@ void Analysis::TakeChecked(Token& token) {
                       lower.find("shell.application") != std::string::npos ||
                       lower.find("process.start") != std::string::npos || lower.find("processstartinfo") != std::string::npos;
     }
-    if (token.kind == TokenKind::String && (m_dialect != Dialect::Php || !token.command) &&
-        LooksEncoded(token.text, token.length) && !m_blob) {
+    // Only long literals can be a payload or a program.
+    if (token.length >= 400 && (m_dialect != Dialect::Php || !token.command) && !m_blob &&
+        LooksEncoded(token.text, token.length)) {
         m_blob = true;
         m_blobOffset = token.offset;
         m_blobLine = token.line;
     }
-    if (token.kind == TokenKind::String && token.length >= 1024 && m_dialect == Dialect::Php && !m_program &&
-        HoldsProgram(token.text, token.length)) {
+    if (token.length >= 1024 && m_dialect == Dialect::Php && !m_program && HoldsProgram(token.text, token.length)) {
         m_program = true;
         m_programOffset = token.offset;
         m_programLine = token.line;

@@ -245,6 +245,8 @@ private:
 
     // A literal, a statement's end or a brace: looked at before it is kept.
     [[gnu::noinline]] void TakeChecked(Token& token);
+    // A literal's checks: the form fields it writes out, an encoded payload, a program, a stylesheet's script.
+    void TakeLiteral(Statement& s, Token& token);
     // Adds the token to its statement; a statement grown to its limit is judged as it stands.
     void Keep(Statement& s, Token& token);
     void Run(Statement& statement);
