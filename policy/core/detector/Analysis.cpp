@@ -130,9 +130,12 @@ inline void Analysis::Keep(Statement& s, Token& token) {
 
 void Analysis::Take(Token& token) {
     // Most tokens (names, variables, numbers, operators) are only kept: a short path without the
-    // registers and checks the others need.
-    if (token.kind != TokenKind::String && token.kind != TokenKind::End &&
-        !(token.kind == TokenKind::Punct && (TextIs(token, '{') || TextIs(token, '}')))) {
+    // registers and checks the others need. A literal has checks of its own.
+    if (token.kind == TokenKind::String) {
+        TakeLiteral(token);
+        return;
+    }
+    if (token.kind != TokenKind::End && !(token.kind == TokenKind::Punct && (TextIs(token, '{') || TextIs(token, '}')))) {
         Keep(m_pending[static_cast<size_t>(m_dialect)], token);
         return;
     }
@@ -141,11 +144,6 @@ void Analysis::Take(Token& token) {
 
 void Analysis::TakeChecked(Token& token) {
     Statement& s = m_pending[static_cast<size_t>(m_dialect)];
-    // A literal is never a brace nor an end: only its own checks.
-    if (token.kind == TokenKind::String) {
-        TakeLiteral(s, token);
-        return;
-    }
     bool brace = token.kind == TokenKind::Punct && (TextIs(token, '{') || TextIs(token, '}')) && m_dialect != Dialect::Vb;
     // PHP braces inside an expression: ${'name'}, $s{0}, $o->{'name'}.
     if (brace && m_dialect == Dialect::Php) {
@@ -195,9 +193,16 @@ void Analysis::TakeChecked(Token& token) {
     Keep(s, token);
 }
 
-void Analysis::TakeLiteral(Statement& s, Token& token) {
+void Analysis::TakeLiteral(Token& token) {
     if (m_dialect == Dialect::Php)
         m_admin->FormText(token.text);
+    // Most literals are short ones of PHP: the checks of the others apart.
+    if (token.length >= 400 || (m_dialect != Dialect::Php && token.text.size() >= 12))
+        LookInto(token);
+    Keep(m_pending[static_cast<size_t>(m_dialect)], token);
+}
+
+void Analysis::LookInto(const Token& token) {
     if (m_dialect != Dialect::Php && token.text.size() >= 12) {
         const std::string lower = Lower(token.text.substr(0, 4096));
         if (!m_xsltScript && lower.find("msxsl:script") != std::string::npos) {
@@ -210,9 +215,7 @@ void Analysis::TakeLiteral(Statement& s, Token& token) {
                       lower.find("shell.application") != std::string::npos ||
                       lower.find("process.start") != std::string::npos || lower.find("processstartinfo") != std::string::npos;
     }
-    // Only long literals can be a payload or a program.
-    if (token.length >= 400 && (m_dialect != Dialect::Php || !token.command) && !m_blob &&
-        LooksEncoded(token.text, token.length)) {
+    if ((m_dialect != Dialect::Php || !token.command) && LooksEncoded(token.text, token.length) && !m_blob) {
         m_blob = true;
         m_blobOffset = token.offset;
         m_blobLine = token.line;
@@ -222,7 +225,6 @@ void Analysis::TakeLiteral(Statement& s, Token& token) {
         m_programOffset = token.offset;
         m_programLine = token.line;
     }
-    Keep(s, token);
 }
 
 void Analysis::StructureBrace(uint8_t brace) {

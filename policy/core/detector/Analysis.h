@@ -243,10 +243,12 @@ private:
         std::vector<std::string> defaults;   // a parameter's literal default, by position; empty if none
     };
 
-    // A literal, a statement's end or a brace: looked at before it is kept.
+    // A statement's end or a brace: looked at before it is kept.
     [[gnu::noinline]] void TakeChecked(Token& token);
-    // A literal's checks: the form fields it writes out, an encoded payload, a program, a stylesheet's script.
-    void TakeLiteral(Statement& s, Token& token);
+    // A literal: the form fields it writes out looked for before it is kept.
+    [[gnu::noinline]] void TakeLiteral(Token& token);
+    // A long literal or one not of PHP: an encoded payload, a program, a stylesheet's script.
+    [[gnu::noinline]] void LookInto(const Token& token);
     // Adds the token to its statement; a statement grown to its limit is judged as it stands.
     void Keep(Statement& s, Token& token);
     void Run(Statement& statement);

@@ -67,7 +67,8 @@ template <size_t kAhead, size_t kShortest, typename Starts, typename Found>
 // of x that may start one; y holds the bytes kAhead further on (zero past the text).
 template <size_t kAhead, size_t kShortest, typename Starts, typename Found>
 bool ForEachStart(std::string_view text, Starts starts, Found found) {
-    static_assert(kAhead > 0 && kAhead <= 8 && kAhead < kShortest && kShortest >= 4, "LoadShort() holds four bytes or more");
+    static_assert(kAhead > 0 && kAhead < kShortest, "the last block holds the bytes ahead of its last place");
+    static_assert(kShortest >= 4, "LoadShort() reads four bytes or more");
     const size_t n = text.size();
     if (n < kShortest)
         return false;
@@ -85,7 +86,7 @@ bool ForEachStart(std::string_view text, Starts starts, Found found) {
         if (const unsigned mask = static_cast<unsigned>(starts(x, ahead)))
             return VisitStarts<kAhead, kShortest>(text, i, i, mask & ((1u << (16 - kAhead)) - 1), starts, found);
     }
-    // The rest, fewer than 16 + kAhead bytes, in at most two blocks.
+    // The rest, fewer than 16 + kAhead bytes.
     for (; i <= last; i += 16 - kAhead) {
         size_t block = 0;
         if (const unsigned mask = StartsInBlock<kAhead>(text, i, block, starts))

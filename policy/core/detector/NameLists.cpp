@@ -232,7 +232,7 @@ bool NamesShell(std::string_view text) {
                (text.size() == 3 ? NameAt(text, 0, "cmd") : ShellNameAt(text, 0));
 #if defined(__SSE2__)
     // Only where the first two bytes may be those of a name (cm, co, /b, po, xp): c, p, x or / before
-    // b, m, o or p.
+    // b, m, o or p. p and x differ in one bit (0x08), and so do m and o (0x02): one compare for each pair.
     const auto starts = [](__m128i x, __m128i next) {
         const __m128i first = _mm_or_si128(_mm_or_si128(LetterEqual(x, 'c'), BytesEqual(x, '/')),
                                            _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x28)), _mm_set1_epi8('x')));
