@@ -198,11 +198,11 @@ void Analysis::TakeLiteral(Token& token) {
         m_admin->FormText(token.text);
     // Most literals are short ones of PHP: the checks of the others apart.
     if (token.length >= 400 || (m_dialect != Dialect::Php && token.text.size() >= 12))
-        LookInto(token);
+        LookIntoLiteral(token);
     Keep(m_pending[static_cast<size_t>(m_dialect)], token);
 }
 
-void Analysis::LookInto(const Token& token) {
+void Analysis::LookIntoLiteral(const Token& token) {
     if (m_dialect != Dialect::Php && token.text.size() >= 12) {
         const std::string lower = Lower(token.text.substr(0, 4096));
         if (!m_xsltScript && lower.find("msxsl:script") != std::string::npos) {

@@ -248,7 +248,7 @@ private:
     // A literal: the form fields it writes out looked for before it is kept.
     [[gnu::noinline]] void TakeLiteral(Token& token);
     // A long literal or one not of PHP: an encoded payload, a program, a stylesheet's script.
-    [[gnu::noinline]] void LookInto(const Token& token);
+    [[gnu::noinline]] void LookIntoLiteral(const Token& token);
     // Adds the token to its statement; a statement grown to its limit is judged as it stands.
     void Keep(Statement& s, Token& token);
     void Run(Statement& statement);

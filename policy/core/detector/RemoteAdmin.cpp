@@ -71,20 +71,21 @@ void RemoteAdmin::UnsetFileUse(const std::string& variable, Finding at) {
 
 void RemoteAdmin::FormText(std::string_view text) {
     // name="file", name='file', name=file: the field arrives as $file under register_globals.
-    const auto field = [this](std::string_view text, size_t at) {
+    // At a place that may start name=: the field written there. True, to stop, once the fields are at their cap.
+    const auto field = [this](std::string_view literal, size_t at) {
         if (m_fields.size() >= 256)
             return true;
-        if (text.compare(at, 5, "name=") != 0 ||
-            (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_')))
+        if (literal.compare(at, 5, "name=") != 0 ||
+            (at > 0 && (std::isalnum(static_cast<unsigned char>(literal[at - 1])) || literal[at - 1] == '_')))
             return false;
         size_t from = at + 5;
-        if (from < text.size() && (text[from] == '"' || text[from] == '\''))
+        if (from < literal.size() && (literal[from] == '"' || literal[from] == '\''))
             ++from;
         size_t to = from;
-        while (to < text.size() && (std::isalnum(static_cast<unsigned char>(text[to])) || text[to] == '_'))
+        while (to < literal.size() && (std::isalnum(static_cast<unsigned char>(literal[to])) || literal[to] == '_'))
             ++to;
         if (to > from)
-            m_fields.insert("$" + std::string(text.substr(from, to - from)));
+            m_fields.insert("$" + std::string(literal.substr(from, to - from)));
         return false;
     };
 #if defined(__SSE2__)
