@@ -201,23 +201,13 @@ void Analysis::TakeChecked(Token& token) {
 void Analysis::Kept(const Token& token) {
     if (m_dialect == Dialect::Php)
         m_admin->FormText(token.text);
-    if (m_dialect != Dialect::Php && token.text.size() >= 12)
-        XsltText(token);
-    if ((m_dialect != Dialect::Php || !token.command) && LooksEncoded(token.text, token.length) && !m_blob) {
-        m_blob = true;
-        m_blobOffset = token.offset;
-        m_blobLine = token.line;
-    }
-    if (token.length >= 1024 && m_dialect == Dialect::Php && !m_program && HoldsProgram(token.text, token.length)) {
-        m_program = true;
-        m_programOffset = token.offset;
-        m_programLine = token.line;
-    }
+    // Most literals are short ones of PHP: the checks of the others apart.
+    if (token.length >= 400 || (m_dialect != Dialect::Php && token.text.size() >= 12))
+        LookIntoLiteral(token);
 }
 
-// An ASP page's literal: an XSLT stylesheet's script, or the objects that run commands.
-void Analysis::XsltText(const Token& token) {
-    {
+void Analysis::LookIntoLiteral(const Token& token) {
+    if (m_dialect != Dialect::Php && token.text.size() >= 12) {
         const std::string lower = Lower(token.text.substr(0, 4096));
         if (!m_xsltScript && lower.find("msxsl:script") != std::string::npos) {
             m_xsltScript = true;
@@ -228,6 +218,16 @@ void Analysis::XsltText(const Token& token) {
         m_xsltShell = m_xsltShell || lower.find("wscript.shell") != std::string::npos ||
                       lower.find("shell.application") != std::string::npos ||
                       lower.find("process.start") != std::string::npos || lower.find("processstartinfo") != std::string::npos;
+    }
+    if ((m_dialect != Dialect::Php || !token.command) && LooksEncoded(token.text, token.length) && !m_blob) {
+        m_blob = true;
+        m_blobOffset = token.offset;
+        m_blobLine = token.line;
+    }
+    if (token.length >= 1024 && m_dialect == Dialect::Php && !m_program && HoldsProgram(token.text, token.length)) {
+        m_program = true;
+        m_programOffset = token.offset;
+        m_programLine = token.line;
     }
 }
 

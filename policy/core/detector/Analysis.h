@@ -249,12 +249,13 @@ private:
         std::vector<std::string> defaults;   // a parameter's literal default, by position; empty if none
     };
 
-    // A literal, a statement's end or a brace: looked at before it is kept.
+    // A statement's end or a brace: looked at before it is kept.
     [[gnu::noinline]] void TakeChecked(Token& token);
     [[gnu::noinline]] void TakePlain(Token& token);
+    // A long literal or one not of PHP: an encoded payload, a program, a stylesheet's script.
+    [[gnu::noinline]] void LookIntoLiteral(const Token& token);
     // Adds the token to its statement; a statement grown to its limit is judged as it stands.
     void Keep(Statement& s, Token& token);
-    [[gnu::noinline]] void XsltText(const Token& token);
     void Run(Statement& statement);
     void RunPhp(size_t& i);
     bool PhpConstants();

@@ -681,10 +681,19 @@ Value Analysis::Primary(int depth) {
     }
     case TokenKind::Number: {
         ++m_at;
-        Value v = Known(t.text);
+        Value v;
+        v.known = true;
+        v.number = ShortDecimal(t.text);
+        if (v.number) {
+            v.text = t.text;
+            return v;
+        }
+        // Written another way (0x1F, 017): the text of its value, 31 or 15; one not read keeps its own.
         v.number = NumberOf(t.text);
         if (v.number)
             v.text = std::to_string(*v.number);
+        else
+            v.text = t.text;
         return v;
     }
     case TokenKind::Variable: {

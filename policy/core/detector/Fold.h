@@ -24,6 +24,19 @@ inline std::string_view LowerInto(char* out, std::string_view text) {
 }
 // The value of a number as written in PHP, VB (&H41, &O101) or C (0x41).
 std::optional<long long> NumberOf(std::string_view text);
+// Most numbers of a page: up to seven decimal digits with no zero in front, whose value NumberOf() gives
+// and whose text is what std::to_string() writes for it. Nothing for any other.
+inline std::optional<long long> ShortDecimal(std::string_view text) {
+    if (text.empty() || text.size() > 7 || (text[0] == '0' && text.size() > 1))
+        return std::nullopt;
+    long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
 // PHP's base_convert(): the digits in base `from` written in base `to` (2 to 36); nothing past 64 bits.
 std::optional<std::string> BaseConvert(std::string_view digits, int from, int to);
 // PHP's strtr() with pairs: at each place the longest key that matches is replaced, and the text

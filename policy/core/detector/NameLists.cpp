@@ -1,14 +1,12 @@
 #include "NameLists.h"
 
+#include "ByteScan.h"
 #include "Fold.h"
 #include "ShellDetector.h"
 
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace policy::detector::analysis {
 
@@ -193,66 +191,62 @@ bool IsVisitorServerKey(const std::string& key) {
     return key.rfind("HTTP_", 0) == 0 || In(key, {"QUERY_STRING", "REQUEST_URI", "PHP_AUTH_USER", "PHP_AUTH_PW",
                                                   "PATH_INFO", "PHP_SELF", "SCRIPT_URI"});
 }
-bool NamesShell(std::string_view text) {
-    // Compared in any ASCII case as it goes, not lower-cased first: every literal is looked at.
-    const auto lowerAt = [&text](size_t i) {
-        const char c = text[i];
-        return static_cast<char>(c | (static_cast<unsigned char>(c - 'A') < 26 ? 0x20 : 0));
-    };
-    const auto at = [&](size_t i, std::string_view name) {
-        if (text.size() - i < name.size())
+namespace {
+
+// In any ASCII case as it goes, not lower-cased first: every literal is looked at.
+char LowerAt(std::string_view text, size_t i) {
+    const char c = text[i];
+    return static_cast<char>(c | (static_cast<unsigned char>(c - 'A') < 26 ? 0x20 : 0));
+}
+bool NameAt(std::string_view text, size_t i, std::string_view name) {
+    if (text.size() - i < name.size())
+        return false;
+    for (size_t k = 0; k < name.size(); ++k)
+        if (LowerAt(text, i + k) != name[k])
             return false;
-        for (size_t k = 0; k < name.size(); ++k)
-            if (lowerAt(i + k) != name[k])
-                return false;
-        return true;
-    };
-    if (text.size() == 3 ? at(0, "cmd") : (at(0, "cmd /c") || at(0, "cmd /k")))
-        return true;
-    // One pass over the text, stopping only at the first byte of a name.
-    const size_t last = text.size() < 7 ? 0 : text.size() - 7;   // the shortest names, "cmd.exe" and "/bin/sh", have seven bytes
-    for (size_t i = 0; i + 7 <= text.size(); ++i) {
-#if defined(__SSE2__)
-        // Sixteen bytes at a time up to the next that may start a name: c, p, x in either case, or '/'.
-        // SSE2 only, which every x86-64 has.
-        if (i + 16 <= text.size()) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-            const __m128i folded = _mm_or_si128(x, _mm_set1_epi8(0x20));
-            const __m128i starts = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8('c')), _mm_cmpeq_epi8(folded, _mm_set1_epi8('p'))),
-                _mm_or_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8('x')), _mm_cmpeq_epi8(x, _mm_set1_epi8('/'))));
-            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(starts));
-            if (mask == 0) {
-                i += 15;
-                continue;
-            }
-            i += static_cast<size_t>(__builtin_ctz(mask));
-            if (i > last)
-                break;
-        }
-#endif
-        switch (lowerAt(i)) {
-        case 'c':
-            if (at(i, "cmd.exe") || at(i, "command.com"))
-                return true;
-            break;
-        case '/':
-            if (at(i, "/bin/sh") || at(i, "/bin/bash"))
-                return true;
-            break;
-        case 'p':
-            if (at(i, "powershell"))
-                return true;
-            break;
-        case 'x':
-            if (at(i, "xp_cmdshell"))
-                return true;
-            break;
-        default:
-            break;
-        }
+    return true;
+}
+// A shell's name at byte i, found from its first two bytes. "cmd /c" and "cmd /k" count only at the start.
+bool ShellNameAt(std::string_view text, size_t i) {
+    switch (LowerAt(text, i)) {
+    case 'c':
+        return NameAt(text, i, "cmd.exe") || NameAt(text, i, "command.com") ||
+               (i == 0 && (NameAt(text, 0, "cmd /c") || NameAt(text, 0, "cmd /k")));
+    case '/':
+        return NameAt(text, i, "/bin/sh") || NameAt(text, i, "/bin/bash");
+    case 'p':
+        return NameAt(text, i, "powershell");
+    case 'x':
+        return NameAt(text, i, "xp_cmdshell");
+    default:
+        return false;
     }
+}
+
+} // namespace
+
+bool NamesShell(std::string_view text) {
+    // The shortest names, "cmd.exe" and "/bin/sh", have seven bytes; of fewer, only "cmd" and "cmd /c".
+    if (text.size() < 7)
+        return (text.size() == 3 || text.size() == 6) && LowerAt(text, 0) == 'c' &&
+               (text.size() == 3 ? NameAt(text, 0, "cmd") : ShellNameAt(text, 0));
+#if defined(__SSE2__)
+    // Only where the first two bytes may be those of a name (cm, co, /b, po, xp): c, p, x or / before
+    // b, m, o or p. p and x differ in one bit (0x08), and so do m and o (0x02): one compare for each pair.
+    const auto starts = [](__m128i x, __m128i next) {
+        const __m128i first = _mm_or_si128(_mm_or_si128(LetterEqual(x, 'c'), BytesEqual(x, '/')),
+                                           _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x28)), _mm_set1_epi8('x')));
+        const __m128i second = _mm_or_si128(_mm_or_si128(LetterEqual(next, 'b'), LetterEqual(next, 'p')),
+                                            _mm_cmpeq_epi8(_mm_or_si128(next, _mm_set1_epi8(0x22)), _mm_set1_epi8('o')));
+        return _mm_movemask_epi8(_mm_and_si128(first, second));
+    };
+    return ForEachStart<1, 7>(text, starts, [](std::string_view within, size_t i) { return ShellNameAt(within, i); });
+#else
+    for (size_t i = 0; i + 7 <= text.size(); ++i)
+        if (ShellNameAt(text, i))
+            return true;
     return false;
+#endif
 }
 std::string LastPart(const std::string& path) {
     const size_t dot = path.rfind('.');

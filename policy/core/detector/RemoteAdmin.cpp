@@ -1,6 +1,7 @@
 #include "RemoteAdmin.h"
 
 #include "AnalysisParts.h"
+#include "ByteScan.h"
 #include "Fold.h"
 #include "NameLists.h"
 
@@ -70,19 +71,34 @@ void RemoteAdmin::UnsetFileUse(const std::string& variable, Finding at) {
 
 void RemoteAdmin::FormText(std::string_view text) {
     // name="file", name='file', name=file: the field arrives as $file under register_globals.
-    for (size_t at = text.find("name="); at != std::string_view::npos && m_fields.size() < 256;
-         at = text.find("name=", at + 5)) {
-        if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
-            continue;
+    // At a place that may start name=: the field written there. True, to stop, once the fields are at their cap.
+    const auto field = [this](std::string_view literal, size_t at) {
+        if (m_fields.size() >= 256)
+            return true;
+        if (literal.compare(at, 5, "name=") != 0 ||
+            (at > 0 && (std::isalnum(static_cast<unsigned char>(literal[at - 1])) || literal[at - 1] == '_')))
+            return false;
         size_t from = at + 5;
-        if (from < text.size() && (text[from] == '"' || text[from] == '\''))
+        if (from < literal.size() && (literal[from] == '"' || literal[from] == '\''))
             ++from;
         size_t to = from;
-        while (to < text.size() && (std::isalnum(static_cast<unsigned char>(text[to])) || text[to] == '_'))
+        while (to < literal.size() && (std::isalnum(static_cast<unsigned char>(literal[to])) || literal[to] == '_'))
             ++to;
         if (to > from)
-            m_fields.insert("$" + std::string(text.substr(from, to - from)));
-    }
+            m_fields.insert("$" + std::string(literal.substr(from, to - from)));
+        return false;
+    };
+#if defined(__SSE2__)
+    // Asked of every literal: only where an 'n' has a '=' four bytes on.
+    const auto starts = [](__m128i x, __m128i ahead) {
+        return _mm_movemask_epi8(_mm_and_si128(BytesEqual(x, 'n'), BytesEqual(ahead, '=')));
+    };
+    ForEachStart<4, 5>(text, starts, field);
+#else
+    for (size_t at = text.find("name="); at != std::string_view::npos; at = text.find("name=", at + 5))
+        if (field(text, at))
+            break;
+#endif
 }
 
 std::optional<Finding> RemoteAdmin::JudgeGlobals(const NameSetTable& assigned) const {

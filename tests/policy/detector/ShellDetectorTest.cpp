@@ -699,6 +699,7 @@ TEST(ShellDetector, ShellNamesFoundAtEveryOffset) {
         for (const char* name : {"CMD.exe", "/bin/sh", "PowerShell", "xp_cmdshell"}) {
             const std::string text = std::string(at, 'a') + name + "  x";
             EXPECT_TRUE(detector::analysis::NamesShell(text)) << at << " " << name;
+            EXPECT_TRUE(detector::analysis::NamesShell(std::string(at, 'a') + name)) << at << " " << name << " at the end";
             EXPECT_FALSE(detector::analysis::NamesShell(std::string(at, 'p') + std::string(name).substr(0, 6))) << at;
         }
     }
