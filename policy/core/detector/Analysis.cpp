@@ -17,12 +17,50 @@ Analysis::Analysis() : m_admin(new RemoteAdmin) {}
 
 Analysis::~Analysis() = default;
 
-// Where the variable's own name ends: its first '.' or '[' (npos for none). A plain loop: the names are short.
-static size_t NameEnd(const std::string& key) {
-    for (size_t i = 0; i < key.size(); ++i)
-        if (key[i] == '.' || key[i] == '[')
+// Where the variable's own name ends: its first '.' or '[' (npos for none). Asked at every assignment
+// and at every read of a name not set: its bytes eight at a time, and one by one only where one is.
+static size_t NameEnd(std::string_view key) {
+    const auto load = [](const char* p, size_t n) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        return w;
+    };
+    const auto holdsStop = [](uint64_t w) {
+        const auto zeroByte = [](uint64_t x) { return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull; };
+        return zeroByte(w ^ 0x2E2E2E2E2E2E2E2Eull) | zeroByte(w ^ 0x5B5B5B5B5B5B5B5Bull);
+    };
+    const char* p = key.data();
+    const size_t n = key.size();
+    size_t from = 0;   // no byte before it is '.' or '['
+    if (n >= 8) {
+        for (; from + 8 < n && !holdsStop(load(p + from, 8)); from += 8) {
+        }
+        if (from + 8 >= n && !holdsStop(load(p + n - 8, 8)))
+            return std::string::npos;
+    } else if (n >= 4 && !holdsStop(load(p, 4) | load(p + n - 4, 4) << 32)) {
+        return std::string::npos;
+    }
+    for (size_t i = from; i < n; ++i)
+        if (p[i] == '.' || p[i] == '[')
             return i;
     return std::string::npos;
+}
+
+// PHP's own variables, never unset: $this, $GLOBALS and the like (a look at the length first, as most
+// names read that nothing set are none of them).
+static bool IsBuiltInVariable(std::string_view key) {
+    switch (key.size()) {
+    case 5:
+        return key == "$this" || key == "$argv" || key == "$argc";
+    case 8:
+        return key == "$GLOBALS";
+    case 13:
+        return key == "$php_errormsg";
+    case 21:
+        return key == "$http_response_header";
+    default:
+        return false;
+    }
 }
 
 void Analysis::Reset(ScriptLanguage language) {
@@ -303,8 +341,8 @@ bool Analysis::HoldsRequestData(size_t from, size_t to) {
     return false;
 }
 
-std::string Analysis::Key(const std::string& name) const {
-    return m_dialect == Dialect::Vb ? Lower(name) : name;
+std::string Analysis::Key(std::string_view name) const {
+    return m_dialect == Dialect::Vb ? Lower(name) : std::string(name);
 }
 
 DetectorStep Analysis::StepAt(size_t at) const {
@@ -639,7 +677,7 @@ void Analysis::RequestPageWritten(const Value& text, size_t at) {
          text, at);
 }
 
-void Analysis::MarkAssigned(const std::string& key) {
+void Analysis::MarkAssigned(const HashedName& key) {
     if (m_assigned.size() < kMaxVariables * 2)
         m_assigned.insert(key);
 }
@@ -660,38 +698,44 @@ void Analysis::UnsetSink(RuleId rule, const Value& value, size_t at, bool code) 
 
 // var request = WebRequest.Create(url), Dim session As ...: a variable of the page named like the page's
 // Request, Session or Application, read through that name.
-bool Analysis::OwnVariableNamedLikeRequest(const std::string& path) {
+bool Analysis::OwnVariableNamedLikeRequest(std::string_view path) {
     const size_t end = std::min(path.find('.'), path.size());
     if (end != 7 && end != 11)
         return false;
-    const std::string first = path.substr(0, end);
+    const std::string_view first = path.substr(0, end);
     const std::string lower = Lower(first);
     if (lower != "request" && lower != "session" && lower != "application")
         return false;
     return FindVar(first) != m_vars.end();
 }
 
-Value Analysis::Lookup(const std::string& key, size_t at) {
-    if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && IsSuperglobal(std::string_view(key).substr(1)))
-        return Source(key, at, kRequest);
+Value Analysis::Lookup(std::string_view key, size_t at) {
+    const auto source = [this, key, at](uint32_t flags) { return Source(std::string(key), at, flags); };
+    // Few names start as a superglobal's do ("$_", "$H"): the others are not looked up in its list.
+    if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && (key[1] == '_' || key[1] == 'H') &&
+        IsSuperglobal(key.substr(1)))
+        return source(kRequest);
+    std::string lower;
     if (m_dialect != Dialect::Php) {
-        const std::string lower = Lower(key);
+        lower = Lower(key);
         if (m_language == ScriptLanguage::AspNet && In(LastPart(lower), {"physicalpath", "physicalapplicationpath"}))
-            return Source(key, at, kPageFolder);
+            return source(kPageFolder);
         if (!OwnVariableNamedLikeRequest(key)) {
             if (HasPart(lower, "request"))
-                return Source(key, at, IsServerRequestPart(lower) ? kRequest | kServerSide : kRequest);
+                return source(IsServerRequestPart(lower) ? kRequest | kServerSide : kRequest);
             if (HasPart(lower, "session") || HasPart(lower, "application"))
-                return Source(key, at, kStored);
+                return source(kStored);
         }
         if (m_language == ScriptLanguage::AspNet)
             NoteRegistryRoot(lower, at);
         if (m_language == ScriptLanguage::AspNet && LastPart(lower) == "text" && lower.find('.') != std::string::npos)
-            return Source(key, at, kControl);
+            return source(kControl);
         if (In(LastPart(lower), {"responsetext", "responsebody", "responsestream"}))
-            return Source(key, at, kRemote);
+            return source(kRemote);
     }
-    auto it = FindVar(key);
+    // Hashed once, for the variables and for the names assigned.
+    const HashedName name(m_dialect == Dialect::Vb ? std::string_view(lower) : key);
+    auto it = m_vars.find(name);
     if (it != m_vars.end())
         return it->second;
     // A member of a marked object (file.FileName, info.DirectoryName): marked too.
@@ -706,53 +750,57 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
             return v;
         }
     }
-    static const NameSet builtIn{"$this", "$GLOBALS", "$argv", "$argc", "$php_errormsg", "$http_response_header"};
     if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && NameEnd(key) == std::string::npos &&
-        !builtIn.Has(key)) {
+        !IsBuiltInVariable(key)) {
         if (m_extracted)
-            return Source(key, at, kRequest);
-        if (!m_assigned.count(key)) {
+            return source(kRequest);
+        if (!m_assigned.count(name)) {
             // Filled by register_globals, or by a file that includes this one: known at the end.
             Value v;
             v.flags = kUnset;
-            v.SetUnset(key);
+            v.SetUnset(std::string(key));
             return v;
         }
     }
     return {};
 }
 
-void Analysis::Assign(const std::string& key, Value value, bool append, size_t at) {
+void Analysis::Assign(std::string_view key, Value value, bool append, size_t at) {
     if (key.empty())
         return;
     if (value.known && key.size() > 2 && key.back() == ']' && key[key.size() - 2] == '[')
         m_appendedKnown = true;
     // Session("x") = v is kept for a later request: what is read back is the stored value.
-    if (m_dialect != Dialect::Php && (HasPart(Lower(key), "session") || HasPart(Lower(key), "application")))
-        return;
+    std::string lowered;
+    if (m_dialect != Dialect::Php) {
+        lowered = Lower(key);
+        if (HasPart(lowered, "session") || HasPart(lowered, "application"))
+            return;
+    }
+    // The table's key: in VB the name in lower case (the same length, its '.' and '[' where they were).
+    const std::string_view k = m_dialect == Dialect::Vb ? std::string_view(lowered) : key;
+    const size_t end = NameEnd(key);
+    // Hashed once: the variable's key and, unless it is an item or a member, the name assigned.
+    const HashedName name(k);
+    const auto assignedName = [&]() { return end == std::string::npos && k == key ? name : HashedName(key.substr(0, end)); };
     // $cmd = stripslashes($cmd) sets nothing new: the value is still the one register_globals gave.
     // $cmd = '' clears it after use: still the visitor's where it was read before.
     // "if (!$cmd) $cmd = 'ls /';" gives a default: otherwise it is still the visitor's.
     const bool cleared = m_dialect == Dialect::Php && !append && value.known && !(value.flags & kTaint) &&
-                         (value.text.empty() || key == m_default) && key.find_first_of(".[") == std::string::npos &&
-                         !m_assigned.count(key) && !m_scopes.size();
+                         (value.text.empty() || key == m_default) && end == std::string::npos &&
+                         !m_assigned.count(name) && !m_scopes.size();
     if (cleared) {
         value.flags |= kUnset;
-        value.SetUnset(key);
+        value.SetUnset(std::string(key));
     }
-    if (value.unset() != key && !append) {
-        const size_t end = NameEnd(key);
-        if (end == std::string::npos)
-            MarkAssigned(key);
-        else
-            MarkAssigned(key.substr(0, end));
-    }
+    if (!append && (!value.HasRareParts() || value.unset() != key))
+        MarkAssigned(assignedName());
     // Found once: an append in PHP finds the variable here and changes it below.
     auto old = m_vars.end();
     if (append && m_dialect == Dialect::Php) {
-        old = m_vars.find(key);
+        old = m_vars.find(name);
         if (old != m_vars.end() && old->second.unset() == key)
-            MarkAssigned(key);   // built from the cleared value: the page's own now
+            MarkAssigned(name);   // built from the cleared value: the page's own now
     }
     if (value.known && value.text.size() > kMaxKnownText) {
         value.known = false;
@@ -762,11 +810,6 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         value.text.clear();
     if (value.flags & (kRequest | kDecoded | kControl))
         KeepChain(value.chain, StepAt(at));
-    // The name is hashed once where it can be: found and placed in one step.
-    std::string lowered;
-    if (m_dialect == Dialect::Vb)
-        lowered = Key(key);
-    const std::string& k = m_dialect == Dialect::Vb ? lowered : key;
     // $GLOBALS = array('f' => ...) sets the globals $f, which $GLOBALS['f'] reads.
     if (k.size() == 8 && m_dialect == Dialect::Php && !append && k == "$GLOBALS") {
         for (const auto& [index, text] : value.items())
@@ -781,21 +824,22 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         for (const auto& [index, text] : value.items()) {
             if (m_vars.size() >= kMaxVariables)
                 break;
-            item.assign(k).append(1, '[').append(index).append(1, ']');
+            item.assign(k.data(), k.size()).append(1, '[').append(index).append(1, ']');
             m_vars.insert_or_assign(item, Known(text, kBuilt));
             if (m_dialect == Dialect::C && m_vars.size() < kMaxVariables) {
-                item.assign(k).append(1, '.').append(index);
+                item.assign(k.data(), k.size()).append(1, '.').append(index);
                 m_vars.insert_or_assign(item, Known(text, kBuilt));
             }
         }
     }
-    value.ClearItems();
+    if (value.HasRareParts())
+        value.ClearItems();
     bool placed = false;
     auto it = m_vars.end();
     if (!append && m_vars.size() < kMaxVariables)
-        std::tie(it, placed) = m_vars.try_emplace(k, std::move(value));   // moves only when placed
+        std::tie(it, placed) = m_vars.try_emplace(name, std::move(value));   // moves only when placed
     else
-        it = append && m_dialect == Dialect::Php ? old : m_vars.find(k);
+        it = append && m_dialect == Dialect::Php ? old : m_vars.find(name);
     if (placed) {
     } else if (it == m_vars.end()) {
         if (m_vars.size() >= kMaxVariables)
@@ -803,12 +847,12 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         if (append) {
             value.known = false, value.text.clear();
             // $cmd .= ' 2>&1' keeps what $cmd was: the visitor's after extract() or register_globals.
-            if (m_dialect == Dialect::Php && k.find_first_of(".[") == std::string::npos) {
+            if (m_dialect == Dialect::Php && end == std::string::npos) {
                 Value before = Lookup(k, at);
                 Merge(value, before);
             }
         }
-        it = m_vars.emplace(k, std::move(value)).first;
+        it = m_vars.try_emplace(name, std::move(value)).first;
     } else if (append) {
         Value& old = it->second;
         if (old.known && value.known && old.text.size() + value.text.size() <= kMaxKnownText) {
@@ -843,7 +887,7 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         it->second.SetAlternatives(std::move(alternatives));
     }
     // An array item marks the whole array too.
-    const size_t bracket = k.find('[');
+    const size_t bracket = end == std::string::npos || k[end] == '[' ? end : k.find('[', end + 1);
     if (bracket != std::string::npos && bracket > 0) {
         if (it->second.flags & kTaint) {
             const Value& item = it->second;   // stays in place: the table's elements do not move

@@ -301,12 +301,12 @@ private:
             m_spareArgs.push_back(std::move(args));
     }
     void SkipBalanced();
-    Value Lookup(const std::string& key, size_t at);
-    bool OwnVariableNamedLikeRequest(const std::string& path);
+    Value Lookup(std::string_view key, size_t at);
+    bool OwnVariableNamedLikeRequest(std::string_view path);
     // The variable written as argument `index` of the call whose name starts at m_tokens[at] ("$m", "b"),
     // or nothing when that argument is not one plain variable: what a function fills through a reference.
     std::string ArgumentName(size_t at, size_t index) const;
-    void Assign(const std::string& key, Value value, bool append, size_t at);
+    void Assign(std::string_view key, Value value, bool append, size_t at);
     Value Source(const std::string& text, size_t at, uint32_t flags);
     // Asked at every token: inline.
     bool Is(size_t at, char punct) const { return at < m_end && m_tokens[at].op == punct; }
@@ -326,7 +326,8 @@ private:
     bool AtEnd() const { return m_at >= m_end; }
 
     void Sink(RuleId rule, const Value& value, size_t at);
-    void MarkAssigned(const std::string& key);
+    void MarkAssigned(const HashedName& key);
+    void MarkAssigned(std::string_view key) { MarkAssigned(HashedName(key)); }
     // Known text that is run or written as a page, judged on its own.
     std::optional<Finding> Nested(const std::string& text, bool code);
     void NestedSink(const Value& value, bool code, size_t at);
@@ -340,9 +341,9 @@ private:
     Value Named(const Value& value, size_t at) const;
     void Report(RuleId rule, size_t at, std::vector<DetectorStep> chain);
     DetectorStep StepAt(size_t at) const;
-    std::string Key(const std::string& name) const;
+    std::string Key(std::string_view name) const;
     // m_vars.find(Key(name)) without a copy of the name where the dialect keeps its case.
-    VariableTable::iterator FindVar(const std::string& name) {
+    VariableTable::iterator FindVar(std::string_view name) {
         return m_dialect == Dialect::Vb ? m_vars.find(Key(name)) : m_vars.find(name);
     }
     void ParamSink(const Value& value, uint8_t sink);
