@@ -108,7 +108,7 @@ public:
         return try_emplace(HashedName(key), std::forward<V>(value));
     }
     template <class V>
-    std::pair<iterator, bool> try_emplace(const HashedName& key, V&& value) {
+    [[gnu::always_inline]] std::pair<iterator, bool> try_emplace(const HashedName& key, V&& value) {
         const Probe found = Find(key.text, key.hash);
         if (found.entry != kNone)
             return {&At(found.entry), false};
@@ -239,7 +239,9 @@ private:
         m_hashes[i] = hash;
         m_live[i] = true;
         Entry& e = At(i);
-        e.first.assign(key.data(), key.size());
+        // Appended to the emptied name, not assigned: a kept name has the room, and append asks less.
+        e.first.clear();
+        e.first.append(key.data(), key.size());
         m_index[slot] = SlotOf(hash, i);
         return e;
     }
