@@ -3,6 +3,7 @@
 // stays good while others are added, as in a node-based map), and kept with their buffers from file to
 // file, so that a file's variables cost no allocation once an earlier file made room for them.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -163,14 +164,18 @@ public:
             m_count = m_size = 0;
             return;
         }
-        for (uint32_t i = 0; i < m_count; ++i) {
-            Entry& e = At(i);
-            if (!m_live[i])
-                continue;
-            m_index[Slot(m_hashes[i], i)] = kEmpty;
-            DropKept(e.second);
-            if (e.first.capacity() > kKeptName)
-                std::string().swap(e.first);
+        const bool allLive = m_size == m_count;   // nothing erased
+        for (uint32_t i = 0; i < m_count; i += kBlock) {
+            Entry* block = m_blocks[i >> kBlockBits].get();
+            const uint32_t n = std::min(kBlock, m_count - i);
+            for (uint32_t j = 0; j < n; ++j) {
+                if (!allLive && !m_live[i + j])
+                    continue;
+                m_index[Slot(m_hashes[i + j], i + j)] = kEmpty;
+                DropKept(block[j].second);
+                if (block[j].first.capacity() > kKeptName)
+                    std::string().swap(block[j].first);
+            }
         }
         m_count = m_size = 0;
     }
