@@ -302,6 +302,15 @@ private:
     }
     void SkipBalanced();
     Value Lookup(std::string_view key, size_t at);
+    // "$" and a variable token's text, written over the last such name: a read's name without a string
+    // of its own (good until the next one).
+    std::string_view DollarName(std::string_view text) {
+        if (m_dollarName.size() <= text.size())
+            m_dollarName.resize(text.size() + 1);
+        m_dollarName[0] = '$';
+        std::memcpy(&m_dollarName[1], text.data(), text.size());
+        return std::string_view(m_dollarName.data(), text.size() + 1);
+    }
     bool OwnVariableNamedLikeRequest(std::string_view path);
     // The variable written as argument `index` of the call whose name starts at m_tokens[at] ("$m", "b"),
     // or nothing when that argument is not one plain variable: what a function fills through a reference.
@@ -383,6 +392,7 @@ private:
     size_t m_at = 0;
     bool m_statementDropped = false;   // the PHP statement's value (its Expr(0)) is dropped
     std::vector<std::vector<Value>> m_spareArgs;
+    std::string m_dollarName;   // DollarName()'s buffer
     bool m_lastCompareEqual = false;   // the operator read last was == or ===
     size_t m_end = 0;
     VariableTable m_vars;

@@ -687,15 +687,13 @@ Value Analysis::Primary(int depth) {
     }
     case TokenKind::Variable: {
         ++m_at;
-        std::string name;
-        name.reserve(t.text.size() + 1);
-        name += '$';
-        name += t.text;
+        const std::string_view name = DollarName(t.text);
         // "$x = ..." reads nothing of what $x held: its value is not copied for nothing.
         const bool assigned = Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>');
         Value v = assigned ? Value() : Lookup(name, at);
+        // Only a postfix chain keeps the name: a string of its own.
         if (PostfixMayFollow())
-            Postfix(v, std::move(name), depth);
+            Postfix(v, std::string(name), depth);
         return v;
     }
     case TokenKind::Punct: {
