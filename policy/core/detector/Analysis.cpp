@@ -710,32 +710,47 @@ bool Analysis::OwnVariableNamedLikeRequest(std::string_view path) {
 }
 
 Value Analysis::Lookup(std::string_view key, size_t at) {
-    const auto source = [this, key, at](uint32_t flags) { return Source(std::string(key), at, flags); };
+    if (m_dialect != Dialect::Php)
+        return LookupAspName(key, at);
     // Few names start as a superglobal's do ("$_", "$H"): the others are not looked up in its list.
-    if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && (key[1] == '_' || key[1] == 'H') &&
-        IsSuperglobal(key.substr(1)))
-        return source(kRequest);
-    std::string lower;
-    if (m_dialect != Dialect::Php) {
-        lower = Lower(key);
-        if (m_language == ScriptLanguage::AspNet && In(LastPart(lower), {"physicalpath", "physicalapplicationpath"}))
-            return source(kPageFolder);
-        if (!OwnVariableNamedLikeRequest(key)) {
-            if (HasPart(lower, "request"))
-                return source(IsServerRequestPart(lower) ? kRequest | kServerSide : kRequest);
-            if (HasPart(lower, "session") || HasPart(lower, "application"))
-                return source(kStored);
-        }
-        if (m_language == ScriptLanguage::AspNet)
-            NoteRegistryRoot(lower, at);
-        if (m_language == ScriptLanguage::AspNet && LastPart(lower) == "text" && lower.find('.') != std::string::npos)
-            return source(kControl);
-        if (In(LastPart(lower), {"responsetext", "responsebody", "responsestream"}))
-            return source(kRemote);
-    }
+    if (key.size() > 1 && key[0] == '$' && (key[1] == '_' || key[1] == 'H') && IsSuperglobal(key.substr(1)))
+        return Source(std::string(key), at, kRequest);
     // Hashed once, for the variables and for the names assigned.
-    const HashedName name(m_dialect == Dialect::Vb ? std::string_view(lower) : key);
-    auto it = m_vars.find(name);
+    const HashedName name(key);
+    if (const auto it = m_vars.find(name); it != m_vars.end())
+        return it->second;
+    if (key.size() > 1 && key[0] == '$' && NameEnd(key) == std::string::npos && !IsBuiltInVariable(key)) {
+        if (m_extracted)
+            return Source(std::string(key), at, kRequest);
+        if (!m_assigned.count(name)) {
+            // Filled by register_globals, or by a file that includes this one: known at the end.
+            Value v;
+            v.flags = kUnset;
+            v.SetUnset(std::string(key));
+            return v;
+        }
+    }
+    return {};
+}
+
+Value Analysis::LookupAspName(std::string_view key, size_t at) {
+    const std::string lower = Lower(key);
+    const auto source = [this, key, at](uint32_t flags) { return Source(std::string(key), at, flags); };
+    if (m_language == ScriptLanguage::AspNet && In(LastPart(lower), {"physicalpath", "physicalapplicationpath"}))
+        return source(kPageFolder);
+    if (!OwnVariableNamedLikeRequest(key)) {
+        if (HasPart(lower, "request"))
+            return source(IsServerRequestPart(lower) ? kRequest | kServerSide : kRequest);
+        if (HasPart(lower, "session") || HasPart(lower, "application"))
+            return source(kStored);
+    }
+    if (m_language == ScriptLanguage::AspNet)
+        NoteRegistryRoot(lower, at);
+    if (m_language == ScriptLanguage::AspNet && LastPart(lower) == "text" && lower.find('.') != std::string::npos)
+        return source(kControl);
+    if (In(LastPart(lower), {"responsetext", "responsebody", "responsestream"}))
+        return source(kRemote);
+    auto it = m_vars.find(m_dialect == Dialect::Vb ? std::string_view(lower) : key);
     if (it != m_vars.end())
         return it->second;
     // A member of a marked object (file.FileName, info.DirectoryName): marked too.
@@ -747,18 +762,6 @@ Value Analysis::Lookup(std::string_view key, size_t at) {
             v.text.clear();
             v.number.reset();
             v.flags &= kTaint | kPageFolder | kLead | kServerSide;
-            return v;
-        }
-    }
-    if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && NameEnd(key) == std::string::npos &&
-        !IsBuiltInVariable(key)) {
-        if (m_extracted)
-            return source(kRequest);
-        if (!m_assigned.count(name)) {
-            // Filled by register_globals, or by a file that includes this one: known at the end.
-            Value v;
-            v.flags = kUnset;
-            v.SetUnset(std::string(key));
             return v;
         }
     }

@@ -302,6 +302,8 @@ private:
     }
     void SkipBalanced();
     Value Lookup(std::string_view key, size_t at);
+    // Lookup() in an ASP or ASP.NET page, whose names' parts tell what they read (Request.Form, x.Text).
+    Value LookupAspName(std::string_view key, size_t at);
     // "$" and a variable token's text, written over the last such name: a read's name without a string
     // of its own (good until the next one).
     std::string_view DollarName(std::string_view text) {
