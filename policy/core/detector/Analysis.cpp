@@ -785,7 +785,7 @@ void Analysis::Assign(std::string_view key, Value value, bool append, size_t at)
     const size_t end = NameEnd(key);
     // Hashed once: the variable's key and, unless it is an item or a member, the name assigned.
     const HashedName name(k);
-    const auto assignedName = [&]() { return end == std::string::npos && k == key ? name : HashedName(key.substr(0, end)); };
+    const auto assignedName = [&]() { return end == std::string::npos && k.data() == key.data() ? name : HashedName(key.substr(0, end)); };
     // $cmd = stripslashes($cmd) sets nothing new: the value is still the one register_globals gave.
     // $cmd = '' clears it after use: still the visitor's where it was read before.
     // "if (!$cmd) $cmd = 'ls /';" gives a default: otherwise it is still the visitor's.
@@ -822,7 +822,7 @@ void Analysis::Assign(std::string_view key, Value value, bool append, size_t at)
             }
         return;
     }
-    if (!append) {
+    if (!append && value.HasRareParts()) {
         std::string item;   // one buffer for every item's name, not three temporaries an item
         for (const auto& [index, text] : value.items()) {
             if (m_vars.size() >= kMaxVariables)
@@ -883,11 +883,12 @@ void Analysis::Assign(std::string_view key, Value value, bool append, size_t at)
             alternatives = old.alternatives();
             if (alternatives.size() < 8)
                 alternatives.push_back(old.text);
-        } else if (!value.known && !value.alternatives().empty()) {
+        } else if (!value.known && value.HasRareParts() && !value.alternatives().empty()) {
             alternatives = value.alternatives();   // a ternary's constants
         }
         it->second = std::move(value);
-        it->second.SetAlternatives(std::move(alternatives));
+        if (!alternatives.empty() || it->second.HasRareParts())
+            it->second.SetAlternatives(std::move(alternatives));
     }
     // An array item marks the whole array too.
     const size_t bracket = end == std::string::npos || k[end] == '[' ? end : k.find('[', end + 1);
