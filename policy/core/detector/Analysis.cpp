@@ -18,29 +18,38 @@ Analysis::Analysis() : m_admin(new RemoteAdmin) {}
 Analysis::~Analysis() = default;
 
 // Where the variable's own name ends: its first '.' or '[' (npos for none). Asked at every assignment
-// and at every read of a name not set: its bytes eight at a time, and one by one only where one is.
-static size_t NameEnd(std::string_view key) {
-    const auto load = [](const char* p, size_t n) {
-        uint64_t w = 0;
-        std::memcpy(&w, p, n);
-        return w;
-    };
-    const auto holdsStop = [](uint64_t w) {
-        const auto zeroByte = [](uint64_t x) { return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull; };
-        return zeroByte(w ^ 0x2E2E2E2E2E2E2E2Eull) | zeroByte(w ^ 0x5B5B5B5B5B5B5B5Bull);
-    };
+// and at every read of a name not set: its bytes eight at a time.
+[[gnu::always_inline]] static inline size_t NameEnd(std::string_view key) {
     const char* p = key.data();
     const size_t n = key.size();
-    size_t from = 0;   // no byte before it is '.' or '['
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const auto load = [](const char* at, size_t size) {
+        uint64_t w = 0;
+        std::memcpy(&w, at, size);
+        return w;
+    };
+    // The high bit of each byte that is '.' or '[' set: true up to the first, which is the lowest.
+    const auto stops = [](uint64_t w) {
+        const auto zeroBytes = [](uint64_t x) { return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull; };
+        return zeroBytes(w ^ 0x2E2E2E2E2E2E2E2Eull) | zeroBytes(w ^ 0x5B5B5B5B5B5B5B5Bull);
+    };
+    const auto first = [](uint64_t marks) { return static_cast<size_t>(__builtin_ctzll(marks)) / 8; };
     if (n >= 8) {
-        for (; from + 8 < n && !holdsStop(load(p + from, 8)); from += 8) {
-        }
-        if (from + 8 >= n && !holdsStop(load(p + n - 8, 8)))
-            return std::string::npos;
-    } else if (n >= 4 && !holdsStop(load(p, 4) | load(p + n - 4, 4) << 32)) {
-        return std::string::npos;
+        for (size_t from = 0; from + 8 < n; from += 8)
+            if (const uint64_t marks = stops(load(p + from, 8)))
+                return from + first(marks);
+        const uint64_t marks = stops(load(p + n - 8, 8));   // the last eight, overlapping bytes without one
+        return marks ? n - 8 + first(marks) : std::string::npos;
     }
-    for (size_t i = from; i < n; ++i)
+    if (n >= 4) {   // the first four and the last four
+        const uint64_t marks = stops(load(p, 4) | load(p + n - 4, 4) << 32);
+        if (!marks)
+            return std::string::npos;
+        const size_t at = first(marks);
+        return at < 4 ? at : n - 8 + at;
+    }
+#endif
+    for (size_t i = 0; i < n; ++i)
         if (p[i] == '.' || p[i] == '[')
             return i;
     return std::string::npos;
