@@ -728,7 +728,7 @@ Value Analysis::Lookup(std::string_view key, size_t at) {
     const HashedName name(key);
     if (const auto it = m_vars.find(name); it != m_vars.end())
         return it->second;
-    if (key.size() > 1 && key[0] == '$' && NameEnd(key) == std::string::npos && !IsBuiltInVariable(key)) {
+    if (key.size() > 1 && key[0] == '$' && !IsBuiltInVariable(key) && NameEnd(key) == std::string::npos) {
         if (m_extracted)
             return Source(std::string(key), at, kRequest);
         if (!m_assigned.count(name)) {

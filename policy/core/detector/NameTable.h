@@ -117,7 +117,7 @@ public:
         e.second = std::forward<V>(value);
         return {&e, true};
     }
-    std::pair<iterator, bool> insert(const HashedName& key) { return try_emplace(key, T{}); }
+    [[gnu::always_inline]] std::pair<iterator, bool> insert(const HashedName& key) { return try_emplace(key, T{}); }
     template <class V>
     std::pair<iterator, bool> emplace(std::string_view key, V&& value) { return try_emplace(key, std::forward<V>(value)); }
     std::pair<iterator, bool> insert(std::string_view key) { return try_emplace(key, T{}); }
