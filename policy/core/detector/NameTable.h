@@ -28,10 +28,14 @@ inline uint64_t HashName(std::string_view name) {
         h = (h ^ w) * 0xFF51AFD7ED558CCDull;
         h ^= h >> 32;
     };
-    if (n >= 8) {
+    if (n > 16) {
         for (; n > 8; p += 8, n -= 8)
             mix(load(p, 8));
         mix(load(p + n - 8, 8));   // the last eight, overlapping what came before
+    } else if (n >= 8) {   // most names of a member or an item: the same words, without the loop
+        if (n > 8)
+            mix(load(p, 8));
+        mix(load(p + n - 8, 8));
     } else if (n >= 4) {
         mix(load(p, 4) | load(p + n - 4, 4) << 32);
     } else if (n > 0) {
