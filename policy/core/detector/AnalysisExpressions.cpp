@@ -951,7 +951,7 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                     base = it->second;
                     item = true;
                     // $a[$i] = f($a[$i]) in a loop: any item may have been rewritten.
-                    auto any = m_vars.find(Key(path.substr(0, arrayEnd) + "[]"));
+                    auto any = FindVar(std::string(path, 0, arrayEnd).append("[]"));
                     if (any != m_vars.end() && any != it) {
                         base.known = false;
                         base.text.clear();
@@ -959,7 +959,7 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                     }
                 } else if (m_appendedKnown && it == m_vars.end() && index.number && !(base.flags & kRequest)) {
                     // $a[] = 'assert'; $a[0](...): an item appended without a key, read by its number.
-                    auto appended = m_vars.find(Key(path.substr(0, arrayEnd) + "[]"));
+                    auto appended = FindVar(std::string(path, 0, arrayEnd).append("[]"));
                     if (appended != m_vars.end() && appended->second.known) {
                         base = appended->second;
                         appendedItem = true;
