@@ -907,10 +907,9 @@ void Analysis::Assign(std::string_view key, Value value, bool append, size_t at)
             auto base = m_vars.find(k.substr(0, bracket));
             if (base == m_vars.end() && m_vars.size() < kMaxVariables)
                 base = m_vars.emplace(k.substr(0, bracket), Value()).first;
-            if (base != m_vars.end()) {
-                Value copy = item;
+            if (base != m_vars.end()) {   // never the item's own entry: merged from the item in place
                 base->second.known = false;
-                Merge(base->second, copy);
+                Merge(base->second, item);
             }
         }
     }
