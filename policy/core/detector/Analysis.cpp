@@ -17,12 +17,59 @@ Analysis::Analysis() : m_admin(new RemoteAdmin) {}
 
 Analysis::~Analysis() = default;
 
-// Where the variable's own name ends: its first '.' or '[' (npos for none). A plain loop: the names are short.
-static size_t NameEnd(const std::string& key) {
-    for (size_t i = 0; i < key.size(); ++i)
-        if (key[i] == '.' || key[i] == '[')
+// Where the variable's own name ends: its first '.' or '[' (npos for none). Asked at every assignment
+// and at every read of a name not set: its bytes eight at a time.
+[[gnu::always_inline]] static inline size_t NameEnd(std::string_view key) {
+    const char* p = key.data();
+    const size_t n = key.size();
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const auto load = [](const char* at, size_t size) {
+        uint64_t w = 0;
+        std::memcpy(&w, at, size);
+        return w;
+    };
+    // The high bit of each byte that is '.' or '[' set: true up to the first, which is the lowest.
+    const auto stops = [](uint64_t w) {
+        const auto zeroBytes = [](uint64_t x) { return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull; };
+        return zeroBytes(w ^ 0x2E2E2E2E2E2E2E2Eull) | zeroBytes(w ^ 0x5B5B5B5B5B5B5B5Bull);
+    };
+    const auto first = [](uint64_t marks) { return static_cast<size_t>(__builtin_ctzll(marks)) / 8; };
+    if (n >= 8) {
+        for (size_t from = 0; from + 8 < n; from += 8)
+            if (const uint64_t marks = stops(load(p + from, 8)))
+                return from + first(marks);
+        const uint64_t marks = stops(load(p + n - 8, 8));   // the last eight, overlapping bytes without one
+        return marks ? n - 8 + first(marks) : std::string::npos;
+    }
+    if (n >= 4) {   // the first four and the last four
+        const uint64_t marks = stops(load(p, 4) | load(p + n - 4, 4) << 32);
+        if (!marks)
+            return std::string::npos;
+        const size_t at = first(marks);
+        return at < 4 ? at : n - 8 + at;
+    }
+#endif
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] == '.' || p[i] == '[')
             return i;
     return std::string::npos;
+}
+
+// PHP's own variables, never unset: $this, $GLOBALS and the like (a look at the length first, as most
+// names read that nothing set are none of them).
+static bool IsBuiltInVariable(std::string_view key) {
+    switch (key.size()) {
+    case 5:
+        return key == "$this" || key == "$argv" || key == "$argc";
+    case 8:
+        return key == "$GLOBALS";
+    case 13:
+        return key == "$php_errormsg";
+    case 21:
+        return key == "$http_response_header";
+    default:
+        return false;
+    }
 }
 
 void Analysis::Reset(ScriptLanguage language) {
@@ -318,8 +365,8 @@ bool Analysis::HoldsRequestData(size_t from, size_t to) {
     return false;
 }
 
-std::string Analysis::Key(const std::string& name) const {
-    return m_dialect == Dialect::Vb ? Lower(name) : name;
+std::string Analysis::Key(std::string_view name) const {
+    return m_dialect == Dialect::Vb ? Lower(name) : std::string(name);
 }
 
 DetectorStep Analysis::StepAt(size_t at) const {
@@ -654,7 +701,7 @@ void Analysis::RequestPageWritten(const Value& text, size_t at) {
          text, at);
 }
 
-void Analysis::MarkAssigned(const std::string& key) {
+void Analysis::MarkAssigned(const HashedName& key) {
     if (m_assigned.size() < kMaxVariables * 2)
         m_assigned.insert(key);
 }
@@ -675,38 +722,59 @@ void Analysis::UnsetSink(RuleId rule, const Value& value, size_t at, bool code) 
 
 // var request = WebRequest.Create(url), Dim session As ...: a variable of the page named like the page's
 // Request, Session or Application, read through that name.
-bool Analysis::OwnVariableNamedLikeRequest(const std::string& path) {
+bool Analysis::OwnVariableNamedLikeRequest(std::string_view path) {
     const size_t end = std::min(path.find('.'), path.size());
     if (end != 7 && end != 11)
         return false;
-    const std::string first = path.substr(0, end);
+    const std::string_view first = path.substr(0, end);
     const std::string lower = Lower(first);
     if (lower != "request" && lower != "session" && lower != "application")
         return false;
     return FindVar(first) != m_vars.end();
 }
 
-Value Analysis::Lookup(const std::string& key, size_t at) {
-    if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && IsSuperglobal(std::string_view(key).substr(1)))
-        return Source(key, at, kRequest);
-    if (m_dialect != Dialect::Php) {
-        const std::string lower = Lower(key);
-        if (m_language == ScriptLanguage::AspNet && In(LastPart(lower), {"physicalpath", "physicalapplicationpath"}))
-            return Source(key, at, kPageFolder);
-        if (!OwnVariableNamedLikeRequest(key)) {
-            if (HasPart(lower, "request"))
-                return Source(key, at, IsServerRequestPart(lower) ? kRequest | kServerSide : kRequest);
-            if (HasPart(lower, "session") || HasPart(lower, "application"))
-                return Source(key, at, kStored);
+Value Analysis::Lookup(std::string_view key, size_t at) {
+    if (m_dialect != Dialect::Php)
+        return LookupAspName(key, at);
+    // Few names start as a superglobal's do ("$_", "$H"): the others are not looked up in its list.
+    if (key.size() > 1 && key[0] == '$' && (key[1] == '_' || key[1] == 'H') && IsSuperglobal(key.substr(1)))
+        return Source(std::string(key), at, kRequest);
+    // Hashed once, for the variables and for the names assigned.
+    const HashedName name(key);
+    if (const auto it = m_vars.find(name); it != m_vars.end())
+        return it->second;
+    if (key.size() > 1 && key[0] == '$' && !IsBuiltInVariable(key) && NameEnd(key) == std::string::npos) {
+        if (m_extracted)
+            return Source(std::string(key), at, kRequest);
+        if (!m_assigned.count(name)) {
+            // Filled by register_globals, or by a file that includes this one: known at the end.
+            Value v;
+            v.flags = kUnset;
+            v.SetUnset(std::string(key));
+            return v;
         }
-        if (m_language == ScriptLanguage::AspNet)
-            NoteRegistryRoot(lower, at);
-        if (m_language == ScriptLanguage::AspNet && LastPart(lower) == "text" && lower.find('.') != std::string::npos)
-            return Source(key, at, kControl);
-        if (In(LastPart(lower), {"responsetext", "responsebody", "responsestream"}))
-            return Source(key, at, kRemote);
     }
-    auto it = FindVar(key);
+    return {};
+}
+
+Value Analysis::LookupAspName(std::string_view key, size_t at) {
+    const std::string lower = Lower(key);
+    const auto source = [this, key, at](uint32_t flags) { return Source(std::string(key), at, flags); };
+    if (m_language == ScriptLanguage::AspNet && In(LastPart(lower), {"physicalpath", "physicalapplicationpath"}))
+        return source(kPageFolder);
+    if (!OwnVariableNamedLikeRequest(key)) {
+        if (HasPart(lower, "request"))
+            return source(IsServerRequestPart(lower) ? kRequest | kServerSide : kRequest);
+        if (HasPart(lower, "session") || HasPart(lower, "application"))
+            return source(kStored);
+    }
+    if (m_language == ScriptLanguage::AspNet)
+        NoteRegistryRoot(lower, at);
+    if (m_language == ScriptLanguage::AspNet && LastPart(lower) == "text" && lower.find('.') != std::string::npos)
+        return source(kControl);
+    if (In(LastPart(lower), {"responsetext", "responsebody", "responsestream"}))
+        return source(kRemote);
+    auto it = m_vars.find(m_dialect == Dialect::Vb ? std::string_view(lower) : key);
     if (it != m_vars.end())
         return it->second;
     // A member of a marked object (file.FileName, info.DirectoryName): marked too.
@@ -721,53 +789,45 @@ Value Analysis::Lookup(const std::string& key, size_t at) {
             return v;
         }
     }
-    static const NameSet builtIn{"$this", "$GLOBALS", "$argv", "$argc", "$php_errormsg", "$http_response_header"};
-    if (m_dialect == Dialect::Php && key.size() > 1 && key[0] == '$' && NameEnd(key) == std::string::npos &&
-        !builtIn.Has(key)) {
-        if (m_extracted)
-            return Source(key, at, kRequest);
-        if (!m_assigned.count(key)) {
-            // Filled by register_globals, or by a file that includes this one: known at the end.
-            Value v;
-            v.flags = kUnset;
-            v.SetUnset(key);
-            return v;
-        }
-    }
     return {};
 }
 
-void Analysis::Assign(const std::string& key, Value value, bool append, size_t at) {
+void Analysis::Assign(std::string_view key, Value value, bool append, size_t at) {
     if (key.empty())
         return;
     if (value.known && key.size() > 2 && key.back() == ']' && key[key.size() - 2] == '[')
         m_appendedKnown = true;
     // Session("x") = v is kept for a later request: what is read back is the stored value.
-    if (m_dialect != Dialect::Php && (HasPart(Lower(key), "session") || HasPart(Lower(key), "application")))
-        return;
+    std::string lowered;
+    if (m_dialect != Dialect::Php) {
+        lowered = Lower(key);
+        if (HasPart(lowered, "session") || HasPart(lowered, "application"))
+            return;
+    }
+    // The table's key: in VB the name in lower case (the same length, its '.' and '[' where they were).
+    const std::string_view k = m_dialect == Dialect::Vb ? std::string_view(lowered) : key;
+    const size_t end = NameEnd(key);
+    // Hashed once: the variable's key and, unless it is an item or a member, the name assigned.
+    const HashedName name(k);
+    const auto assignedName = [&]() { return end == std::string::npos && k.data() == key.data() ? name : HashedName(key.substr(0, end)); };
     // $cmd = stripslashes($cmd) sets nothing new: the value is still the one register_globals gave.
     // $cmd = '' clears it after use: still the visitor's where it was read before.
     // "if (!$cmd) $cmd = 'ls /';" gives a default: otherwise it is still the visitor's.
     const bool cleared = m_dialect == Dialect::Php && !append && value.known && !(value.flags & kTaint) &&
-                         (value.text.empty() || key == m_default) && key.find_first_of(".[") == std::string::npos &&
-                         !m_assigned.count(key) && !m_scopes.size();
+                         (value.text.empty() || key == m_default) && end == std::string::npos &&
+                         !m_assigned.count(name) && !m_scopes.size();
     if (cleared) {
         value.flags |= kUnset;
-        value.SetUnset(key);
+        value.SetUnset(std::string(key));
     }
-    if (value.unset() != key && !append) {
-        const size_t end = NameEnd(key);
-        if (end == std::string::npos)
-            MarkAssigned(key);
-        else
-            MarkAssigned(key.substr(0, end));
-    }
+    if (!append && (!value.HasRareParts() || value.unset() != key))
+        MarkAssigned(assignedName());
     // Found once: an append in PHP finds the variable here and changes it below.
     auto old = m_vars.end();
     if (append && m_dialect == Dialect::Php) {
-        old = m_vars.find(key);
+        old = m_vars.find(name);
         if (old != m_vars.end() && old->second.unset() == key)
-            MarkAssigned(key);   // built from the cleared value: the page's own now
+            MarkAssigned(name);   // built from the cleared value: the page's own now
     }
     if (value.known && value.text.size() > kMaxKnownText) {
         value.known = false;
@@ -777,11 +837,6 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         value.text.clear();
     if (value.flags & (kRequest | kDecoded | kControl))
         KeepChain(value.chain, StepAt(at));
-    // The name is hashed once where it can be: found and placed in one step.
-    std::string lowered;
-    if (m_dialect == Dialect::Vb)
-        lowered = Key(key);
-    const std::string& k = m_dialect == Dialect::Vb ? lowered : key;
     // $GLOBALS = array('f' => ...) sets the globals $f, which $GLOBALS['f'] reads.
     if (k.size() == 8 && m_dialect == Dialect::Php && !append && k == "$GLOBALS") {
         for (const auto& [index, text] : value.items())
@@ -791,26 +846,27 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
             }
         return;
     }
-    if (!append) {
+    if (!append && value.HasRareParts()) {
         std::string item;   // one buffer for every item's name, not three temporaries an item
         for (const auto& [index, text] : value.items()) {
             if (m_vars.size() >= kMaxVariables)
                 break;
-            item.assign(k).append(1, '[').append(index).append(1, ']');
+            item.assign(k.data(), k.size()).append(1, '[').append(index).append(1, ']');
             m_vars.insert_or_assign(item, Known(text, kBuilt));
             if (m_dialect == Dialect::C && m_vars.size() < kMaxVariables) {
-                item.assign(k).append(1, '.').append(index);
+                item.assign(k.data(), k.size()).append(1, '.').append(index);
                 m_vars.insert_or_assign(item, Known(text, kBuilt));
             }
         }
     }
-    value.ClearItems();
+    if (value.HasRareParts())
+        value.ClearItems();
     bool placed = false;
     auto it = m_vars.end();
     if (!append && m_vars.size() < kMaxVariables)
-        std::tie(it, placed) = m_vars.try_emplace(k, std::move(value));   // moves only when placed
+        std::tie(it, placed) = m_vars.try_emplace(name, std::move(value));   // moves only when placed
     else
-        it = append && m_dialect == Dialect::Php ? old : m_vars.find(k);
+        it = append && m_dialect == Dialect::Php ? old : m_vars.find(name);
     if (placed) {
     } else if (it == m_vars.end()) {
         if (m_vars.size() >= kMaxVariables)
@@ -818,12 +874,12 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
         if (append) {
             value.known = false, value.text.clear();
             // $cmd .= ' 2>&1' keeps what $cmd was: the visitor's after extract() or register_globals.
-            if (m_dialect == Dialect::Php && k.find_first_of(".[") == std::string::npos) {
+            if (m_dialect == Dialect::Php && end == std::string::npos) {
                 Value before = Lookup(k, at);
                 Merge(value, before);
             }
         }
-        it = m_vars.emplace(k, std::move(value)).first;
+        it = m_vars.try_emplace(name, std::move(value)).first;
     } else if (append) {
         Value& old = it->second;
         if (old.known && value.known && old.text.size() + value.text.size() <= kMaxKnownText) {
@@ -851,24 +907,24 @@ void Analysis::Assign(const std::string& key, Value value, bool append, size_t a
             alternatives = old.alternatives();
             if (alternatives.size() < 8)
                 alternatives.push_back(old.text);
-        } else if (!value.known && !value.alternatives().empty()) {
+        } else if (!value.known && value.HasRareParts() && !value.alternatives().empty()) {
             alternatives = value.alternatives();   // a ternary's constants
         }
         it->second = std::move(value);
-        it->second.SetAlternatives(std::move(alternatives));
+        if (!alternatives.empty() || it->second.HasRareParts())
+            it->second.SetAlternatives(std::move(alternatives));
     }
     // An array item marks the whole array too.
-    const size_t bracket = k.find('[');
+    const size_t bracket = end == std::string::npos || k[end] == '[' ? end : k.find('[', end + 1);
     if (bracket != std::string::npos && bracket > 0) {
         if (it->second.flags & kTaint) {
             const Value& item = it->second;   // stays in place: the table's elements do not move
             auto base = m_vars.find(k.substr(0, bracket));
             if (base == m_vars.end() && m_vars.size() < kMaxVariables)
                 base = m_vars.emplace(k.substr(0, bracket), Value()).first;
-            if (base != m_vars.end()) {
-                Value copy = item;
+            if (base != m_vars.end()) {   // never the item's own entry: merged from the item in place
                 base->second.known = false;
-                Merge(base->second, copy);
+                Merge(base->second, item);
             }
         }
     }

@@ -310,12 +310,23 @@ private:
             m_spareArgs.push_back(std::move(args));
     }
     void SkipBalanced();
-    Value Lookup(const std::string& key, size_t at);
-    bool OwnVariableNamedLikeRequest(const std::string& path);
+    Value Lookup(std::string_view key, size_t at);
+    // Lookup() in an ASP or ASP.NET page, whose names' parts tell what they read (Request.Form, x.Text).
+    Value LookupAspName(std::string_view key, size_t at);
+    // "$" and a variable token's text, written over the last such name: a read's name without a string
+    // of its own (good until the next one).
+    std::string_view DollarName(std::string_view text) {
+        if (m_dollarName.size() <= text.size())
+            m_dollarName.resize(text.size() + 1);
+        m_dollarName[0] = '$';
+        std::memcpy(&m_dollarName[1], text.data(), text.size());
+        return std::string_view(m_dollarName.data(), text.size() + 1);
+    }
+    bool OwnVariableNamedLikeRequest(std::string_view path);
     // The variable written as argument `index` of the call whose name starts at m_tokens[at] ("$m", "b"),
     // or nothing when that argument is not one plain variable: what a function fills through a reference.
     std::string ArgumentName(size_t at, size_t index) const;
-    void Assign(const std::string& key, Value value, bool append, size_t at);
+    void Assign(std::string_view key, Value value, bool append, size_t at);
     Value Source(const std::string& text, size_t at, uint32_t flags);
     // Asked at every token: inline.
     bool Is(size_t at, char punct) const { return at < m_end && m_tokens[at].op == punct; }
@@ -335,7 +346,8 @@ private:
     bool AtEnd() const { return m_at >= m_end; }
 
     void Sink(RuleId rule, const Value& value, size_t at);
-    void MarkAssigned(const std::string& key);
+    void MarkAssigned(const HashedName& key);
+    void MarkAssigned(std::string_view key) { MarkAssigned(HashedName(key)); }
     // Known text that is run or written as a page, judged on its own.
     std::optional<Finding> Nested(const std::string& text, bool code);
     void NestedSink(const Value& value, bool code, size_t at);
@@ -349,9 +361,9 @@ private:
     Value Named(const Value& value, size_t at) const;
     void Report(RuleId rule, size_t at, std::vector<DetectorStep> chain);
     DetectorStep StepAt(size_t at) const;
-    std::string Key(const std::string& name) const;
+    std::string Key(std::string_view name) const;
     // m_vars.find(Key(name)) without a copy of the name where the dialect keeps its case.
-    VariableTable::iterator FindVar(const std::string& name) {
+    VariableTable::iterator FindVar(std::string_view name) {
         return m_dialect == Dialect::Vb ? m_vars.find(Key(name)) : m_vars.find(name);
     }
     void ParamSink(const Value& value, uint8_t sink);
@@ -393,6 +405,7 @@ private:
     size_t m_at = 0;
     bool m_statementDropped = false;   // the PHP statement's value (its Expr(0)) is dropped
     std::vector<std::vector<Value>> m_spareArgs;
+    std::string m_dollarName;   // DollarName()'s buffer
     bool m_lastCompareEqual = false;   // the operator read last was == or ===
     size_t m_end = 0;
     VariableTable m_vars;

@@ -698,15 +698,13 @@ Value Analysis::Primary(int depth) {
     }
     case TokenKind::Variable: {
         ++m_at;
-        std::string name;
-        name.reserve(t.text.size() + 1);
-        name += '$';
-        name += t.text;
+        const std::string_view name = DollarName(t.text);
         // "$x = ..." reads nothing of what $x held: its value is not copied for nothing.
         const bool assigned = Is(m_at, '=') && !Is(m_at + 1, '=') && !Is(m_at + 1, '>');
         Value v = assigned ? Value() : Lookup(name, at);
+        // Only a postfix chain keeps the name: a string of its own.
         if (PostfixMayFollow())
-            Postfix(v, std::move(name), depth);
+            Postfix(v, std::string(name), depth);
         return v;
     }
     case TokenKind::Punct: {
@@ -964,7 +962,7 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                     base = it->second;
                     item = true;
                     // $a[$i] = f($a[$i]) in a loop: any item may have been rewritten.
-                    auto any = m_vars.find(Key(path.substr(0, arrayEnd) + "[]"));
+                    auto any = FindVar(std::string(path, 0, arrayEnd).append("[]"));
                     if (any != m_vars.end() && any != it) {
                         base.known = false;
                         base.text.clear();
@@ -972,7 +970,7 @@ void Analysis::Postfix(Value& base, std::string path, int depth) {
                     }
                 } else if (m_appendedKnown && it == m_vars.end() && index.number && !(base.flags & kRequest)) {
                     // $a[] = 'assert'; $a[0](...): an item appended without a key, read by its number.
-                    auto appended = m_vars.find(Key(path.substr(0, arrayEnd) + "[]"));
+                    auto appended = FindVar(std::string(path, 0, arrayEnd).append("[]"));
                     if (appended != m_vars.end() && appended->second.known) {
                         base = appended->second;
                         appendedItem = true;

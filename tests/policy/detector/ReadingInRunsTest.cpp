@@ -1,6 +1,8 @@
-// What the detector takes in runs rather than byte by byte: the name lists looked up by hash, and the
-// PHP lexer's runs of markup, blanks, names, strings and comments, which must keep lines and offsets.
+// What the detector takes in runs rather than byte by byte: the name lists and tables looked up by hash,
+// whose names are compared a word at a time, and the PHP lexer's runs of markup, blanks, names, strings
+// and comments, which must keep lines and offsets.
 #include "NameLists.h"
+#include "NameTable.h"
 #include "ShellDetector.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +10,11 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace policy;
+using policy::detector::NameTable;
+using policy::detector::SameName;
 using policy::detector::analysis::NameSet;
 
 namespace {
@@ -29,6 +34,65 @@ TEST(NameSet, FindsEveryNameEvenWhereTheirHashesMeet) {
         EXPECT_TRUE(many.Has(n)) << n;
     }
     EXPECT_FALSE(many.Has("n24"));
+}
+
+TEST(NameTable, TellsNamesApartAndKeepsThemThroughGrowthErasureAndTheNextFile) {
+    // Names of every length to 20, each beside its copies with one byte changed, wherever that byte is:
+    // the words compared tell them all apart. Two hundred of them make the index grow, more than once.
+    std::vector<std::string> names;
+    for (size_t n = 1; n <= 20; ++n) {
+        const std::string plain(n, 'a');
+        names.push_back(plain);
+        for (size_t at = 0; at < n; ++at) {
+            names.push_back(plain);
+            names.back()[at] = 'b';
+            EXPECT_FALSE(SameName(plain, names.back())) << names.back();
+            EXPECT_FALSE(SameName(names.back(), plain)) << names.back();
+        }
+        EXPECT_TRUE(SameName(plain, std::string(plain))) << plain;
+        EXPECT_FALSE(SameName(plain, plain + "a")) << plain;
+    }
+    NameTable<size_t> table;
+    for (size_t file = 0; file < 3; ++file) {   // the next file reuses the entries and the index
+        const size_t* second = nullptr;   // an entry stays put while others come and go
+        for (size_t i = 0; i < names.size(); ++i) {
+            EXPECT_TRUE(table.try_emplace(names[i], i + file).second) << names[i];
+            if (i == 1)
+                second = &table.find(names[1])->second;
+        }
+        for (size_t i = 0; i < names.size(); i += 3)
+            EXPECT_EQ(table.erase(names[i]), 1u) << names[i];
+        for (size_t i = 0; i < names.size(); i += 6)   // made again in the entries erased
+            EXPECT_TRUE(table.try_emplace(names[i], i + file).second) << names[i];
+        for (size_t i = 0; i < names.size(); ++i) {
+            const auto it = table.find(names[i]);
+            if (i % 3 == 0 && i % 6 != 0) {
+                EXPECT_EQ(it, table.end()) << names[i];
+            } else {
+                ASSERT_NE(it, table.end()) << names[i];
+                EXPECT_EQ(it->second, i + file) << names[i];
+            }
+        }
+        EXPECT_EQ(second, &table.find(names[1])->second);
+        EXPECT_FALSE(table.try_emplace(names[1], 0).second);
+        EXPECT_EQ(table.count(std::string(21, 'a')), 0u);
+        table.clear();
+        for (const std::string& n : names)
+            EXPECT_EQ(table.count(n), 0u) << n;
+    }
+    // A file of more names than a table keeps: let go whole, and filled again from nothing.
+    for (size_t round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < 5000; ++i)
+            table.try_emplace("$v" + std::to_string(i), i);
+        EXPECT_EQ(table.size(), 5000u);
+        EXPECT_EQ(table.find("$v4999")->second, 4999u);
+        table.clear();
+        EXPECT_EQ(table.count("$v0"), 0u);
+    }
+    for (size_t i = 0; i < names.size(); ++i)
+        table.try_emplace(names[i], i);
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(table.find(names[i])->second, i) << names[i];
 }
 
 std::optional<DetectorFinding> JudgeInBlocks(const std::string& page, size_t block) {
