@@ -153,7 +153,12 @@ struct Value {
         return m_call ? *m_call : none;
     }
 
-    void AddItem(std::string key, std::string text) { m_rare.Own().items.emplace_back(std::move(key), std::move(text)); }
+    void AddItem(std::string key, std::string text) {
+        auto& items = m_rare.Own().items;
+        if (items.empty())
+            items.reserve(8);   // an array's first items without a move at each of them
+        items.emplace_back(std::move(key), std::move(text));
+    }
     void ClearItems() { Clear(&RareParts::items); }
     void SetUnset(std::string name) { Set(&RareParts::unset, std::move(name)); }
     void ClearUnset() { Clear(&RareParts::unset); }
