@@ -298,6 +298,7 @@ private:
         } kStarts{};
         return m_at < m_end && kStarts.of[static_cast<uint8_t>(m_tokens[m_at].op)];
     }
+    // `args` are the call's to use up: its caller lets them go after.
     Value Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
                const Value* callee);
     std::vector<Value> Args(uint8_t close, int depth);
@@ -389,9 +390,11 @@ private:
     std::optional<Value> ObjectCall(const std::string& name, std::string_view last, const Value* receiver,
                                     const std::vector<Value>& args, const Value& all, size_t at);
     // A PHP call no rule took, of a function of the page or of one no rule knows: its arguments handed to
-    // the page's function, and what it gives back.
+    // the page's function, and what it gives back, made of them (whose chain it takes).
     Value PhpOrdinaryCall(const analysis::CallName& name, const analysis::CallName& last, const Value* receiver,
-                          const std::vector<Value>& args, bool dynamic, size_t at, Value&& all);
+                          std::vector<Value>& args, bool dynamic, size_t at);
+    // What it gives back unless it returns a function's name: apart, so that the value is made in place.
+    Value OrdinaryResult(const analysis::CallName& name, const Value* receiver, std::vector<Value>& args, bool dynamic);
     void MagicSink(const Value& value, uint8_t sink, size_t at);
     // A called function's name, kept for the file: what a value says it was returned by.
     const std::string* KeptCallName(std::string_view name) { return &m_callNames.insert(name).first->first; }
