@@ -466,6 +466,7 @@ void Analysis::CheckUserCall(std::string_view name, const std::vector<Value>& ar
         }
         return function;
     };
+    const std::string* kept = nullptr;   // the name, kept for the file once an edge needs it
     for (size_t i = 0; i < args.size() && i < kMaxParams; ++i) {
         const Value& a = args[i];
         // sqlsec('assert') with function sqlsec($a) { $a($_POST['x']); }: judged at the end.
@@ -490,9 +491,14 @@ void Analysis::CheckUserCall(std::string_view name, const std::vector<Value>& ar
             continue;
         // A parameter passed on: the caller's parameter reaches whatever the callee's reaches.
         if ((a.flags & kParam) && !m_scopes.empty() && m_edges.size() < 1024) {
+            Scope& caller = m_scopes.back();
+            if (!caller.kept)
+                caller.kept = KeptCallName(caller.function);
+            if (!kept)
+                kept = KeptCallName(name);
             for (uint32_t params = a.params & ((1u << kMaxParams) - 1); params; params &= params - 1) {
                 const uint32_t p = static_cast<uint32_t>(__builtin_ctz(params));
-                m_edges.push_back({m_scopes.back().function, static_cast<uint8_t>(p), std::string(name), static_cast<uint8_t>(i),
+                m_edges.push_back({*caller.kept, static_cast<uint8_t>(p), *kept, static_cast<uint8_t>(i),
                                    (a.flags & kLead) && a.params == (1u << p)});
             }
         }

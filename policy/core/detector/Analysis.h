@@ -247,6 +247,7 @@ private:
         bool requestBefore = false;
         Finding head;
         std::vector<std::string> defaults;   // a parameter's literal default, by position; empty if none
+        const std::string* kept = nullptr;   // function, kept for the file once an edge names it
     };
 
     // A statement's end or a brace: looked at before it is kept.
@@ -434,11 +435,11 @@ private:
     NameSetTable m_callNames;   // KeptCallName()'s
     // A closure just ended whose parameter reaches code or a command, its arguments still to come.
     std::optional<Finding> m_closureCalled;
-    // A caller's parameter passed to a callee as an argument.
+    // A caller's parameter passed to a callee as an argument; the names are kept for the file (KeptCallName()).
     struct Edge {
-        std::string caller;
+        std::string_view caller;
         uint8_t param;
-        std::string callee;
+        std::string_view callee;
         uint8_t arg;
         bool led;   // the argument starts with this parameter and holds no other: only then a weak sink goes on
     };
