@@ -58,11 +58,11 @@ CallName::CallName(std::string_view text) : m_text(text) {
 namespace {
 
 const CallSet& PhpCodeSinks() {
-    static const CallSet names{"eval", "assert", "create_function"};
+    static const CallSet names(kPhpCodeSinks);
     return names;
 }
 const CallSet& PhpExecSinks() {
-    static const CallSet names{"system", "exec", "shell_exec", "passthru", "popen", "proc_open", "pcntl_exec", "expect_popen"};
+    static const CallSet names(kPhpExecSinks);
     return names;
 }
 
@@ -100,14 +100,12 @@ bool IsPhpCodeSink(std::string_view name) { return PhpCodeSinks().Has(name); }
 bool IsPhpExecSink(std::string_view name) { return PhpExecSinks().Has(name); }
 bool IsPhpCodeSink(const CallName& call) { return PhpCodeSinks().Has(call); }
 bool IsPhpExecSink(const CallName& call) { return PhpExecSinks().Has(call); }
-bool NamesPhpSink(std::string_view text) {
-    const CallSet& code = PhpCodeSinks();
-    const CallSet& exec = PhpExecSinks();
-    char lowered[64];
-    if (text.size() > sizeof lowered || !(code.MayHold(text.size()) || exec.MayHold(text.size())))
+bool NamesPhpSinkLowered(std::string_view text) {
+    char lowered[32];
+    if (text.size() > sizeof lowered)
         return false;
     const std::string_view lower = LowerInto(lowered, text);
-    return code.Has(lower) || exec.Has(lower);
+    return PhpCodeSinks().Has(lower) || PhpExecSinks().Has(lower);
 }
 int CallbackArg(std::string_view name) { return CallbackPosition(name); }
 int CallbackArg(const CallName& call) { return CallbackPosition(call); }

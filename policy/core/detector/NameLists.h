@@ -112,6 +112,13 @@ constexpr bool AreListedCalls(std::initializer_list<std::string_view> names) {
             return false;
     return true;
 }
+template <size_t N>
+constexpr bool AreListedCalls(const std::string_view (&names)[N]) {
+    for (std::string_view name : names)
+        if (!IsListedCall(name))
+            return false;
+    return true;
+}
 
 #if defined(__has_attribute)
 #if __has_attribute(diagnose_if)
@@ -155,6 +162,9 @@ private:
 class CallSet {
 public:
     CallSet(std::initializer_list<std::string_view> names) DETECTOR_LISTED_CALLS(AreListedCalls(names)) : m_names(names) {}
+    template <size_t N>
+    explicit CallSet(const std::string_view (&names)[N]) DETECTOR_LISTED_CALLS(AreListedCalls(names))
+        : m_names(names, names + N) {}
     bool Has(const CallName& call) const { return call.known() && m_names.Has(call.text()); }
     // A name that is not a call's, such as a callback's text.
     bool Has(std::string_view name) const { return m_names.Has(name); }
@@ -164,12 +174,35 @@ private:
     NameSet m_names;
 };
 
+// PHP's functions that run their argument as code, and those that run it as a command.
+inline constexpr std::string_view kPhpCodeSinks[] = {"eval", "assert", "create_function"};
+inline constexpr std::string_view kPhpExecSinks[] = {"system", "exec", "shell_exec", "passthru", "popen", "proc_open",
+                                                     "pcntl_exec", "expect_popen"};
 bool IsPhpCodeSink(std::string_view name);
 bool IsPhpExecSink(std::string_view name);
 bool IsPhpCodeSink(const CallName& call);
 bool IsPhpExecSink(const CallName& call);
-// The name of a PHP code or command function in any ASCII case ('System'): asked of every known argument.
-bool NamesPhpSink(std::string_view text);
+
+// By first letter, the lengths of the names of those functions (bit n: a name of n bytes).
+struct SinkNameShapes {
+    uint32_t lengths[26] = {};
+    constexpr SinkNameShapes() {
+        for (std::string_view name : kPhpCodeSinks)
+            lengths[name[0] - 'a'] |= 1u << name.size();
+        for (std::string_view name : kPhpExecSinks)
+            lengths[name[0] - 'a'] |= 1u << name.size();
+    }
+};
+inline constexpr SinkNameShapes kSinkNameShapes{};
+bool NamesPhpSinkLowered(std::string_view text);
+// The name of a PHP code or command function in any ASCII case ('System'): asked of every known argument,
+// most of which their length and first letter turn away.
+inline bool NamesPhpSink(std::string_view text) {
+    if (text.empty() || text.size() >= 32)
+        return false;
+    const unsigned letter = static_cast<unsigned>((static_cast<uint8_t>(text[0]) | 0x20) - 'a');
+    return letter < 26 && ((kSinkNameShapes.lengths[letter] >> text.size()) & 1) && NamesPhpSinkLowered(text);
+}
 // Callback position of the functions that call a function given by name; -1 for none.
 int CallbackArg(std::string_view name);
 int CallbackArg(const CallName& call);
