@@ -1,5 +1,6 @@
 // Calls: what each known function does to its arguments, and the sinks the rules watch.
 #include "AnalysisParts.h"
+#include "ByteScan.h"
 #include "NameLists.h"
 
 #include "Fold.h"
@@ -47,6 +48,24 @@ bool PlantsCgi(const std::string& text) {
         start = end + 1;
     }
     return false;
+}
+
+// Where the last part of a call's name starts after a dot (a method's, a class's function), sixteen bytes
+// at a time from the end.
+size_t LastDot(std::string_view name) {
+    size_t end = name.size();
+#if defined(__SSE2__)
+    for (; end >= 16; end -= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data() + end - 16));
+        if (const unsigned dots = static_cast<unsigned>(_mm_movemask_epi8(BytesEqual(block, '.'))))
+            return end - 16 + static_cast<size_t>(31 - __builtin_clz(dots));
+    }
+    if (end >= 4) {
+        const unsigned dots = static_cast<unsigned>(_mm_movemask_epi8(BytesEqual(LoadShort(name.data(), end), '.')));
+        return dots ? static_cast<size_t>(31 - __builtin_clz(dots)) : std::string_view::npos;
+    }
+#endif
+    return name.substr(0, end).rfind('.');
 }
 
 // The marks of its arguments a call's value keeps.
@@ -170,7 +189,7 @@ Value Analysis::OrdinaryResult(const CallName& name, const Value* receiver, std:
 
 Value Analysis::Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
                      const Value* callee) {
-    const size_t lastDot = std::string_view(name).rfind('.');
+    const size_t lastDot = LastDot(name);
     const CallName n(name);
     const CallName last = lastDot == std::string::npos ? n : CallName(std::string_view(name).substr(lastDot + 1));
     const bool php = m_dialect == Dialect::Php;
