@@ -50,11 +50,6 @@ bool NameSet::Has(std::string_view word) const {
     }
 }
 
-CallName::CallName(std::string_view text) : m_text(text) {
-    static const NameSet listed(std::begin(kCallNames), std::end(kCallNames));
-    m_known = listed.Has(text);
-}
-
 namespace {
 
 const CallSet& PhpCodeSinks() {

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,10 +130,56 @@ constexpr bool AreListedCalls(const std::string_view (&names)[N]) {
 #define DETECTOR_LISTED_CALLS(test)
 #endif
 
+// kCallNames by hash, made as the code compiles, for the name of every call: a slot holds one more than
+// a name's place in the table (0: none), and a word whose first letter and length no name has is turned
+// away before it is hashed.
+class CallNameIndex {
+public:
+    constexpr CallNameIndex() {
+        for (size_t k = 0; k < std::size(kCallNames); ++k) {
+            const std::string_view name = kCallNames[k];
+            m_lengths[name[0] - 'a'] |= uint64_t{1} << name.size();
+            size_t i = Hash(name) & (kSlots - 1);
+            while (m_slots[i] != 0)
+                i = (i + 1) & (kSlots - 1);
+            m_slots[i] = static_cast<uint16_t>(k + 1);
+        }
+    }
+    [[gnu::always_inline]] bool Has(std::string_view word) const {
+        if (word.empty() || word.size() >= 64)
+            return false;
+        const unsigned letter = static_cast<unsigned>(static_cast<uint8_t>(word[0]) - 'a');
+        if (letter >= 26 || !((m_lengths[letter] >> word.size()) & 1))
+            return false;
+        for (size_t i = Hash(word) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+            if (m_slots[i] == 0)
+                return false;
+            if (kCallNames[m_slots[i] - 1] == word)
+                return true;
+        }
+    }
+
+private:
+    static constexpr size_t kSlots = 2048;   // a power of two, at most a quarter full
+    static_assert(std::size(kCallNames) * 4 <= kSlots, "kCallNames outgrew its index");
+    // From the length and three of the bytes: cheap, and a collision only costs a compare.
+    static constexpr uint32_t Hash(std::string_view word) {
+        const size_t n = word.size();
+        uint32_t h = static_cast<uint32_t>(n) * 0x9E3779B1u;
+        h ^= (static_cast<uint32_t>(static_cast<uint8_t>(word[0])) |
+              static_cast<uint32_t>(static_cast<uint8_t>(word[n / 2])) << 8 |
+              static_cast<uint32_t>(static_cast<uint8_t>(word[n - 1])) << 16) * 0x85EBCA6Bu;
+        return h ^ (h >> 15);
+    }
+    uint16_t m_slots[kSlots] = {};
+    uint64_t m_lengths[26] = {};   // by first letter, bit n: a name of n bytes
+};
+inline constexpr CallNameIndex kCallNameIndex{};
+
 // A call's name, or the last part of it, as the checks compare it: only with the names of kCallNames.
 class CallName {
 public:
-    explicit CallName(std::string_view text);
+    explicit CallName(std::string_view text) : m_text(text), m_known(kCallNameIndex.Has(text)) {}
     std::string_view text() const { return m_text; }
     // Among kCallNames: a name some check may know.
     bool known() const { return m_known; }
