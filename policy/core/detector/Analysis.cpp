@@ -453,7 +453,21 @@ void Analysis::ParamSink(const Value& value, uint8_t sink) {
     }
 }
 
+// The marks of an argument that the checks of a call to a page's function look at, besides known text.
+constexpr uint32_t kUserCallMarks = kParam | kRemote | kRequestKey | kDecoded | kRequest | kControl;
+
 void Analysis::CheckUserCall(std::string_view name, const std::vector<Value>& args, size_t at) {
+    // Most arguments are neither known text nor marked: a call with none of the others is let go at once.
+    const bool php = m_language == ScriptLanguage::Php;
+    const size_t count = std::min(args.size(), kMaxParams);
+    for (size_t i = 0; i < count; ++i)
+        if ((php && args[i].known) || (args[i].flags & kUserCallMarks)) {
+            CheckUserCallFrom(name, args, i, at);
+            return;
+        }
+}
+
+void Analysis::CheckUserCallFrom(std::string_view name, const std::vector<Value>& args, size_t first, size_t at) {
     const bool php = m_language == ScriptLanguage::Php;
     // The page's function of that name, looked up only for an argument that may reach it.
     const Function* function = nullptr;
@@ -467,7 +481,8 @@ void Analysis::CheckUserCall(std::string_view name, const std::vector<Value>& ar
         return function;
     };
     const std::string* kept = nullptr;   // the name, kept for the file once an edge needs it
-    for (size_t i = 0; i < args.size() && i < kMaxParams; ++i) {
+    const size_t count = std::min(args.size(), kMaxParams);
+    for (size_t i = first; i < count; ++i) {
         const Value& a = args[i];
         // sqlsec('assert') with function sqlsec($a) { $a($_POST['x']); }: judged at the end.
         if (php && a.known && a.text.size() < 32 && m_namedSinks.size() < 32 && NamesPhpSink(a.text)) {
@@ -487,7 +502,7 @@ void Analysis::CheckUserCall(std::string_view name, const std::vector<Value>& ar
             m_scriptUrls.push_back({std::string(name), i, std::move(f)});
         }
         // The rest is for an argument that carries one of these marks.
-        if (!(a.flags & (kParam | kRemote | kRequestKey | kDecoded | kRequest | kControl)))
+        if (!(a.flags & kUserCallMarks))
             continue;
         // A parameter passed on: the caller's parameter reaches whatever the callee's reaches.
         if ((a.flags & kParam) && !m_scopes.empty() && m_edges.size() < 1024) {

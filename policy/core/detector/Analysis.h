@@ -378,6 +378,8 @@ private:
                !(value.flags & kServerSide) && (viaCall || !(value.flags & kViaCall));
     }
     void CheckUserCall(std::string_view name, const std::vector<Value>& args, size_t at);
+    // From the first argument that is known text or marked.
+    [[gnu::noinline]] void CheckUserCallFrom(std::string_view name, const std::vector<Value>& args, size_t first, size_t at);
     RuleId UserSinkRule(uint8_t sink) const;
     // Code from a function of the page not read yet: judged at the end, when it is known to decode.
     void LaterDecoded(const Value& code, size_t at);
