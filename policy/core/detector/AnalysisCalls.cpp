@@ -393,7 +393,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (std::optional<Value> folded = FoldPhpText(last, args, all))
             return std::move(*folded);
     // Text functions of known text, for names put together at run time.
-    static const CallSet textFunctions{"strtolower", "strtoupper", "lcase", "ucase", "tolower", "toupper", "trim",
+    static constexpr CallSet textFunctions{"strtolower", "strtoupper", "lcase", "ucase", "tolower", "toupper", "trim",
                                        "ltrim", "rtrim", "ucfirst", "ucwords", "lcfirst", "urldecode", "rawurldecode",
                                        "str_replace", "replace", "substr", "mid", "left", "right", "stripslashes",
                                        "implode", "join", "sprintf", "str_ireplace", "substr_replace"};

@@ -53,11 +53,11 @@ bool NameSet::Has(std::string_view word) const {
 namespace {
 
 const CallSet& PhpCodeSinks() {
-    static const CallSet names(kPhpCodeSinks);
+    static constexpr CallSet names(kPhpCodeSinks);
     return names;
 }
 const CallSet& PhpExecSinks() {
-    static const CallSet names(kPhpExecSinks);
+    static constexpr CallSet names(kPhpExecSinks);
     return names;
 }
 
@@ -65,7 +65,7 @@ struct CallbackLists {
     CallSet first, second, last;
 };
 const CallbackLists& Callbacks() {
-    static const CallbackLists lists{
+    static constexpr CallbackLists lists{
         {"call_user_func", "call_user_func_array", "array_map", "register_shutdown_function", "register_tick_function",
          "ob_start", "forward_static_call", "forward_static_call_array", "header_register_callback",
          "set_exception_handler", "spl_autoload_register"},
@@ -107,19 +107,19 @@ int CallbackArg(const CallName& call) { return CallbackPosition(call); }
 int MethodCallbackArg(const CallName& method) {
     // SQLite functions a query calls by name (PDO::sqliteCreateFunction, SQLite3::createFunction), and
     // PDOStatement::fetchAll(PDO::FETCH_FUNC, callback), which calls it with each row's columns.
-    static const CallSet second{"sqlitecreatefunction", "sqlitecreateaggregate", "createfunction", "createaggregate",
+    static constexpr CallSet second{"sqlitecreatefunction", "sqlitecreateaggregate", "createfunction", "createaggregate",
                                 "fetchall"};
     // ArrayObject and ArrayIterator sort their items with the function they are given.
-    static const CallSet first{"uasort", "uksort"};
+    static constexpr CallSet first{"uasort", "uksort"};
     return second.Has(method) ? 1 : first.Has(method) ? 0 : -1;
 }
 bool IsPhpDecoder(const CallName& call) {
-    static const CallSet names{"base64_decode", "gzinflate", "gzuncompress", "gzdecode", "bzdecompress", "str_rot13",
+    static constexpr CallSet names{"base64_decode", "gzinflate", "gzuncompress", "gzdecode", "bzdecompress", "str_rot13",
                                "convert_uudecode", "hex2bin", "strrev", "pack", "lzf_decompress"};
     return names.Has(call);
 }
 bool IsCleaning(const CallName& call) {
-    static const CallSet names{
+    static constexpr CallSet names{
         "intval", "floatval", "boolval", "count", "sizeof", "strlen", "isset", "empty", "is_numeric",
         "is_string", "is_array", "is_file", "is_dir", "file_exists", "md5", "sha1", "crc32", "hash",
         "escapeshellarg", "in_array", "array_key_exists", "strpos", "stripos",

@@ -26,7 +26,7 @@ inline bool EndsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-// A list of names hashed once, for the lists asked at every call: static const NameSet names{"a", "b"};
+// A list of names hashed once, for the lists asked of many words: static const NameSet names{"a", "b"};
 // then names.Has(word). The names must outlive the set (string literals do).
 class NameSet {
 public:
@@ -145,17 +145,16 @@ public:
             m_slots[i] = static_cast<uint16_t>(k + 1);
         }
     }
-    [[gnu::always_inline]] bool Has(std::string_view word) const {
+    // One more than the word's place in kCallNames, or 0 for a word not in it.
+    [[gnu::always_inline]] constexpr uint16_t Find(std::string_view word) const {
         if (word.empty() || word.size() >= 64)
-            return false;
+            return 0;
         const unsigned letter = static_cast<unsigned>(static_cast<uint8_t>(word[0]) - 'a');
         if (letter >= 26 || !((m_lengths[letter] >> word.size()) & 1))
-            return false;
+            return 0;
         for (size_t i = Hash(word) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
-            if (m_slots[i] == 0)
-                return false;
-            if (kCallNames[m_slots[i] - 1] == word)
-                return true;
+            if (m_slots[i] == 0 || kCallNames[m_slots[i] - 1] == word)
+                return m_slots[i];
         }
     }
 
@@ -179,16 +178,18 @@ inline constexpr CallNameIndex kCallNameIndex{};
 // A call's name, or the last part of it, as the checks compare it: only with the names of kCallNames.
 class CallName {
 public:
-    explicit CallName(std::string_view text) : m_text(text), m_known(kCallNameIndex.Has(text)) {}
+    explicit CallName(std::string_view text) : m_text(text), m_index(kCallNameIndex.Find(text)) {}
     std::string_view text() const { return m_text; }
     // Among kCallNames: a name some check may know.
-    bool known() const { return m_known; }
+    bool known() const { return m_index != 0; }
+    // One more than its place in kCallNames, 0 for none.
+    uint16_t index() const { return m_index; }
     // An object made: "new x".
     bool IsNew() const { return StartsWith(m_text, "new "); }
 
 private:
     std::string_view m_text;
-    bool m_known;
+    uint16_t m_index;
 };
 
 // A name not in kCallNames is none of them: only the names of the table are compared.
@@ -205,20 +206,29 @@ private:
     return call.known() && In(call.text(), list);
 }
 
-// A list of call names looked up by hash, for the long lists: static const CallSet names{"a", "b"}.
+// A list of call names, for the long lists, made as the code compiles: static constexpr CallSet names{"a",
+// "b"}. A bit for each name of kCallNames, so that a call is looked up by its place in the table.
 class CallSet {
 public:
-    CallSet(std::initializer_list<std::string_view> names) DETECTOR_LISTED_CALLS(AreListedCalls(names)) : m_names(names) {}
+    constexpr CallSet(std::initializer_list<std::string_view> names) DETECTOR_LISTED_CALLS(AreListedCalls(names)) {
+        for (std::string_view name : names)
+            Add(name);
+    }
     template <size_t N>
-    explicit CallSet(const std::string_view (&names)[N]) DETECTOR_LISTED_CALLS(AreListedCalls(names))
-        : m_names(names, names + N) {}
-    bool Has(const CallName& call) const { return call.known() && m_names.Has(call.text()); }
+    constexpr explicit CallSet(const std::string_view (&names)[N]) DETECTOR_LISTED_CALLS(AreListedCalls(names)) {
+        for (std::string_view name : names)
+            Add(name);
+    }
+    bool Has(const CallName& call) const { return (m_bits[call.index() / 64] >> (call.index() % 64)) & 1; }
     // A name that is not a call's, such as a callback's text.
-    bool Has(std::string_view name) const { return m_names.Has(name); }
-    bool MayHold(size_t length) const { return m_names.MayHold(length); }
+    bool Has(std::string_view name) const { return Has(CallName(name)); }
 
 private:
-    NameSet m_names;
+    constexpr void Add(std::string_view name) {
+        if (const uint16_t i = kCallNameIndex.Find(name))
+            m_bits[i / 64] |= uint64_t{1} << (i % 64);
+    }
+    uint64_t m_bits[(std::size(kCallNames) + 64) / 64] = {};   // by index(); bit 0, no name's, stays clear
 };
 
 // PHP's functions that run their argument as code, and those that run it as a command.
