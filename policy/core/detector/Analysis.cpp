@@ -372,13 +372,15 @@ std::string Analysis::Key(std::string_view name) const {
 DetectorStep Analysis::StepAt(size_t at) const {
     DetectorStep step;
     step.line = at < m_end ? m_tokens[at].line : (m_end ? m_tokens[m_end - 1].line : 0);
-    // Written straight into the text, and no further than the 97th byte: past 96 only the first 93 are kept.
-    std::string text;
-    text.reserve(128);
-    const auto put = [&text](std::string_view part) {
-        text.append(part.substr(0, 97 - std::min<size_t>(text.size(), 97)));
+    // Written into a buffer of 97 bytes, the text made once: past 96 only the first 93 are kept.
+    char text[97];
+    size_t size = 0;
+    const auto put = [&text, &size](std::string_view part) {
+        const size_t n = std::min(part.size(), sizeof text - size);
+        std::memcpy(text + size, part.data(), n);
+        size += n;
     };
-    for (size_t i = 0; i < m_end && text.size() < 96; ++i) {
+    for (size_t i = 0; i < m_end && size < 96; ++i) {
         const Token& t = m_tokens[i];
         switch (t.kind) {
         case TokenKind::Variable:
@@ -388,9 +390,9 @@ DetectorStep Analysis::StepAt(size_t at) const {
         case TokenKind::String: {
             const char q = m_dialect == Dialect::Php ? '\'' : '"';
             put(std::string_view(&q, 1));
-            const size_t from = text.size();
+            const size_t from = size;
             put(std::string_view(t.text).substr(0, 24));
-            for (size_t k = from; k < text.size(); ++k)
+            for (size_t k = from; k < size; ++k)
                 if (static_cast<unsigned char>(text[k]) < 0x20)
                     text[k] = ' ';
             if (t.text.size() > 24)
@@ -400,16 +402,17 @@ DetectorStep Analysis::StepAt(size_t at) const {
         }
         default:
             // A word after a word is set apart by a blank.
-            if (!t.text.empty() && IsWordByte(static_cast<uint8_t>(t.text[0])) && !text.empty() &&
-                IsWordByte(static_cast<uint8_t>(text.back())))
+            if (!t.text.empty() && IsWordByte(static_cast<uint8_t>(t.text[0])) && size > 0 &&
+                IsWordByte(static_cast<uint8_t>(text[size - 1])))
                 put(" ");
             put(t.text);
             break;
         }
     }
-    if (text.size() > 96)
-        text = text.substr(0, 93) + "...";
-    step.text = std::move(text);
+    if (size > 96)
+        step.text.append(text, 93).append("...");
+    else
+        step.text.assign(text, size);
     return step;
 }
 
