@@ -97,7 +97,9 @@ void Analysis::Reset(ScriptLanguage language) {
     m_sinkNames.clear();
     m_requestReturns.clear();
     m_laterCallees.clear();
-    m_callNames.clear();
+    // The names kept for calls stay for the next files, which mostly call the same functions, unless many.
+    if (m_callNames.size() > 2048)
+        m_callNames.clear();
     m_closureCalled.reset();
     m_pageWriter.clear();
     m_pageFunctions.clear();

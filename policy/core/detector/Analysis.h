@@ -399,7 +399,7 @@ private:
     // What it gives back unless it returns a function's name: apart, so that the value is made in place.
     Value OrdinaryResult(const analysis::CallName& name, const Value* receiver, std::vector<Value>& args, bool dynamic);
     void MagicSink(const Value& value, uint8_t sink, size_t at);
-    // A called function's name, kept for the file: what a value says it was returned by.
+    // A called function's name, kept at least for the file: what a value says it was returned by.
     const std::string* KeptCallName(std::string_view name) { return &m_callNames.insert(name).first->first; }
     // create_function(params, body): whether the body runs a parameter as code or a command.
     bool RunsParameter(const std::string& params, const std::string& body);
