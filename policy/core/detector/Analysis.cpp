@@ -490,7 +490,7 @@ void Analysis::CheckUserCallFrom(std::string_view name, const std::vector<Value>
     for (size_t i = first; i < count; ++i) {
         const Value& a = args[i];
         // sqlsec('assert') with function sqlsec($a) { $a($_POST['x']); }: judged at the end.
-        if (php && a.known && a.text.size() < 32 && m_namedSinks.size() < 32 && NamesPhpSink(a.text)) {
+        if (php && a.known && a.text.size() < 32 && NamesPhpSink(a.text) && m_namedSinks.size() < 32) {
             Finding f;
             f.rule = RuleId::PhpCallbackSink;
             f.offset = at < m_end ? m_tokens[at].offset : 0;
