@@ -50,8 +50,8 @@ bool PlantsCgi(const std::string& text) {
     return false;
 }
 
-// Where the last part of a call's name starts after a dot (a method's, a class's function), sixteen bytes
-// at a time from the end.
+// The place of the last dot of a call's name, before its last part (a method's, a class's function):
+// sixteen bytes at a time from the end.
 size_t LastDot(std::string_view name) {
     size_t end = name.size();
 #if defined(__SSE2__)
