@@ -97,7 +97,9 @@ void Analysis::Reset(ScriptLanguage language) {
     m_sinkNames.clear();
     m_requestReturns.clear();
     m_laterCallees.clear();
-    m_callNames.clear();
+    // The names kept for calls stay for the next files, which mostly call the same functions, unless many.
+    if (m_callNames.size() > 2048)
+        m_callNames.clear();
     m_closureCalled.reset();
     m_pageWriter.clear();
     m_pageFunctions.clear();
@@ -372,13 +374,15 @@ std::string Analysis::Key(std::string_view name) const {
 DetectorStep Analysis::StepAt(size_t at) const {
     DetectorStep step;
     step.line = at < m_end ? m_tokens[at].line : (m_end ? m_tokens[m_end - 1].line : 0);
-    // Written straight into the text, and no further than the 97th byte: past 96 only the first 93 are kept.
-    std::string text;
-    text.reserve(128);
-    const auto put = [&text](std::string_view part) {
-        text.append(part.substr(0, 97 - std::min<size_t>(text.size(), 97)));
+    // Written into a buffer of 97 bytes, the text made once: past 96 only the first 93 are kept.
+    char text[97];
+    size_t size = 0;
+    const auto put = [&text, &size](std::string_view part) {
+        const size_t n = std::min(part.size(), sizeof text - size);
+        std::memcpy(text + size, part.data(), n);
+        size += n;
     };
-    for (size_t i = 0; i < m_end && text.size() < 96; ++i) {
+    for (size_t i = 0; i < m_end && size < 96; ++i) {
         const Token& t = m_tokens[i];
         switch (t.kind) {
         case TokenKind::Variable:
@@ -388,9 +392,9 @@ DetectorStep Analysis::StepAt(size_t at) const {
         case TokenKind::String: {
             const char q = m_dialect == Dialect::Php ? '\'' : '"';
             put(std::string_view(&q, 1));
-            const size_t from = text.size();
+            const size_t from = size;
             put(std::string_view(t.text).substr(0, 24));
-            for (size_t k = from; k < text.size(); ++k)
+            for (size_t k = from; k < size; ++k)
                 if (static_cast<unsigned char>(text[k]) < 0x20)
                     text[k] = ' ';
             if (t.text.size() > 24)
@@ -400,16 +404,17 @@ DetectorStep Analysis::StepAt(size_t at) const {
         }
         default:
             // A word after a word is set apart by a blank.
-            if (!t.text.empty() && IsWordByte(static_cast<uint8_t>(t.text[0])) && !text.empty() &&
-                IsWordByte(static_cast<uint8_t>(text.back())))
+            if (!t.text.empty() && IsWordByte(static_cast<uint8_t>(t.text[0])) && size > 0 &&
+                IsWordByte(static_cast<uint8_t>(text[size - 1])))
                 put(" ");
             put(t.text);
             break;
         }
     }
-    if (text.size() > 96)
-        text = text.substr(0, 93) + "...";
-    step.text = std::move(text);
+    if (size > 96)
+        step.text.append(text, 93).append("...");
+    else
+        step.text.assign(text, size);
     return step;
 }
 
@@ -453,7 +458,21 @@ void Analysis::ParamSink(const Value& value, uint8_t sink) {
     }
 }
 
+// The marks of an argument that the checks of a call to a page's function look at, besides known text.
+constexpr uint32_t kUserCallMarks = kParam | kRemote | kRequestKey | kDecoded | kRequest | kControl;
+
 void Analysis::CheckUserCall(std::string_view name, const std::vector<Value>& args, size_t at) {
+    // Most arguments are neither known text nor marked: a call with none of the others is let go at once.
+    const bool php = m_language == ScriptLanguage::Php;
+    const size_t count = std::min(args.size(), kMaxParams);
+    for (size_t i = 0; i < count; ++i)
+        if ((php && args[i].known) || (args[i].flags & kUserCallMarks)) {
+            CheckUserCallFrom(name, args, i, at);
+            return;
+        }
+}
+
+void Analysis::CheckUserCallFrom(std::string_view name, const std::vector<Value>& args, size_t first, size_t at) {
     const bool php = m_language == ScriptLanguage::Php;
     // The page's function of that name, looked up only for an argument that may reach it.
     const Function* function = nullptr;
@@ -466,10 +485,12 @@ void Analysis::CheckUserCall(std::string_view name, const std::vector<Value>& ar
         }
         return function;
     };
-    for (size_t i = 0; i < args.size() && i < kMaxParams; ++i) {
+    const std::string* kept = nullptr;   // the name, kept for the file once an edge needs it
+    const size_t count = std::min(args.size(), kMaxParams);
+    for (size_t i = first; i < count; ++i) {
         const Value& a = args[i];
         // sqlsec('assert') with function sqlsec($a) { $a($_POST['x']); }: judged at the end.
-        if (php && a.known && a.text.size() < 32 && m_namedSinks.size() < 32 && NamesPhpSink(a.text)) {
+        if (php && a.known && a.text.size() < 32 && NamesPhpSink(a.text) && m_namedSinks.size() < 32) {
             Finding f;
             f.rule = RuleId::PhpCallbackSink;
             f.offset = at < m_end ? m_tokens[at].offset : 0;
@@ -486,13 +507,18 @@ void Analysis::CheckUserCall(std::string_view name, const std::vector<Value>& ar
             m_scriptUrls.push_back({std::string(name), i, std::move(f)});
         }
         // The rest is for an argument that carries one of these marks.
-        if (!(a.flags & (kParam | kRemote | kRequestKey | kDecoded | kRequest | kControl)))
+        if (!(a.flags & kUserCallMarks))
             continue;
         // A parameter passed on: the caller's parameter reaches whatever the callee's reaches.
         if ((a.flags & kParam) && !m_scopes.empty() && m_edges.size() < 1024) {
+            Scope& caller = m_scopes.back();
+            if (!caller.kept)
+                caller.kept = KeptCallName(caller.function);
+            if (!kept)
+                kept = KeptCallName(name);
             for (uint32_t params = a.params & ((1u << kMaxParams) - 1); params; params &= params - 1) {
                 const uint32_t p = static_cast<uint32_t>(__builtin_ctz(params));
-                m_edges.push_back({m_scopes.back().function, static_cast<uint8_t>(p), std::string(name), static_cast<uint8_t>(i),
+                m_edges.push_back({*caller.kept, static_cast<uint8_t>(p), *kept, static_cast<uint8_t>(i),
                                    (a.flags & kLead) && a.params == (1u << p)});
             }
         }

@@ -252,6 +252,7 @@ private:
         bool requestBefore = false;
         Finding head;
         std::vector<std::string> defaults;   // a parameter's literal default, by position; empty if none
+        const std::string* kept = nullptr;   // function, kept for the file once an edge names it
     };
 
     // A statement's end or a brace: looked at before it is kept.
@@ -303,6 +304,7 @@ private:
         } kStarts{};
         return m_at < m_end && kStarts.of[static_cast<uint8_t>(m_tokens[m_at].op)];
     }
+    // `args` are the call's to use up: its caller lets them go after.
     Value Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
                const Value* callee);
     std::vector<Value> Args(uint8_t close, int depth);
@@ -381,6 +383,8 @@ private:
                !(value.flags & kServerSide) && (viaCall || !(value.flags & kViaCall));
     }
     void CheckUserCall(std::string_view name, const std::vector<Value>& args, size_t at);
+    // From the first argument that is known text or marked.
+    [[gnu::noinline]] void CheckUserCallFrom(std::string_view name, const std::vector<Value>& args, size_t first, size_t at);
     RuleId UserSinkRule(uint8_t sink) const;
     // Code from a function of the page not read yet: judged at the end, when it is known to decode.
     void LaterDecoded(const Value& code, size_t at);
@@ -394,11 +398,13 @@ private:
     std::optional<Value> ObjectCall(const std::string& name, std::string_view last, const Value* receiver,
                                     const std::vector<Value>& args, const Value& all, size_t at);
     // A PHP call no rule took, of a function of the page or of one no rule knows: its arguments handed to
-    // the page's function, and what it gives back.
+    // the page's function, and what it gives back, made of them (whose chain it takes).
     Value PhpOrdinaryCall(const analysis::CallName& name, const analysis::CallName& last, const Value* receiver,
-                          const std::vector<Value>& args, bool dynamic, size_t at, Value&& all);
+                          std::vector<Value>& args, bool dynamic, size_t at);
+    // What it gives back unless it returns a function's name: apart, so that the value is made in place.
+    Value OrdinaryResult(const analysis::CallName& name, const Value* receiver, std::vector<Value>& args, bool dynamic);
     void MagicSink(const Value& value, uint8_t sink, size_t at);
-    // A called function's name, kept for the file: what a value says it was returned by.
+    // A called function's name, kept at least for the file: what a value says it was returned by.
     const std::string* KeptCallName(std::string_view name) { return &m_callNames.insert(name).first->first; }
     // create_function(params, body): whether the body runs a parameter as code or a command.
     bool RunsParameter(const std::string& params, const std::string& body);
@@ -436,11 +442,11 @@ private:
     NameSetTable m_callNames;   // KeptCallName()'s
     // A closure just ended whose parameter reaches code or a command, its arguments still to come.
     std::optional<Finding> m_closureCalled;
-    // A caller's parameter passed to a callee as an argument.
+    // A caller's parameter passed to a callee as an argument; the names are kept for the file (KeptCallName()).
     struct Edge {
-        std::string caller;
+        std::string_view caller;
         uint8_t param;
-        std::string callee;
+        std::string_view callee;
         uint8_t arg;
         bool led;   // the argument starts with this parameter and holds no other: only then a weak sink goes on
     };

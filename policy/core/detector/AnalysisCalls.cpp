@@ -1,5 +1,6 @@
 // Calls: what each known function does to its arguments, and the sinks the rules watch.
 #include "AnalysisParts.h"
+#include "ByteScan.h"
 #include "NameLists.h"
 
 #include "Fold.h"
@@ -49,6 +50,62 @@ bool PlantsCgi(const std::string& text) {
     return false;
 }
 
+// The place of the last dot of a call's name, before its last part (a method's, a class's function):
+// sixteen bytes at a time from the end.
+size_t LastDot(std::string_view name) {
+    size_t end = name.size();
+#if defined(__SSE2__)
+    for (; end >= 16; end -= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data() + end - 16));
+        if (const unsigned dots = static_cast<unsigned>(_mm_movemask_epi8(BytesEqual(block, '.'))))
+            return end - 16 + static_cast<size_t>(31 - __builtin_clz(dots));
+    }
+    if (end >= 4) {
+        const unsigned dots = static_cast<unsigned>(_mm_movemask_epi8(BytesEqual(LoadShort(name.data(), end), '.')));
+        return dots ? static_cast<size_t>(31 - __builtin_clz(dots)) : std::string_view::npos;
+    }
+#endif
+    return name.substr(0, end).rfind('.');
+}
+
+// The marks of its arguments a call's value keeps.
+constexpr uint32_t kKeptThroughCall = kTaint | kBuilt | kUnset | kViaCall | kPageFolder | kServerSide | kIpQuery;
+
+// A receiver whose marks its methods give on.
+bool MarksCallOn(const Value& receiver) { return (receiver.flags & (kRequest | kControl | kDecoded | kRemote)) != 0; }
+
+// What a call's arguments, and a marked receiver, bring together: Call()'s `all`, without the name of a
+// variable nothing set, which no PHP call gives back. The arguments are let go after the call, so the
+// chain is taken from the one that gives it rather than copied.
+Value MergedArguments(std::vector<Value>& args, const Value* receiver) {
+    Value v;
+    Value* chained = nullptr;   // the first marked argument with a chain
+    const std::string* origin = nullptr;
+    for (Value& a : args) {
+        v.flags |= a.flags;
+        v.params |= a.params;
+        if (!chained && (a.flags & kTaint) && !a.chain.empty())
+            chained = &a;
+        if (!origin && a.HasRareParts() && !a.origin().empty())
+            origin = &a.origin();
+    }
+    const bool marked = receiver && MarksCallOn(*receiver);
+    if (marked) {
+        v.flags |= receiver->flags;
+        v.params |= receiver->params;
+        if (!origin && !receiver->origin().empty())
+            origin = &receiver->origin();
+    }
+    if (chained)
+        v.chain = std::move(chained->chain);
+    else if (marked)
+        v.chain = receiver->chain;
+    if (origin)
+        v.SetOrigin(*origin);
+    v.flags &= kKeptThroughCall;
+    return v;
+}
+
 } // namespace
 
 // A process started under other names: Process.Start fetched by reflection
@@ -92,17 +149,20 @@ std::optional<Value> Analysis::ProcessByOtherNames(const CallName& name, const C
 }
 
 Value Analysis::PhpOrdinaryCall(const CallName& name, const CallName& last, const Value* receiver,
-                                const std::vector<Value>& args, bool dynamic, size_t at, Value&& all) {
+                                std::vector<Value>& args, bool dynamic, size_t at) {
     CheckUserCall(last.text(), args, at);
     if (!m_sinkNames.empty())
         if (auto returned = m_sinkNames.find(last.text()); returned != m_sinkNames.end())
             return Known(returned->second, kBuilt);
-    Value v = std::move(all);
+    return OrdinaryResult(name, receiver, args, dynamic);
+}
+
+Value Analysis::OrdinaryResult(const CallName& name, const Value* receiver, std::vector<Value>& args, bool dynamic) {
+    Value v = MergedArguments(args, receiver);
     // What an unknown function makes of request data is not the data itself.
     if (v.flags & kRequest)
         v.flags |= kViaCall;
     v.flags &= ~kUnset;
-    v.ClearUnset();
     // Asked only when a function decodes or fetches: most pages have none.
     if (!m_decoderScopes.empty() && m_decoderScopes.count(name.text()))
         v.flags |= kDecoded;
@@ -129,6 +189,16 @@ Value Analysis::PhpOrdinaryCall(const CallName& name, const CallName& last, cons
 
 Value Analysis::Call(const std::string& name, const Value* receiver, std::vector<Value>& args, bool dynamic, size_t at,
                      const Value* callee) {
+    const size_t lastDot = LastDot(name);
+    const CallName n(name);
+    const CallName last = lastDot == std::string::npos ? n : CallName(std::string_view(name).substr(lastDot + 1));
+    const bool php = m_dialect == Dialect::Php;
+    // A PHP call that no check knows by name (kCallNames) goes straight to what any call does: every check
+    // after the dynamic calls asks first for a name of the table or an object made, and so do the
+    // processes started under other names.
+    if (php && !dynamic && !n.known() && !last.known() && !n.IsNew())
+        return PhpOrdinaryCall(n, last, receiver, args, dynamic, at);
+
     auto arg = [&](size_t i) -> const Value& {
         static const Value none;
         return i < args.size() ? args[i] : none;
@@ -137,19 +207,14 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
     for (const Value& a : args)
         Merge(all, a);
     // A method of a marked value (text, bytes) gives a marked value: Request["x"].ToUpper().
-    if (receiver && (receiver->flags & (kRequest | kControl | kDecoded | kRemote)))
+    if (receiver && MarksCallOn(*receiver))
         Merge(all, *receiver);
     all.known = false;
-    all.flags &= kTaint | kBuilt | kUnset | kViaCall | kPageFolder | kServerSide | kIpQuery;
-    const size_t lastDot = std::string_view(name).rfind('.');
-    const CallName n(name);
-    const CallName last = lastDot == std::string::npos ? n : CallName(std::string_view(name).substr(lastDot + 1));
-    const bool php = m_dialect == Dialect::Php;
+    all.flags &= kKeptThroughCall;
     if (In(last, {"get", "create", "gettype", "getmethod", "invoke", "invokemethod", "new managementclass",
                   "new managementpath", "managementclass", "managementpath"}))
         if (std::optional<Value> v = ProcessByOtherNames(n, last, receiver, args, all, at))
             return *v;
-
 
     if (php && dynamic) {
         // foreach ($_POST as $k => $v) $k($v): the visitor names the function by the field's name.
@@ -213,11 +278,6 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
             CheckUserCall(lower, args, at);
         }
     }
-
-    // A PHP call that no check knows by name (kCallNames) goes straight to what any call does: every check
-    // between here and there asks first for a name of the table or an object made.
-    if (php && !dynamic && !n.known() && !last.known() && !n.IsNew())
-        return PhpOrdinaryCall(n, last, receiver, args, dynamic, at, std::move(all));
 
     // Character codes and decoders of known text.
     if (In(last, {"chr", "chrw", "chrb", "fromcharcode", "mb_chr"})) {
@@ -333,7 +393,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (std::optional<Value> folded = FoldPhpText(last, args, all))
             return std::move(*folded);
     // Text functions of known text, for names put together at run time.
-    static const CallSet textFunctions{"strtolower", "strtoupper", "lcase", "ucase", "tolower", "toupper", "trim",
+    static constexpr CallSet textFunctions{"strtolower", "strtoupper", "lcase", "ucase", "tolower", "toupper", "trim",
                                        "ltrim", "rtrim", "ucfirst", "ucwords", "lcfirst", "urldecode", "rawurldecode",
                                        "str_replace", "replace", "substr", "mid", "left", "right", "stripslashes",
                                        "implode", "join", "sprintf", "str_ireplace", "substr_replace"};
@@ -874,7 +934,7 @@ Value Analysis::Call(const std::string& name, const Value* receiver, std::vector
         if (n == "file_put_contents" && (arg(1).flags & kFetched) && (arg(0).flags & kParam) && arg(0).params &&
             !m_scopes.empty() && m_functions.size() < kMaxFunctions)
             m_functions[m_scopes.back().function].savesFetched |= arg(0).params;
-        return PhpOrdinaryCall(n, last, receiver, args, dynamic, at, std::move(all));
+        return PhpOrdinaryCall(n, last, receiver, args, dynamic, at);
     }
 
     // Classic ASP and ASP.NET.

@@ -98,6 +98,13 @@ std::optional<std::string> Reshaped(std::string_view function, const std::string
 } // namespace
 
 std::optional<Value> Analysis::FoldPhpText(const CallName& last, const std::vector<Value>& args, const Value& all) const {
+    // The functions folded below: a call of any other is let go at once.
+    static constexpr CallSet folded{"implode", "join", "current", "reset", "end", "array_pop", "array_shift", "sprintf",
+                                    "vsprintf", "base_convert", "strtr", "str_replace", "trim", "ltrim", "rtrim",
+                                    "str_split", "array_map", "array_reverse", "unserialize", "json_decode",
+                                    "html_entity_decode", "htmlspecialchars_decode", "basename", "str_pad"};
+    if (!folded.Has(last))
+        return std::nullopt;
     auto arg = [&](size_t i) -> const Value& {
         static const Value none;
         return i < args.size() ? args[i] : none;

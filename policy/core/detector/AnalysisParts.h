@@ -32,9 +32,10 @@ constexpr uint32_t kTaint = kRequest | kDecoded | kControl | kParam | kRemote | 
 void KeepChain(std::vector<DetectorStep>& chain, DetectorStep step);
 // The taint of two values brought together: the chain of the marked one.
 void MergeMarked(Value& into, const Value& other);
-// Inline: most values carry no mark, no unset name and no request item, and only their flags are joined.
+// Inline: most values carry no mark and no rare parts (so no unset name and no request item), and only
+// their flags are joined.
 inline void Merge(Value& into, const Value& other) {
-    if ((other.flags & kTaint) || !other.unset().empty() || !other.origin().empty()) {
+    if ((other.flags & kTaint) || (other.HasRareParts() && (!other.unset().empty() || !other.origin().empty()))) {
         MergeMarked(into, other);
         return;
     }

@@ -50,19 +50,14 @@ bool NameSet::Has(std::string_view word) const {
     }
 }
 
-CallName::CallName(std::string_view text) : m_text(text) {
-    static const NameSet listed(std::begin(kCallNames), std::end(kCallNames));
-    m_known = listed.Has(text);
-}
-
 namespace {
 
 const CallSet& PhpCodeSinks() {
-    static const CallSet names{"eval", "assert", "create_function"};
+    static constexpr CallSet names(kPhpCodeSinks);
     return names;
 }
 const CallSet& PhpExecSinks() {
-    static const CallSet names{"system", "exec", "shell_exec", "passthru", "popen", "proc_open", "pcntl_exec", "expect_popen"};
+    static constexpr CallSet names(kPhpExecSinks);
     return names;
 }
 
@@ -70,7 +65,7 @@ struct CallbackLists {
     CallSet first, second, last;
 };
 const CallbackLists& Callbacks() {
-    static const CallbackLists lists{
+    static constexpr CallbackLists lists{
         {"call_user_func", "call_user_func_array", "array_map", "register_shutdown_function", "register_tick_function",
          "ob_start", "forward_static_call", "forward_static_call_array", "header_register_callback",
          "set_exception_handler", "spl_autoload_register"},
@@ -100,33 +95,31 @@ bool IsPhpCodeSink(std::string_view name) { return PhpCodeSinks().Has(name); }
 bool IsPhpExecSink(std::string_view name) { return PhpExecSinks().Has(name); }
 bool IsPhpCodeSink(const CallName& call) { return PhpCodeSinks().Has(call); }
 bool IsPhpExecSink(const CallName& call) { return PhpExecSinks().Has(call); }
-bool NamesPhpSink(std::string_view text) {
-    const CallSet& code = PhpCodeSinks();
-    const CallSet& exec = PhpExecSinks();
-    char lowered[64];
-    if (text.size() > sizeof lowered || !(code.MayHold(text.size()) || exec.MayHold(text.size())))
+bool NamesPhpSinkLowered(std::string_view text) {
+    char lowered[32];
+    if (text.size() > sizeof lowered)
         return false;
     const std::string_view lower = LowerInto(lowered, text);
-    return code.Has(lower) || exec.Has(lower);
+    return PhpCodeSinks().Has(lower) || PhpExecSinks().Has(lower);
 }
 int CallbackArg(std::string_view name) { return CallbackPosition(name); }
 int CallbackArg(const CallName& call) { return CallbackPosition(call); }
 int MethodCallbackArg(const CallName& method) {
     // SQLite functions a query calls by name (PDO::sqliteCreateFunction, SQLite3::createFunction), and
     // PDOStatement::fetchAll(PDO::FETCH_FUNC, callback), which calls it with each row's columns.
-    static const CallSet second{"sqlitecreatefunction", "sqlitecreateaggregate", "createfunction", "createaggregate",
+    static constexpr CallSet second{"sqlitecreatefunction", "sqlitecreateaggregate", "createfunction", "createaggregate",
                                 "fetchall"};
     // ArrayObject and ArrayIterator sort their items with the function they are given.
-    static const CallSet first{"uasort", "uksort"};
+    static constexpr CallSet first{"uasort", "uksort"};
     return second.Has(method) ? 1 : first.Has(method) ? 0 : -1;
 }
 bool IsPhpDecoder(const CallName& call) {
-    static const CallSet names{"base64_decode", "gzinflate", "gzuncompress", "gzdecode", "bzdecompress", "str_rot13",
+    static constexpr CallSet names{"base64_decode", "gzinflate", "gzuncompress", "gzdecode", "bzdecompress", "str_rot13",
                                "convert_uudecode", "hex2bin", "strrev", "pack", "lzf_decompress"};
     return names.Has(call);
 }
 bool IsCleaning(const CallName& call) {
-    static const CallSet names{
+    static constexpr CallSet names{
         "intval", "floatval", "boolval", "count", "sizeof", "strlen", "isset", "empty", "is_numeric",
         "is_string", "is_array", "is_file", "is_dir", "file_exists", "md5", "sha1", "crc32", "hash",
         "escapeshellarg", "in_array", "array_key_exists", "strpos", "stripos",

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,7 @@ inline bool EndsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-// A list of names hashed once, for the lists asked at every call: static const NameSet names{"a", "b"};
+// A list of names hashed once, for the lists asked of many words: static const NameSet names{"a", "b"};
 // then names.Has(word). The names must outlive the set (string literals do).
 class NameSet {
 public:
@@ -112,6 +113,13 @@ constexpr bool AreListedCalls(std::initializer_list<std::string_view> names) {
             return false;
     return true;
 }
+template <size_t N>
+constexpr bool AreListedCalls(const std::string_view (&names)[N]) {
+    for (std::string_view name : names)
+        if (!IsListedCall(name))
+            return false;
+    return true;
+}
 
 #if defined(__has_attribute)
 #if __has_attribute(diagnose_if)
@@ -122,19 +130,66 @@ constexpr bool AreListedCalls(std::initializer_list<std::string_view> names) {
 #define DETECTOR_LISTED_CALLS(test)
 #endif
 
+// kCallNames by hash, made as the code compiles, for the name of every call: a slot holds one more than
+// a name's place in the table (0: none), and a word whose first letter and length no name has is turned
+// away before it is hashed.
+class CallNameIndex {
+public:
+    constexpr CallNameIndex() {
+        for (size_t k = 0; k < std::size(kCallNames); ++k) {
+            const std::string_view name = kCallNames[k];
+            m_lengths[name[0] - 'a'] |= uint64_t{1} << name.size();
+            size_t i = Hash(name) & (kSlots - 1);
+            while (m_slots[i] != 0)
+                i = (i + 1) & (kSlots - 1);
+            m_slots[i] = static_cast<uint16_t>(k + 1);
+        }
+    }
+    // One more than the word's place in kCallNames, or 0 for a word not in it.
+    [[gnu::always_inline]] constexpr uint16_t Find(std::string_view word) const {
+        if (word.empty() || word.size() >= 64)
+            return 0;
+        const unsigned letter = static_cast<unsigned>(static_cast<uint8_t>(word[0]) - 'a');
+        if (letter >= 26 || !((m_lengths[letter] >> word.size()) & 1))
+            return 0;
+        for (size_t i = Hash(word) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+            if (m_slots[i] == 0 || kCallNames[m_slots[i] - 1] == word)
+                return m_slots[i];
+        }
+    }
+
+private:
+    static constexpr size_t kSlots = 2048;   // a power of two, at most a quarter full
+    static_assert(std::size(kCallNames) * 4 <= kSlots, "kCallNames outgrew its index");
+    // From the length and three of the bytes: cheap, and a collision only costs a compare.
+    static constexpr uint32_t Hash(std::string_view word) {
+        const size_t n = word.size();
+        uint32_t h = static_cast<uint32_t>(n) * 0x9E3779B1u;
+        h ^= (static_cast<uint32_t>(static_cast<uint8_t>(word[0])) |
+              static_cast<uint32_t>(static_cast<uint8_t>(word[n / 2])) << 8 |
+              static_cast<uint32_t>(static_cast<uint8_t>(word[n - 1])) << 16) * 0x85EBCA6Bu;
+        return h ^ (h >> 15);
+    }
+    uint16_t m_slots[kSlots] = {};
+    uint64_t m_lengths[26] = {};   // by first letter, bit n: a name of n bytes
+};
+inline constexpr CallNameIndex kCallNameIndex{};
+
 // A call's name, or the last part of it, as the checks compare it: only with the names of kCallNames.
 class CallName {
 public:
-    explicit CallName(std::string_view text);
+    explicit CallName(std::string_view text) : m_text(text), m_index(kCallNameIndex.Find(text)) {}
     std::string_view text() const { return m_text; }
     // Among kCallNames: a name some check may know.
-    bool known() const { return m_known; }
+    bool known() const { return m_index != 0; }
+    // One more than its place in kCallNames, 0 for none.
+    uint16_t index() const { return m_index; }
     // An object made: "new x".
     bool IsNew() const { return StartsWith(m_text, "new "); }
 
 private:
     std::string_view m_text;
-    bool m_known;
+    uint16_t m_index;
 };
 
 // A name not in kCallNames is none of them: only the names of the table are compared.
@@ -151,25 +206,60 @@ private:
     return call.known() && In(call.text(), list);
 }
 
-// A list of call names looked up by hash, for the long lists: static const CallSet names{"a", "b"}.
+// A list of call names, for the long lists, made as the code compiles: static constexpr CallSet names{"a",
+// "b"}. A bit for each name of kCallNames, so that a call is looked up by its place in the table.
 class CallSet {
 public:
-    CallSet(std::initializer_list<std::string_view> names) DETECTOR_LISTED_CALLS(AreListedCalls(names)) : m_names(names) {}
-    bool Has(const CallName& call) const { return call.known() && m_names.Has(call.text()); }
+    constexpr CallSet(std::initializer_list<std::string_view> names) DETECTOR_LISTED_CALLS(AreListedCalls(names)) {
+        for (std::string_view name : names)
+            Add(name);
+    }
+    template <size_t N>
+    constexpr explicit CallSet(const std::string_view (&names)[N]) DETECTOR_LISTED_CALLS(AreListedCalls(names)) {
+        for (std::string_view name : names)
+            Add(name);
+    }
+    bool Has(const CallName& call) const { return (m_bits[call.index() / 64] >> (call.index() % 64)) & 1; }
     // A name that is not a call's, such as a callback's text.
-    bool Has(std::string_view name) const { return m_names.Has(name); }
-    bool MayHold(size_t length) const { return m_names.MayHold(length); }
+    bool Has(std::string_view name) const { return Has(CallName(name)); }
 
 private:
-    NameSet m_names;
+    constexpr void Add(std::string_view name) {
+        if (const uint16_t i = kCallNameIndex.Find(name))
+            m_bits[i / 64] |= uint64_t{1} << (i % 64);
+    }
+    uint64_t m_bits[(std::size(kCallNames) + 64) / 64] = {};   // by index(); bit 0, no name's, stays clear
 };
 
+// PHP's functions that run their argument as code, and those that run it as a command.
+inline constexpr std::string_view kPhpCodeSinks[] = {"eval", "assert", "create_function"};
+inline constexpr std::string_view kPhpExecSinks[] = {"system", "exec", "shell_exec", "passthru", "popen", "proc_open",
+                                                     "pcntl_exec", "expect_popen"};
 bool IsPhpCodeSink(std::string_view name);
 bool IsPhpExecSink(std::string_view name);
 bool IsPhpCodeSink(const CallName& call);
 bool IsPhpExecSink(const CallName& call);
-// The name of a PHP code or command function in any ASCII case ('System'): asked of every known argument.
-bool NamesPhpSink(std::string_view text);
+
+// By first letter, the lengths of the names of those functions (bit n: a name of n bytes).
+struct SinkNameShapes {
+    uint32_t lengths[26] = {};
+    constexpr SinkNameShapes() {
+        for (std::string_view name : kPhpCodeSinks)
+            lengths[name[0] - 'a'] |= 1u << name.size();
+        for (std::string_view name : kPhpExecSinks)
+            lengths[name[0] - 'a'] |= 1u << name.size();
+    }
+};
+inline constexpr SinkNameShapes kSinkNameShapes{};
+bool NamesPhpSinkLowered(std::string_view text);
+// The name of a PHP code or command function in any ASCII case ('System'): asked of every known argument,
+// most of which their length and first letter turn away.
+inline bool NamesPhpSink(std::string_view text) {
+    if (text.empty() || text.size() >= 32)
+        return false;
+    const unsigned letter = static_cast<unsigned>((static_cast<uint8_t>(text[0]) | 0x20) - 'a');
+    return letter < 26 && ((kSinkNameShapes.lengths[letter] >> text.size()) & 1) && NamesPhpSinkLowered(text);
+}
 // Callback position of the functions that call a function given by name; -1 for none.
 int CallbackArg(std::string_view name);
 int CallbackArg(const CallName& call);

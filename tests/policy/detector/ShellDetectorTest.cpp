@@ -418,6 +418,9 @@ TEST(ShellDetector, CrawlersShownFetchedPages) {
          "php.bot-cloaking"},
         {"php", "<?php $ua = strtolower($_SERVER['HTTP_USER_AGENT']);\nif (preg_match('/baiduspider|sogou/', $ua)) "
                 "print file_get_contents('http://spam.example/links.txt');", "php.bot-cloaking"},
+        // What a method of the user agent gives is still the agent, compared with a crawler's name.
+        {"php", "<?php $ua = $_SERVER['HTTP_USER_AGENT'];\nif (stripos($ua->name(), 'Googlebot') !== false) "
+                "echo file_get_contents('http://spam.example/links.txt');", "php.bot-cloaking"},
         // Crawlers kept out of the statistics; a feed fetched and shown to everyone.
         {"php", "<?php if (strpos($_SERVER['HTTP_USER_AGENT'], 'Googlebot') === false) count_visit();\necho render($page);", ""},
         {"php", "<?php echo file_get_contents('https://example.com/news.html');", ""},
